@@ -1,0 +1,244 @@
+#include "app/Driver.h"
+
+#include "app/EquipmentFactory.h"
+#include "framework/GraphicsDlg.h"
+#include "shell/ConsoleDlg.h"
+#include "shell/LogsDlg.h"
+#include "shell/OwnShipDlg.h"
+
+#include <QKeyEvent>
+
+#include <array>
+
+namespace torvan {
+
+namespace {
+
+struct SKeyName {
+    const char* name;
+    int qtKey;
+    bool keypad;
+};
+// Names the scripts use for keys that are not typed characters.
+constexpr std::array<SKeyName, 19> kKeyNames = {{
+    {"Enter", Qt::Key_Return, false},  {"Esc", Qt::Key_Escape, false},
+    {"Left", Qt::Key_Left, false},     {"Right", Qt::Key_Right, false},
+    {"Up", Qt::Key_Up, false},         {"Down", Qt::Key_Down, false},
+    {"Tab", Qt::Key_Tab, false},       {"Backspace", Qt::Key_Backspace, false},
+    {"Delete", Qt::Key_Delete, false}, {"Insert", Qt::Key_Insert, false},
+    {"Home", Qt::Key_Home, false},     {"End", Qt::Key_End, false},
+    {"PgUp", Qt::Key_9, true},         {"PgDn", Qt::Key_3, true},
+    {"KP9", Qt::Key_9, true},          {"KP3", Qt::Key_3, true},
+    {"Shift", Qt::Key_Shift, false},   {"Alt", Qt::Key_Alt, false},
+    {"Space", Qt::Key_Space, false},
+}};
+
+int QtKeyOfChar(QChar c) {
+    const QChar u = c.toUpper();
+    if (u >= QLatin1Char('A') && u <= QLatin1Char('Z')) return Qt::Key_A + (u.unicode() - 'A');
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) return Qt::Key_0 + (c.unicode() - '0');
+    if (c == QLatin1Char(' ')) return Qt::Key_Space;
+    return c.unicode() < 0x7f ? c.unicode() : 0;
+}
+
+} // namespace
+
+CDriver::CDriver() {
+    auto fakes = std::make_unique<CFakeServices>();
+    fakes_ = fakes.get();
+    app_ = std::make_unique<CSimulatorApp>(std::move(fakes), MakeEquipmentFactory());
+    fakes_->FakePump().SetKeyDeliverer([this](std::uint32_t code) {
+        if (auto* e = dynamic_cast<CEquipmentDlg*>(Shown())) e->OnKeyCode(code);
+    });
+}
+
+CDriver::~CDriver() = default;
+
+CWindowObject* CDriver::Shown() const { return app_->ShownWindow(); }
+
+bool CDriver::SendKey(const QString& nameIn) {
+    CWindowObject* w = Shown();
+    QString name = nameIn;
+    bool ok = false;
+    const uint code = name.toUInt(&ok);
+    if (ok) {
+        if (auto* e = dynamic_cast<CEquipmentDlg*>(w)) e->OnKeyCode(code);
+        return true;
+    }
+    Qt::KeyboardModifiers mods;
+    while (true) {
+        if (name.startsWith(QLatin1String("Alt+"))) mods |= Qt::AltModifier;
+        else if (name.startsWith(QLatin1String("Shift+"))) mods |= Qt::ShiftModifier;
+        else if (name.startsWith(QLatin1String("Ctrl+"))) mods |= Qt::ControlModifier;
+        else break;
+        name = name.mid(name.indexOf(QLatin1Char('+')) + 1);
+    }
+    int qtKey = 0;
+    bool keypad = false;
+    QString text;
+    for (const auto& k : kKeyNames)
+        if (name == QLatin1String(k.name)) {
+            qtKey = k.qtKey;
+            keypad = k.keypad;
+        }
+    if (!qtKey && name.size() >= 2 && name[0] == QLatin1Char('F')) {
+        const int n = name.mid(1).toInt(&ok);
+        if (ok && n >= 1 && n <= 24) qtKey = Qt::Key_F1 + n - 1;
+    }
+    if (!qtKey && name.size() == 1) {
+        qtKey = QtKeyOfChar(name[0]);
+        text = (mods & Qt::ShiftModifier) ? name.toUpper() : name;
+    }
+    if (qtKey == Qt::Key_Return) text = QStringLiteral("\r");
+    if (qtKey == Qt::Key_Escape) text = QString(QChar(27));
+    if (qtKey == Qt::Key_Tab) text = QStringLiteral("\t");
+    if (qtKey == Qt::Key_Backspace) text = QString(QChar(8));
+    if (qtKey == Qt::Key_Space) text = QStringLiteral(" ");
+    if (!qtKey) return false;
+    if (keypad) mods |= Qt::KeypadModifier;
+    if (!w) return true;
+    auto send = [w](QEvent::Type type, int key, Qt::KeyboardModifiers m, const QString& t) {
+        QKeyEvent e(type, key, m, t);
+        if (type == QEvent::KeyPress) w->DeliverKeyPress(e);
+        else w->DeliverKeyRelease(e);
+    };
+    if (mods & Qt::AltModifier) send(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier, QString());
+    if (mods & Qt::ShiftModifier)
+        send(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, QString());
+    send(QEvent::KeyPress, qtKey, mods, text);
+    send(QEvent::KeyRelease, qtKey, mods, text);
+    if (mods & Qt::ShiftModifier) send(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, QString());
+    if (mods & Qt::AltModifier) send(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier, QString());
+    return true;
+}
+
+void CDriver::TypeText(const QString& text) {
+    for (QChar c : text) {
+        CWindowObject* w = Shown();
+        if (!w) return;
+        const Qt::KeyboardModifiers mods =
+            c.isUpper() ? Qt::KeyboardModifiers(Qt::ShiftModifier) : Qt::NoModifier;
+        QKeyEvent press(QEvent::KeyPress, QtKeyOfChar(c), mods, QString(c));
+        w->DeliverKeyPress(press);
+        QKeyEvent release(QEvent::KeyRelease, QtKeyOfChar(c), mods, QString(c));
+        w->DeliverKeyRelease(release);
+    }
+}
+
+void CDriver::Fail(int lineNo, const QString& why, QTextStream& out) {
+    failed_ = true;
+    out << "FAIL line " << lineNo << ": " << why << "\n";
+}
+
+int CDriver::Run(const QString& script, QTextStream& out) {
+    const QStringList lines = script.split(QLatin1Char('\n'));
+    CFakePump& pump = fakes_->FakePump();
+    // A clock line before anything else sets the start time; the simulator starts at the first
+    // other line.
+    int lineNo = 0;
+    for (const QString& raw : lines) {
+        ++lineNo;
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+        const int n = lineNo;
+        pump.Queue([this, line, n, &out] { Execute(line, n, out); });
+    }
+    while (pump.RunNext()) pump.DrainPosted();
+    out.flush();
+    return failed_ ? 1 : 0;
+}
+
+void CDriver::Execute(const QString& line, int lineNo, QTextStream& out) {
+    const int sp = line.indexOf(QLatin1Char(' '));
+    const QString cmd = sp < 0 ? line : line.left(sp);
+    const QString arg = sp < 0 ? QString() : line.mid(sp + 1).trimmed();
+    if (cmd == QLatin1String("clock")) {
+        const QDateTime t = QDateTime::fromString(arg, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!t.isValid()) return Fail(lineNo, QStringLiteral("bad clock: ") + arg, out);
+        fakes_->FakeClock().Set(t);
+        return;
+    }
+    if (!started_) {
+        started_ = true;
+        app_->Startup();
+        app_->OpenConsole();
+    }
+    CFakePump& pump = fakes_->FakePump();
+    auto* graphics = dynamic_cast<CGraphicsDlg*>(Shown());
+    bool ok = false;
+    const int n = arg.toInt(&ok);
+    if (cmd == QLatin1String("show")) {
+        app_->ShowEquipment(n);
+    } else if (cmd == QLatin1String("click") || cmd == QLatin1String("rclick") ||
+               cmd == QLatin1String("press") || cmd == QLatin1String("release")) {
+        if (!graphics) return Fail(lineNo, QStringLiteral("no panel is shown"), out);
+        const QPoint p = graphics->ClientPointOf(n);
+        if (p.x() < 0) return Fail(lineNo, QStringLiteral("no hot spot %1").arg(arg), out);
+        const Qt::MouseButton b = cmd == QLatin1String("rclick") ? Qt::RightButton : Qt::LeftButton;
+        if (cmd != QLatin1String("release")) graphics->DeliverMousePress(b, p);
+        if (cmd != QLatin1String("press")) graphics->DeliverMouseRelease(b, p);
+    } else if (cmd == QLatin1String("key")) {
+        if (!SendKey(arg)) return Fail(lineNo, QStringLiteral("unknown key ") + arg, out);
+    } else if (cmd == QLatin1String("type")) {
+        TypeText(sp < 0 ? QString() : line.mid(sp + 1));
+    } else if (cmd == QLatin1String("tick")) {
+        pump.Ticks(ok ? n : 1);
+    } else if (cmd == QLatin1String("seconds")) {
+        pump.Ticks((ok ? n : 1) * 4);
+    } else if (cmd == QLatin1String("toolbar")) {
+        if (app_->Console()) app_->Console()->PressToolbarButton(n);
+    } else if (cmd == QLatin1String("command")) {
+        if (app_->Console()) app_->Console()->OnCommand(n);
+    } else if (cmd == QLatin1String("field")) {
+        const int sp2 = arg.indexOf(QLatin1Char(' '));
+        const int control = (sp2 < 0 ? arg : arg.left(sp2)).toInt();
+        app_->OwnShipDlg().SetFieldText(control, sp2 < 0 ? QString() : arg.mid(sp2 + 1));
+    } else if (cmd == QLatin1String("save")) {
+        app_->OwnShipDlg().OnSave();
+    } else if (cmd == QLatin1String("dump")) {
+        Dump(arg, out);
+    } else if (cmd == QLatin1String("snap")) {
+        CWindowObject* w = Shown();
+        QImage image = graphics ? graphics->RenderPanel()
+                       : w      ? w->Render()
+                                : app_->Console()->Render();
+        if (!image.save(arg)) return Fail(lineNo, QStringLiteral("cannot write ") + arg, out);
+    } else if (cmd == QLatin1String("expect")) {
+        if (!lastDump_.contains(arg))
+            return Fail(lineNo, QStringLiteral("expected \"%1\"").arg(arg), out);
+    } else {
+        return Fail(lineNo, QStringLiteral("unknown command ") + cmd, out);
+    }
+}
+
+void CDriver::Dump(const QString& what, QTextStream& out) {
+    QStringList lines;
+    CWindowObject* w = Shown();
+    auto* e = dynamic_cast<CEquipmentDlg*>(w);
+    if (what == QLatin1String("screen") || what == QLatin1String("attrs")) {
+        if (e) lines = e->DumpScreen(what == QLatin1String("attrs"));
+    } else if (what == QLatin1String("state")) {
+        if (e) lines = e->DescribeState();
+        else if (auto* logs = dynamic_cast<CLogsDlg*>(w)) lines = logs->Rows();
+        else if (dynamic_cast<COwnShipDlg*>(w)) {
+            for (const auto& f : kOwnShipFields)
+                lines << QStringLiteral("%1 %2").arg(f.key, app_->OwnShipDlg().FieldText(f.control));
+        }
+    } else if (what == QLatin1String("log")) {
+        for (const SLogEntry& entry : app_->Log()) lines << FormatLogLine(entry);
+    } else if (what == QLatin1String("sounds")) {
+        for (const auto& p : fakes_->FakeSound().plays)
+            lines << p.file + (p.async ? QStringLiteral(" async") : QStringLiteral(" sync"));
+    } else if (what == QLatin1String("boxes")) {
+        lines = fakes_->FakeBox().texts;
+    } else if (what == QLatin1String("help")) {
+        for (int c : fakes_->FakeHelp().contexts) lines << QString::number(c);
+    } else if (what == QLatin1String("shown")) {
+        lines << QString::number(app_->ShownIdentifier());
+    }
+    lastDump_ = lines.join(QLatin1Char('\n'));
+    out << lastDump_;
+    if (!lastDump_.isEmpty()) out << "\n";
+}
+
+} // namespace torvan

@@ -1,0 +1,27 @@
+// torvan-drive SCRIPT: the whole simulator on the fake services, driven by a script.
+
+#include "app/Driver.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: torvan-drive SCRIPT\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    QFile file(QString::fromLocal8Bit(argv[1]));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "torvan-drive: cannot read %s\n", argv[1]);
+        return 2;
+    }
+    const QString script = QString::fromUtf8(file.readAll());
+    QTextStream out(stdout);
+    torvan::CDriver driver;
+    return driver.Run(script, out);
+}

@@ -1,0 +1,97 @@
+#pragma once
+// CGraphicsDlg: equipment shown as a picture of its front panel.
+//
+// The window maps its client area onto the 1000 x 1000 panel grid, draws the panel picture
+// over it and then DrawPanel for the live parts; presses and releases on the subclass's
+// hot-spot table become button numbers. The picture is loaded once at start-up and kept. No
+// timers of its own.
+
+#include "framework/EquipmentDlg.h"
+#include "framework/PanelPicture.h"
+
+#include <QPainter>
+#include <QRect>
+
+#include <span>
+
+namespace torvan {
+
+// A hot spot in grid units; a table ends with an all-zero rectangle.
+struct SHotSpot {
+    int left, top, right, bottom;
+    constexpr bool IsEnd() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
+    constexpr bool Contains(int x, int y) const {
+        return left <= x && x < right && top <= y && y < bottom;
+    }
+};
+
+class CGraphicsDlg : public CEquipmentDlg {
+public:
+    static constexpr int kGrid = 1000;
+
+    CGraphicsDlg(int identifier, const QString& pictureName);
+
+    void SetHotSpots(const SHotSpot* table) { hotSpots_ = table; }
+    const SHotSpot* GetHotSpots() const { return hotSpots_; }
+    // Number of hot spots before the terminating rectangle.
+    int HotSpotCount() const;
+
+    void LoadPicture();
+    int GetPictureWidth() const { return picture_.GetWidth(); }
+    int GetPictureHeight() const { return picture_.GetHeight(); }
+    const QString& GetPictureName() const { return pictureName_; }
+    const CPanelPicture& Picture() const { return picture_; }
+
+    // Sets the grid mapping on a painter for a client area of the given size.
+    static void SetPanelMapping(QPainter& painter, QSize client);
+    // Grid rectangle to client pixels for the current window (or the picture size).
+    QRect GridToClient(const QRect& grid) const;
+    QPoint ClientToGrid(QPoint client) const;
+
+    // Button number under a client point, -1 for none.
+    int HitTest(QPoint client) const;
+    // Button number under a grid point, -1 for none.
+    int HitTestGrid(QPoint grid) const;
+    // A client pixel that hits button n (for the driver and tests), or (-1, -1).
+    QPoint ClientPointOf(int button) const;
+
+    void InvalidatePanel(int erase = 1);
+    void InvalidatePanelRect(const QRect& clientRect, int erase = 1);
+    void InvalidateGridRect(const QRect& gridRect, int erase = 1);
+
+    int PressedButton() const { return pressedButton_; }
+
+    // Paints picture and live parts into an image of the picture's size (or the window's).
+    QImage RenderPanel() const;
+
+protected:
+    virtual void DrawPanel(QPainter& painter) { (void)painter; }
+    virtual int CanClick(int button) {
+        (void)button;
+        return 1;
+    }
+    virtual void OnButtonClick(int button) { (void)button; }
+    virtual void OnButtonDown(int button) { (void)button; }
+    virtual int CanRightClick(int button) {
+        (void)button;
+        return 1;
+    }
+    virtual void OnRightButtonClick(int button) { (void)button; }
+
+    void OnPaint(QPainter& painter, const QRect& dirty) override;
+    void OnMousePress(Qt::MouseButton button, QPoint client) override;
+    void OnMouseRelease(Qt::MouseButton button, QPoint client) override;
+    void OnMouseMove(QPoint client) override;
+    QSize ClientSize() const;
+
+    // Draws the panel picture over a grid rectangle (used to remove pressed-key images).
+    void DrawPictureRect(QPainter& painter, const QRect& gridRect) const;
+
+private:
+    int pressedButton_ = -1;
+    CPanelPicture picture_;
+    const SHotSpot* hotSpots_ = nullptr;
+    QString pictureName_;
+};
+
+} // namespace torvan

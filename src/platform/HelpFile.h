@@ -1,0 +1,33 @@
+#pragma once
+// The help file: plain text topics keyed by context number.
+//
+// A topic starts with a line "@topic NUMBER TITLE"; the lines up to the next such line are its
+// body, written in Markdown. Lines before the first topic are ignored. The reader takes any
+// bytes: unknown lines are body text, a bad number skips the topic.
+
+#include <QByteArray>
+#include <QString>
+
+#include <map>
+
+namespace torvan {
+
+struct SHelpTopic {
+    QString title;
+    QString body;
+};
+
+class CHelpFile {
+public:
+    static constexpr qint64 kMaxBytes = 4 * 1024 * 1024;
+
+    bool Load(const QString& path);
+    void Parse(const QByteArray& bytes);
+    const SHelpTopic* Find(int context) const;
+    const std::map<int, SHelpTopic>& Topics() const { return topics_; }
+
+private:
+    std::map<int, SHelpTopic> topics_;
+};
+
+} // namespace torvan

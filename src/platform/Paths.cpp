@@ -1,0 +1,39 @@
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace torvan {
+
+QString JoinPath(const QString& base, const QString& relative) {
+    QString rel = relative;
+    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (rel.startsWith(QLatin1Char('/'))) rel.remove(0, 1);
+    QString b = base;
+    b.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (b.isEmpty()) return rel;
+    if (rel.isEmpty()) return b;
+    if (!b.endsWith(QLatin1Char('/'))) b += QLatin1Char('/');
+    return QDir::toNativeSeparators(b + rel);
+}
+
+bool SaveFileAtomically(const QString& path, const QByteArray& data) {
+    // QSaveFile writes a temporary file beside the target and renames it on commit.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (file.write(data) != data.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QByteArray ReadFileBounded(const QString& path, qint64 maxBytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.read(maxBytes);
+}
+
+} // namespace torvan

@@ -1,0 +1,242 @@
+#include "platform/QtServices.h"
+
+#include "platform/HelpFile.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSettings>
+#include <QSoundEffect>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <deque>
+
+namespace torvan {
+
+namespace {
+
+class CQtClock : public IClock {
+public:
+    std::time_t Now() const override { return QDateTime::currentSecsSinceEpoch(); }
+    std::int64_t NowMs() const override { return QDateTime::currentMSecsSinceEpoch(); }
+};
+
+class CQtPump : public IPump {
+public:
+    bool Step(WaitKind) override {
+        if (QCoreApplication::closingDown()) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        DrainPosted();
+        return !QCoreApplication::closingDown();
+    }
+    void Post(std::function<void()> task) override {
+        posted_.push_back(std::move(task));
+        if (!scheduled_) {
+            scheduled_ = true;
+            QTimer::singleShot(0, [this] {
+                scheduled_ = false;
+                DrainPosted();
+            });
+        }
+    }
+    void DrainPosted() override {
+        while (!posted_.empty()) {
+            auto task = std::move(posted_.front());
+            posted_.pop_front();
+            task();
+        }
+    }
+    void StartTicker(int period_ms, std::function<void()> tick) override {
+        tick_ = std::move(tick);
+        timer_.reset(new QTimer);
+        QObject::connect(timer_.get(), &QTimer::timeout, [this] {
+            if (tick_) tick_();
+        });
+        timer_->start(period_ms);
+    }
+    void StopTicker() override {
+        if (timer_) timer_->stop();
+        tick_ = nullptr;
+    }
+
+private:
+    std::deque<std::function<void()>> posted_;
+    bool scheduled_ = false;
+    std::unique_ptr<QTimer> timer_;
+    std::function<void()> tick_;
+};
+
+class CQtMessageBox : public IMessageBox {
+public:
+    int Show(const QString& text, const QString& caption, BoxButtons buttons,
+             BoxIcon icon) override {
+        QMessageBox box(QApplication::activeWindow());
+        box.setText(text);
+        box.setWindowTitle(caption);
+        switch (icon) {
+        case BoxIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case BoxIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+        case BoxIcon::Error: box.setIcon(QMessageBox::Critical); break;
+        case BoxIcon::None: break;
+        }
+        switch (buttons) {
+        case BoxButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+        case BoxButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case BoxButtons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        }
+        switch (box.exec()) {
+        case QMessageBox::Yes: return kBoxYes;
+        case QMessageBox::No: return kBoxNo;
+        case QMessageBox::Cancel: return kBoxCancel;
+        default: return kBoxOk;
+        }
+    }
+};
+
+class CQtBeep : public IBeep {
+public:
+    void Beep() override { QApplication::beep(); }
+};
+
+class CQtSound : public ISound {
+public:
+    void Play(const QString& path, bool) override {
+        if (!effect_) effect_ = std::make_unique<QSoundEffect>();
+        effect_->stop();
+        effect_->setSource(QUrl::fromLocalFile(path));
+        effect_->play();
+    }
+    void Stop() override {
+        if (effect_) effect_->stop();
+    }
+
+private:
+    std::unique_ptr<QSoundEffect> effect_;
+};
+
+// The help window "HelpWin": one top-level browser that shows a topic of the help file.
+class CQtHelp : public IHelp {
+public:
+    ~CQtHelp() override { delete window_; }
+    void ShowTopic(const QString& file, int context) override {
+        if (file != loadedFile_) {
+            help_.Load(file);
+            loadedFile_ = file;
+        }
+        if (!window_) {
+            window_ = new QWidget(nullptr, Qt::Window);
+            window_->setObjectName(QStringLiteral("HelpWin"));
+            window_->resize(560, 640);
+            auto* layout = new QVBoxLayout(window_);
+            browser_ = new QTextBrowser(window_);
+            layout->addWidget(browser_);
+        }
+        const SHelpTopic* topic = help_.Find(context);
+        if (topic) {
+            window_->setWindowTitle(topic->title + QStringLiteral(" - Help"));
+            browser_->setMarkdown(QStringLiteral("# ") + topic->title + QStringLiteral("\n\n") +
+                                  topic->body);
+        } else {
+            window_->setWindowTitle(QStringLiteral("Help"));
+            browser_->setPlainText(
+                QStringLiteral("The topic %1 is not in the help file %2.").arg(context).arg(file));
+        }
+        window_->show();
+        window_->raise();
+        window_->activateWindow();
+    }
+    void Quit() override {
+        if (window_) window_->hide();
+    }
+
+private:
+    CHelpFile help_;
+    QString loadedFile_;
+    QPointer<QWidget> window_;
+    QTextBrowser* browser_ = nullptr;
+};
+
+class CQtProfile : public IProfile {
+public:
+    CQtProfile()
+        : settings_(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("RUVADUVARED"),
+                    QStringLiteral("Torvan")) {}
+    QString GetString(const QString& s, const QString& k, const QString& def) const override {
+        return settings_.value(s + QLatin1Char('/') + k, def).toString();
+    }
+    std::int64_t GetInt(const QString& s, const QString& k, std::int64_t def) const override {
+        bool ok = false;
+        const auto v = settings_.value(s + QLatin1Char('/') + k).toLongLong(&ok);
+        return ok ? v : def;
+    }
+    void WriteString(const QString& s, const QString& k, const QString& v) override {
+        settings_.setValue(s + QLatin1Char('/') + k, v);
+    }
+    void WriteInt(const QString& s, const QString& k, std::int64_t v) override {
+        settings_.setValue(s + QLatin1Char('/') + k, static_cast<qlonglong>(v));
+    }
+    bool Contains(const QString& s, const QString& k) const override {
+        return settings_.contains(s + QLatin1Char('/') + k);
+    }
+
+private:
+    mutable QSettings settings_;
+};
+
+class CQtRandom : public IRandom {
+public:
+    int Rand() override {
+        seed_ = seed_ * 1103515245u + 12345u;
+        return static_cast<int>((seed_ / 65536u) % 32768u);
+    }
+    void Seed(unsigned seed) override { seed_ = seed; }
+
+private:
+    unsigned seed_ = static_cast<unsigned>(QDateTime::currentMSecsSinceEpoch());
+};
+
+class CQtModal : public IModal {
+public:
+    int PopupMenu(QWidget* parent, const std::vector<PopupItem>& items, QPoint global) override {
+        QMenu menu(parent);
+        for (const auto& item : items) {
+            if (item.text.isEmpty()) {
+                menu.addSeparator();
+                continue;
+            }
+            QAction* a = menu.addAction(item.text);
+            a->setData(item.command);
+        }
+        QAction* chosen = menu.exec(global);
+        return chosen ? chosen->data().toInt() : 0;
+    }
+    int Exec(QWidget* parent, IModalDialog& dialog) override {
+        return dialog.ExecOnScreen(parent);
+    }
+};
+
+} // namespace
+
+CQtServices::CQtServices() {
+    clock_ = std::make_unique<CQtClock>();
+    pump_ = std::make_unique<CQtPump>();
+    box_ = std::make_unique<CQtMessageBox>();
+    beep_ = std::make_unique<CQtBeep>();
+    sound_ = std::make_unique<CQtSound>();
+    help_ = std::make_unique<CQtHelp>();
+    profile_ = std::make_unique<CQtProfile>();
+    random_ = std::make_unique<CQtRandom>();
+    modal_ = std::make_unique<CQtModal>();
+}
+
+CQtServices::~CQtServices() = default;
+
+} // namespace torvan

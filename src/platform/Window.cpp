@@ -1,0 +1,158 @@
+#include "platform/Window.h"
+#include "platform/WindowAdapter.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace torvan {
+
+CWindowAdapter::CWindowAdapter(CWindowObject* owner, QWidget* parent)
+    : QWidget(parent), owner_(owner) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+CWindowAdapter::~CWindowAdapter() {
+    if (owner_) owner_->AdapterGone();
+}
+
+bool CWindowAdapter::event(QEvent* e) {
+    // Tab and Backtab are keys of the equipment, not moves through Qt's focus chain.
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+            keyPressEvent(k);
+            return true;
+        }
+    }
+    return QWidget::event(e);
+}
+
+void CWindowAdapter::paintEvent(QPaintEvent* e) {
+    QPainter painter(this);
+    if (!owner_) return;
+    painter.fillRect(rect(), owner_->BackgroundColor());
+    owner_->OnPaint(painter, e->rect());
+}
+
+void CWindowAdapter::mousePressEvent(QMouseEvent* e) {
+    if (owner_) owner_->DeliverMousePress(e->button(), e->position().toPoint());
+}
+void CWindowAdapter::mouseReleaseEvent(QMouseEvent* e) {
+    if (owner_) owner_->DeliverMouseRelease(e->button(), e->position().toPoint());
+}
+void CWindowAdapter::mouseMoveEvent(QMouseEvent* e) {
+    if (owner_) owner_->DeliverMouseMove(e->position().toPoint());
+}
+void CWindowAdapter::keyPressEvent(QKeyEvent* e) {
+    if (!owner_ || !owner_->DeliverKeyPress(*e)) QWidget::keyPressEvent(e);
+}
+void CWindowAdapter::keyReleaseEvent(QKeyEvent* e) {
+    if (!owner_ || !owner_->DeliverKeyRelease(*e)) QWidget::keyReleaseEvent(e);
+}
+void CWindowAdapter::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (owner_) owner_->OnResize(size());
+}
+void CWindowAdapter::focusInEvent(QFocusEvent* e) {
+    QWidget::focusInEvent(e);
+    if (owner_) owner_->OnFocusChange(true);
+}
+void CWindowAdapter::focusOutEvent(QFocusEvent* e) {
+    QWidget::focusOutEvent(e);
+    if (owner_) owner_->OnFocusChange(false);
+}
+void CWindowAdapter::closeEvent(QCloseEvent* e) {
+    if (owner_ && !owner_->OnCloseRequest()) e->ignore();
+    else e->accept();
+}
+
+CWindowObject::~CWindowObject() { DestroyWindow(); }
+
+void CWindowObject::CreateWindowObject(QWidget* parent) {
+    DestroyWindow();
+    widget_ = new CWindowAdapter(this, parent);
+    OnCreate();
+}
+
+void CWindowObject::DestroyWindow() {
+    if (!widget_) return;
+    OnDestroy();
+    CWindowAdapter* w = widget_;
+    widget_ = nullptr;
+    w->Detach();
+    w->hide();
+    delete w;
+}
+
+void CWindowObject::AdapterGone() {
+    // Qt deletes children with their parent; the object learns of it here.
+    if (!widget_) return;
+    OnDestroy();
+    widget_ = nullptr;
+}
+
+void CWindowObject::MoveWindow(const QRect& rect) {
+    if (widget_) widget_->setGeometry(rect);
+}
+void CWindowObject::ShowWindow() {
+    if (!widget_) return;
+    widget_->show();
+    widget_->setFocus();
+}
+void CWindowObject::HideWindow() {
+    if (widget_) widget_->hide();
+}
+void CWindowObject::Invalidate() {
+    if (widget_) widget_->update();
+}
+void CWindowObject::InvalidateRect(const QRect& r) {
+    if (widget_) widget_->update(r);
+}
+void CWindowObject::UpdateWindow() {
+    if (widget_) widget_->repaint();
+}
+QRect CWindowObject::ClientRect() const { return widget_ ? widget_->rect() : QRect(); }
+QRect CWindowObject::WindowRect() const { return widget_ ? widget_->geometry() : QRect(); }
+void CWindowObject::SetCursorShape(Qt::CursorShape shape) {
+    if (widget_ && widget_->cursor().shape() != shape) widget_->setCursor(shape);
+}
+Qt::CursorShape CWindowObject::CursorShape() const {
+    return widget_ ? widget_->cursor().shape() : Qt::ArrowCursor;
+}
+void CWindowObject::SetFocus() {
+    if (widget_) widget_->setFocus();
+}
+void CWindowObject::SetWindowTitle(const QString& title) {
+    if (widget_) widget_->setWindowTitle(title);
+}
+QWidget* CWindowObject::HostWidget() const { return widget_; }
+
+QImage CWindowObject::Render(QSize sizeIfNoWindow) const {
+    const QSize size = widget_ ? widget_->size() : sizeIfNoWindow;
+    QImage image(size.isValid() ? size : QSize(1, 1), QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), BackgroundColor());
+    const_cast<CWindowObject*>(this)->OnPaint(painter, image.rect());
+    painter.end();
+    if (widget_) {
+        // Child controls (list views, edits) are drawn by Qt itself.
+        for (QWidget* child : widget_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isVisible()) continue;
+            QPainter p(&image);
+            child->render(&p, child->pos());
+        }
+    }
+    return image;
+}
+
+void CWindowObject::DeliverMousePress(Qt::MouseButton b, QPoint p) { OnMousePress(b, p); }
+void CWindowObject::DeliverMouseRelease(Qt::MouseButton b, QPoint p) { OnMouseRelease(b, p); }
+void CWindowObject::DeliverMouseMove(QPoint p) { OnMouseMove(p); }
+bool CWindowObject::DeliverKeyPress(QKeyEvent& e) { return OnKeyPress(e); }
+bool CWindowObject::DeliverKeyRelease(QKeyEvent& e) { return OnKeyRelease(e); }
+
+} // namespace torvan

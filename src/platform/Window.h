@@ -1,0 +1,93 @@
+#pragma once
+// CWindowObject: a plain C++ object that may have a window on the screen.
+//
+// Simulated equipment, the console and the shell's windows are objects that live for the whole
+// run; their windows come and go. The one QWidget adapter (CWindowAdapter, private to the
+// platform) forwards paint, mouse, key, resize and destroy events to the virtual handlers
+// below, so no object outside the platform keeps a QWidget of its own.
+
+#include <QColor>
+#include <QCursor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QKeyEvent;
+class QPainter;
+class QWidget;
+
+namespace torvan {
+
+class CWindowAdapter;
+
+class CWindowObject {
+public:
+    CWindowObject() = default;
+    CWindowObject(const CWindowObject&) = delete;
+    CWindowObject& operator=(const CWindowObject&) = delete;
+    virtual ~CWindowObject();
+
+    // Creates the window as a child of parent (a top-level window when parent is null).
+    void CreateWindowObject(QWidget* parent);
+    void DestroyWindow();
+    bool IsWindow() const { return widget_ != nullptr; }
+
+    void MoveWindow(const QRect& rect);
+    void ShowWindow();
+    void HideWindow();
+    void Invalidate();
+    void InvalidateRect(const QRect& clientRect);
+    // Repaints now (for code that wants the picture updated before it goes on).
+    void UpdateWindow();
+    QRect ClientRect() const;
+    QRect WindowRect() const;
+    void SetCursorShape(Qt::CursorShape shape);
+    Qt::CursorShape CursorShape() const;
+    void SetFocus();
+    void SetWindowTitle(const QString& title);
+
+    // Paints the window into an image of its client size, through the same handler as the
+    // screen. An object without a window renders at the given size.
+    QImage Render(QSize sizeIfNoWindow = QSize()) const;
+
+    // Forwarded events, public so that the headless driver and tests can deliver them the
+    // same way the adapter does.
+    void DeliverMousePress(Qt::MouseButton button, QPoint client);
+    void DeliverMouseRelease(Qt::MouseButton button, QPoint client);
+    void DeliverMouseMove(QPoint client);
+    bool DeliverKeyPress(QKeyEvent& event);
+    bool DeliverKeyRelease(QKeyEvent& event);
+
+protected:
+    virtual void OnCreate() {}
+    // Paint the whole client area; dirty is the part the platform asked for.
+    virtual void OnPaint(QPainter& painter, const QRect& dirty) {
+        (void)painter;
+        (void)dirty;
+    }
+    virtual void OnMousePress(Qt::MouseButton, QPoint) {}
+    virtual void OnMouseRelease(Qt::MouseButton, QPoint) {}
+    virtual void OnMouseMove(QPoint) {}
+    // Return true when the key was consumed.
+    virtual bool OnKeyPress(QKeyEvent&) { return false; }
+    virtual bool OnKeyRelease(QKeyEvent&) { return false; }
+    virtual void OnResize(QSize) {}
+    virtual void OnFocusChange(bool) {}
+    // Called while the window is being destroyed, before it is gone.
+    virtual void OnDestroy() {}
+    // Close box of a top-level window; return true to let it close.
+    virtual bool OnCloseRequest() { return true; }
+    // Background colour painted before OnPaint.
+    virtual QColor BackgroundColor() const { return QColor(Qt::black); }
+
+    // For shell windows that host ordinary Qt controls (list view, edits).
+    QWidget* HostWidget() const;
+
+private:
+    friend class CWindowAdapter;
+    void AdapterGone();
+    CWindowAdapter* widget_ = nullptr;
+};
+
+} // namespace torvan

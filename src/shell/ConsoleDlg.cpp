@@ -1,0 +1,255 @@
+#include "shell/ConsoleDlg.h"
+
+#include "framework/AppContext.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace torvan {
+
+namespace {
+
+constexpr const char* kContactText =
+    "Torvan training systems\r\n"
+    "Maritime academy support desk\r\n"
+    "Instructor manuals and course material\r\n"
+    "are available from your training centre.";
+
+void DrawEdge(QPainter& p, const QRect& r, CConsoleDlg::Edge edge) {
+    // A two-pixel three-dimensional edge: light above and left when raised, dark when sunken.
+    const bool raised = edge == CConsoleDlg::kRaised;
+    const QColor outerTL = raised ? QColor(223, 223, 223) : QColor(128, 128, 128);
+    const QColor outerBR = raised ? QColor(0, 0, 0) : QColor(255, 255, 255);
+    const QColor innerTL = raised ? QColor(255, 255, 255) : QColor(0, 0, 0);
+    const QColor innerBR = raised ? QColor(128, 128, 128) : QColor(223, 223, 223);
+    auto frame = [&](const QRect& f, const QColor& tl, const QColor& br) {
+        p.setPen(tl);
+        p.drawLine(f.left(), f.top(), f.right(), f.top());
+        p.drawLine(f.left(), f.top(), f.left(), f.bottom());
+        p.setPen(br);
+        p.drawLine(f.left(), f.bottom(), f.right(), f.bottom());
+        p.drawLine(f.right(), f.top(), f.right(), f.bottom());
+    };
+    frame(r, outerTL, outerBR);
+    frame(r.adjusted(1, 1, -1, -1), innerTL, innerBR);
+}
+
+} // namespace
+
+int CAboutDlg::ExecOnScreen(QWidget* parent) {
+    QDialog dlg(parent);
+    dlg.setWindowTitle(QStringLiteral("About Torvan"));
+    auto* layout = new QVBoxLayout(&dlg);
+    auto* top = new QHBoxLayout;
+    auto* icon = new QLabel(&dlg);
+    icon->setPixmap(dlg.style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+    top->addWidget(icon);
+    top->addWidget(new QLabel(QStringLiteral("Torvan GMDSS Simulator ver 1.0"), &dlg), 1);
+    layout->addLayout(top);
+    layout->addWidget(
+        new QLabel(QStringLiteral("For more information about GMDSS products, contact"), &dlg));
+    auto* contact = new QPlainTextEdit(&dlg);
+    contact->setObjectName(QStringLiteral("1003"));
+    contact->setReadOnly(true);
+    contact->setPlainText(QString::fromLatin1(kContactText).replace(QLatin1String("\r\n"),
+                                                                    QLatin1String("\n")));
+    layout->addWidget(contact);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dlg);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
+    layout->addWidget(ok, 0, Qt::AlignRight);
+    return dlg.exec() == QDialog::Accepted ? 1 : 2;
+}
+
+QString CAboutDlg::Describe() const {
+    return QStringLiteral("Torvan GMDSS Simulator ver 1.0");
+}
+
+CConsoleDlg::CConsoleDlg() = default;
+
+CConsoleDlg::~CConsoleDlg() {
+    if (HasApp()) TheApp().Services().Pump().StopTicker();
+}
+
+void CConsoleDlg::Open() {
+    CreateWindowObject(nullptr);
+    SetWindowTitle(QStringLiteral("Torvan GMDSS Simulator"));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect full = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    MoveWindow(full);
+    if (!TheApp().Services().IsVirtual()) ShowWindow();
+    width_ = ClientRect().width();
+    height_ = ClientRect().height();
+    CAppContext& app = TheApp();
+    toolbar_.Load(app.GetBitmapPath(0));
+    name_.Load(app.GetBitmapPath(1));
+    background_.Load(app.GetBitmapPath(2));
+    buttonWidth_ = ToolbarButtonWidth(width_);
+    // Window timer 1: every 250 ms the application counts down its software timers.
+    app.Services().Pump().StartTicker(250, [] {
+        if (HasApp()) TheApp().TickTimers();
+    });
+    running_ = true;
+}
+
+void CConsoleDlg::SetClientSizeForTest(int w, int h) {
+    width_ = w;
+    height_ = h;
+    buttonWidth_ = ToolbarButtonWidth(w);
+}
+
+void CConsoleDlg::OnResize(QSize size) {
+    // The window frame may shrink the client area below the screen size; the geometry
+    // follows what is measured.
+    width_ = size.width();
+    height_ = size.height();
+    buttonWidth_ = ToolbarButtonWidth(width_);
+}
+
+int CConsoleDlg::RunModal() {
+    IPump& pump = TheApp().Services().Pump();
+    while (running_)
+        if (!pump.Step(WaitKind::Key)) break;
+    running_ = false;
+    return result_ ? result_ : 2;
+}
+
+void CConsoleDlg::Close(int result) {
+    result_ = result;
+    running_ = false;
+    HideWindow();
+}
+
+bool CConsoleDlg::OnCloseRequest() {
+    Close(2);
+    return true;
+}
+
+void CConsoleDlg::OnDestroy() {
+    if (HasApp()) TheApp().Services().Help().Quit();
+}
+
+QRect CConsoleDlg::GetEquipmentArea() const {
+    const int T = toolbar_.GetHeight(), N = name_.GetWidth();
+    return QRect(QPoint(N + 6, T + 6), QPoint(width_ - 1, height_ - 1));
+}
+
+void CConsoleDlg::OnPaint(QPainter& p, const QRect&) {
+    const int W = width_, H = height_, T = toolbar_.GetHeight(), N = name_.GetWidth();
+    const QColor gray(128, 128, 128);
+    p.setPen(Qt::white);
+    p.drawLine(0, T, W, T);
+    p.fillRect(QRect(0, T + 1, W, 4), gray);
+    p.setPen(Qt::black);
+    p.drawLine(0, T + 6, W, T + 6);
+    p.setPen(Qt::white);
+    p.drawLine(N, T + 6, N, H);
+    p.fillRect(QRect(N + 1, T + 6, 4, H - T - 6), gray);
+    p.setPen(Qt::black);
+    p.drawLine(N + 6, T + 6, N + 6, H);
+    name_.Draw(p, QRect(0, T + 6, N, H - T - 6));
+    toolbar_.Draw(p, QRect(0, 0, W, T));
+    background_.Draw(p, QRect(N + 6, T + 6, W - N - 6, H - T - 6));
+    if (highlighted_ >= 0 && edge_ != kNoEdge) {
+        const QRect r(QPoint(highlighted_ * buttonWidth_ + 1, 1),
+                      QPoint((highlighted_ + 1) * buttonWidth_ - 1 - 1, T - 1));
+        DrawEdge(p, r, edge_);
+    }
+}
+
+void CConsoleDlg::Highlight(int button, Edge edge) {
+    highlighted_ = button;
+    edge_ = button < 0 ? kNoEdge : edge;
+    InvalidateRect(QRect(0, 0, width_, toolbar_.GetHeight() + 1));
+}
+
+void CConsoleDlg::OnMouseMove(QPoint p) {
+    const int T = toolbar_.GetHeight();
+    if (p.y() < T) {
+        const int b = ToolbarButtonAt(p.x(), buttonWidth_);
+        if (b != highlighted_) Highlight(b, kRaised);
+    } else if (highlighted_ != -1) {
+        Highlight(-1, kNoEdge);
+    }
+}
+
+void CConsoleDlg::OnMousePress(Qt::MouseButton button, QPoint p) {
+    const int T = toolbar_.GetHeight();
+    if (button == Qt::RightButton) {
+        // The platform has no window menu here: the About item is on the console's own
+        // context menu, a right click on the toolbar or the name panel.
+        if (p.y() < T || p.x() < name_.GetWidth()) {
+            std::vector<PopupItem> items{{QString::fromLatin1(kAboutItemText), kAboutCommand}};
+            QPoint global = p;
+            if (Widget()) global = Widget()->mapToGlobal(p);
+            if (TheApp().Services().Modal().PopupMenu(Widget(), items, global) == kAboutCommand)
+                ShowAbout();
+        }
+        return;
+    }
+    if (button != Qt::LeftButton) return;
+    if (p.y() < T) Highlight(ToolbarButtonAt(p.x(), buttonWidth_), kSunken);
+}
+
+void CConsoleDlg::OnMouseRelease(Qt::MouseButton button, QPoint p) {
+    if (button != Qt::LeftButton) return;
+    const int T = toolbar_.GetHeight();
+    if (p.y() < T) {
+        const int b = ToolbarButtonAt(p.x(), buttonWidth_);
+        if (b == highlighted_ && b >= 0) {
+            Highlight(b, kNoEdge);
+            PressToolbarButton(b);
+        }
+    } else if (p.x() < name_.GetWidth()) {
+        TheApp().ShowEquipment(2);
+    }
+}
+
+void CConsoleDlg::PressToolbarButton(int button) {
+    if (button < 0 || button >= static_cast<int>(kToolbarActions.size())) return;
+    const SToolbarAction& a = kToolbarActions[button];
+    switch (a.kind) {
+    case SToolbarAction::Show: TheApp().ShowEquipment(a.value); break;
+    case SToolbarAction::Popup: PopupMenu(a.value, button); break;
+    case SToolbarAction::Close: Close(1); break;
+    }
+}
+
+void CConsoleDlg::PopupMenu(int popup, int button) {
+    std::vector<PopupItem> items;
+    for (const auto& m : kMenu129)
+        if (m.popup == popup) items.push_back({QString::fromLatin1(m.text), m.command});
+    QPoint corner(button * buttonWidth_, toolbar_.GetHeight());
+    if (Widget()) corner = Widget()->mapToGlobal(corner);
+    const int command = TheApp().Services().Modal().PopupMenu(Widget(), items, corner);
+    if (command) OnCommand(command);
+}
+
+void CConsoleDlg::OnCommand(int command) {
+    if (command == kAboutCommand) {
+        ShowAbout();
+        return;
+    }
+    for (const auto& c : kConsoleCommands)
+        if (c.command == command) {
+            TheApp().ShowEquipment(c.identifier);
+            return;
+        }
+}
+
+void CConsoleDlg::ShowAbout() {
+    CAboutDlg about;
+    TheApp().Services().Modal().Exec(Widget(), about);
+}
+
+} // namespace torvan

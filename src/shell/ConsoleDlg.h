@@ -1,0 +1,149 @@
+#pragma once
+// CConsoleDlg: the main console, a full-screen window with the picture toolbar of twelve
+// buttons, the name panel down the left and the equipment area in which one equipment window
+// is shown at a time.
+//
+// Owned by the application. Runs the console's 250 ms window timer (through the pump's
+// ticker), which drives every software timer of the simulator.
+
+#include "framework/PanelPicture.h"
+#include "platform/Services.h"
+#include "platform/Window.h"
+
+#include <array>
+
+namespace torvan {
+
+// A console command: the menu command number and the identifier it shows.
+struct SConsoleCommand {
+    int command;
+    int identifier;
+};
+inline constexpr std::array<SConsoleCommand, 16> kConsoleCommands = {{
+    {32771, 5},  {32787, 16}, {32773, 10}, {32774, 11}, {32775, 12}, {32776, 13},
+    {32777, 14}, {32786, 12}, {32778, 18}, {32779, 17}, {32780, 3},  {32781, 4},
+    {32782, 7},  {32783, 8},  {32784, 9},  {32785, 15},
+}};
+
+// Menu 129: pop-up number, item text and command.
+struct SMenuItem {
+    int popup;
+    const char* text;
+    int command;
+};
+inline constexpr std::array<SMenuItem, 16> kMenu129 = {{
+    {0, "&MF/HF &DSC", 32771},
+    {0, "DSC &RECEIVER", 32787},
+    {1, "SAT-A BDEU", 32773},
+    {1, "SAT-A TELEX", 32774},
+    {1, "SAT-A PHONE", 32775},
+    {2, "SAT-C &Communication Unit", 32776},
+    {2, "SAT-C &TELEX", 32777},
+    {2, "KB - 500 for SAT-C Distress", 32786},
+    {3, "&SETTINGS ...", 32778},
+    {3, "&LOGS...", 32779},
+    {4, "VHF", 32780},
+    {4, "HFSSB", 32781},
+    {4, "SART", 32782},
+    {4, "EPIRB", 32783},
+    {4, "NAVTEX", 32784},
+    {4, "NBDP", 32785},
+}};
+
+// What a toolbar button does: show an identifier, pop up a menu, or close the console.
+struct SToolbarAction {
+    enum Kind { Show, Popup, Close } kind;
+    int value;
+};
+inline constexpr std::array<SToolbarAction, 12> kToolbarActions = {{
+    {SToolbarAction::Show, 3},
+    {SToolbarAction::Show, 4},
+    {SToolbarAction::Popup, 0},
+    {SToolbarAction::Show, 7},
+    {SToolbarAction::Show, 8},
+    {SToolbarAction::Show, 9},
+    {SToolbarAction::Show, 6},
+    {SToolbarAction::Popup, 2},
+    {SToolbarAction::Show, 15},
+    {SToolbarAction::Show, 11},
+    {SToolbarAction::Show, 18},
+    {SToolbarAction::Close, 0},
+}};
+
+inline constexpr int kAboutCommand = 16;
+inline constexpr const char* kAboutItemText = "&About Torvan Simulator ...";
+
+// W / 12 rounded to nearest, halves down.
+constexpr int ToolbarButtonWidth(int clientWidth) {
+    return clientWidth / 12 + (clientWidth % 12 > 6 ? 1 : 0);
+}
+// The button under x; the last pixels of a narrow toolbar still belong to button 11.
+constexpr int ToolbarButtonAt(int x, int buttonWidth) {
+    if (buttonWidth <= 0 || x < 0) return -1;
+    const int b = x / buttonWidth;
+    return b > 11 ? 11 : b;
+}
+
+class CAboutDlg : public IModalDialog {
+public:
+    QString ModalName() const override { return QStringLiteral("About Torvan"); }
+    int ExecOnScreen(QWidget* parent) override;
+    QString Describe() const override;
+};
+
+class CConsoleDlg : public CWindowObject {
+public:
+    enum Edge { kNoEdge, kRaised, kSunken };
+
+    CConsoleDlg();
+    ~CConsoleDlg() override;
+
+    // Creates the window over the whole screen and initialises it (pictures, timer).
+    void Open();
+    // Runs until the console closes: 1 for the Exit button, 2 for the close box.
+    int RunModal();
+    void Close(int result);
+    bool IsRunning() const { return running_; }
+
+    QRect GetEquipmentArea() const;
+    void OnCommand(int command);
+    void PressToolbarButton(int button); // the button's action, as on a release
+    void ShowAbout();
+
+    int ClientWidth() const { return width_; }
+    int ClientHeight() const { return height_; }
+    int ButtonWidth() const { return buttonWidth_; }
+    int ToolbarHeight() const { return toolbar_.GetHeight(); }
+    int NameWidth() const { return name_.GetWidth(); }
+    int HighlightedButton() const { return highlighted_; }
+    Edge HighlightEdge() const { return edge_; }
+    int Result() const { return result_; }
+    // Sets the client size as measured (tests of the toolbar geometry).
+    void SetClientSizeForTest(int w, int h);
+
+    QWidget* Widget() const { return HostWidget(); }
+
+protected:
+    void OnPaint(QPainter& painter, const QRect& dirty) override;
+    void OnMousePress(Qt::MouseButton button, QPoint p) override;
+    void OnMouseRelease(Qt::MouseButton button, QPoint p) override;
+    void OnMouseMove(QPoint p) override;
+    void OnResize(QSize size) override;
+    bool OnCloseRequest() override;
+    void OnDestroy() override;
+    QColor BackgroundColor() const override { return QColor(192, 192, 192); }
+
+private:
+    void Highlight(int button, Edge edge);
+    void PopupMenu(int popup, int button);
+
+    CPanelPicture toolbar_, name_, background_;
+    int width_ = 0, height_ = 0;
+    int highlighted_ = -1;
+    Edge edge_ = kNoEdge;
+    int buttonWidth_ = 0;
+    bool running_ = false;
+    int result_ = 0;
+};
+
+} // namespace torvan

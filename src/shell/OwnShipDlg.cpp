@@ -1,0 +1,299 @@
+#include "shell/OwnShipDlg.h"
+
+#include "platform/VirtualKey.h"
+#include "shell/LogsDlg.h"
+#include "shell/SimulatorApp.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include <cstring>
+#include <variant>
+
+namespace torvan {
+
+namespace {
+
+using Member = std::variant<QString SOwnShipRecord::*, std::int32_t SOwnShipRecord::*,
+                            std::uint32_t SOwnShipRecord::*>;
+
+struct SKeyMember {
+    const char* key;
+    Member member;
+};
+
+const std::array<SKeyMember, 17> kMembers = {{
+    {"CallSign", &SOwnShipRecord::CallSign}, {"GroupNo", &SOwnShipRecord::GroupNo},
+    {"Gyro", &SOwnShipRecord::Gyro},         {"LatDeg", &SOwnShipRecord::LatDeg},
+    {"LatMin", &SOwnShipRecord::LatMin},     {"LatSec", &SOwnShipRecord::LatSec},
+    {"LongDeg", &SOwnShipRecord::LongDeg},   {"LongMin", &SOwnShipRecord::LongMin},
+    {"LongSec", &SOwnShipRecord::LongSec},   {"MMSINo", &SOwnShipRecord::MMSINo},
+    {"Phone", &SOwnShipRecord::Phone},       {"Sat-CNo", &SOwnShipRecord::SatCNo},
+    {"Name", &SOwnShipRecord::Name},         {"SelCall", &SOwnShipRecord::SelCall},
+    {"Speed", &SOwnShipRecord::Speed},       {"LongDir", &SOwnShipRecord::LongDir},
+    {"LatDir", &SOwnShipRecord::LatDir},
+}};
+
+const Member* MemberOf(const char* key) {
+    for (const auto& m : kMembers)
+        if (std::strcmp(m.key, key) == 0) return &m.member;
+    return nullptr;
+}
+
+// Layout of the window: rows of (label, controls with their separators).
+struct SRow {
+    const char* label;
+    std::array<int, 4> controls;
+};
+constexpr std::array<SRow, 12> kLayout = {{
+    {"Ship Name ", {1001, 0, 0, 0}},
+    {"Call  Sign", {1002, 0, 0, 0}},
+    {"MMSI  No. ", {1003, 0, 0, 0}},
+    {"Latitude", {1004, 1005, 1006, 1015}},
+    {"Longitude", {1007, 1008, 1009, 1016}},
+    {"Speed", {1025, 0, 0, 0}},
+    {"Inmarsat - C", {1010, 0, 0, 0}},
+    {"Inmarsat - B", {1011, 0, 0, 0}},
+    {"Group No", {1012, 0, 0, 0}},
+    {"Telex No", {1013, 0, 0, 0}},
+    {"GYRO", {1014, 0, 0, 0}},
+    {"", {0, 0, 0, 0}},
+}};
+
+const SOwnShipField* FieldOf(int control) {
+    for (const auto& f : kOwnShipFields)
+        if (f.control == control) return &f;
+    return nullptr;
+}
+
+} // namespace
+
+QString OwnShipValueText(const SOwnShipRecord& r, const char* key) {
+    const Member* m = MemberOf(key);
+    if (!m) return QString();
+    return std::visit(
+        [&r](auto member) -> QString {
+            const auto& v = r.*member;
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, QString>) return v;
+            else return QString::number(v);
+        },
+        *m);
+}
+
+bool SetOwnShipValue(SOwnShipRecord& r, const char* key, const QString& text) {
+    const Member* m = MemberOf(key);
+    if (!m) return false;
+    return std::visit(
+        [&](auto member) -> bool {
+            auto& v = r.*member;
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, QString>) {
+                v = text;
+                return true;
+            } else {
+                bool ok = false;
+                const qlonglong n = text.toLongLong(&ok);
+                if (ok) v = static_cast<T>(n);
+                return ok;
+            }
+        },
+        *m);
+}
+
+COwnShipDlg::COwnShipDlg() = default;
+COwnShipDlg::~COwnShipDlg() = default;
+
+void COwnShipDlg::LoadFromProfile(const IProfile& p) {
+    const QString section = QStringLiteral("Ship-Details");
+    for (const auto& d : kOwnShipDefaults) {
+        const QString key = QString::fromLatin1(d.key);
+        if (d.text) {
+            SetOwnShipValue(record_, d.key, p.GetString(section, key, QString::fromLatin1(d.text)));
+        } else {
+            const std::int64_t v = p.GetInt(section, key, d.number);
+            SetOwnShipValue(record_, d.key, QString::number(v));
+        }
+    }
+}
+
+void COwnShipDlg::SaveToProfile(IProfile& p) const {
+    const QString section = QStringLiteral("Ship-Details");
+    for (const auto& d : kOwnShipDefaults) {
+        const QString key = QString::fromLatin1(d.key);
+        const QString value = OwnShipValueText(record_, d.key);
+        if (d.text) p.WriteString(section, key, value);
+        else p.WriteInt(section, key, value.toLongLong());
+    }
+}
+
+void COwnShipDlg::Create(QWidget* parent) { CreateWindowObject(parent); }
+
+void COwnShipDlg::OnCreate() {
+    QWidget* host = HostWidget();
+    auto* grid = new QGridLayout(host);
+    grid->setContentsMargins(24, 16, 24, 16);
+    auto* heading = new QLabel(QStringLiteral("OWN   VESSEL  PARAMETERS"), host);
+    QFont f = heading->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 4);
+    heading->setFont(f);
+    heading->setAlignment(Qt::AlignCenter);
+    grid->addWidget(heading, 0, 0, 1, 8);
+    int row = 1;
+    for (const SRow& r : kLayout) {
+        if (!r.controls[0]) break;
+        grid->addWidget(new QLabel(QString::fromLatin1(r.label), host), row, 0);
+        int col = 1;
+        for (int i = 0; i < 4 && r.controls[i]; ++i) {
+            auto* edit = new QLineEdit(host);
+            edit->setObjectName(QString::number(r.controls[i]));
+            const SOwnShipField* field = FieldOf(r.controls[i]);
+            if (field && field->kind == SOwnShipField::Text)
+                edit->setMaxLength(static_cast<int>(field->max));
+            if (r.controls[1]) edit->setMaximumWidth(i == 3 ? 32 : 56);
+            edits_[r.controls[i]] = edit;
+            grid->addWidget(edit, row, col++);
+            if (r.controls[1] && i < 2) grid->addWidget(new QLabel(QStringLiteral(":"), host), row, col++);
+        }
+        ++row;
+    }
+    auto* save = new QPushButton(QStringLiteral("Save"), host);
+    save->setObjectName(QString::number(kSaveButton));
+    QObject::connect(save, &QPushButton::clicked, [this] { OnSave(); });
+    grid->addWidget(save, row, 1);
+    grid->setRowStretch(row + 1, 1);
+    grid->setColumnStretch(7, 1);
+    // Keys typed into an edit reach the window first, so Enter, Escape and F1 work anywhere.
+    for (auto& [id, edit] : edits_) {
+        const int control = id;
+        QObject::connect(edit, &QLineEdit::textEdited, [this, control] { focused_ = control; });
+    }
+    FillFromRecord();
+    if (QLineEdit* e = Edit(1001)) e->setFocus();
+}
+
+void COwnShipDlg::OnDestroy() {
+    edits_.clear();
+    if (HasApp()) TheApp().Services().Help().Quit();
+}
+
+QLineEdit* COwnShipDlg::Edit(int control) const {
+    auto it = edits_.find(control);
+    return it == edits_.end() ? nullptr : it->second;
+}
+
+void COwnShipDlg::FillFromRecord() {
+    for (const auto& f : kOwnShipFields) SetFieldText(f.control, OwnShipValueText(record_, f.key));
+}
+
+void COwnShipDlg::SetFieldText(int control, const QString& text) {
+    const SOwnShipField* field = FieldOf(control);
+    QString t = text;
+    if (field && field->kind == SOwnShipField::Text) t = t.left(static_cast<int>(field->max));
+    texts_[control] = t;
+    if (QLineEdit* e = Edit(control)) e->setText(t);
+}
+
+QString COwnShipDlg::FieldText(int control) const {
+    if (QLineEdit* e = Edit(control)) return e->text();
+    auto it = texts_.find(control);
+    return it == texts_.end() ? QString() : it->second;
+}
+
+int COwnShipDlg::FocusedControl() const {
+    for (const auto& [id, edit] : edits_)
+        if (edit->hasFocus()) return id;
+    return focused_;
+}
+
+COwnShipDlg::SCheck COwnShipDlg::CheckFields(SOwnShipRecord& out) const {
+    out = record_;
+    for (const auto& f : kOwnShipFields) {
+        const QString text = FieldText(f.control).trimmed();
+        SCheck fail{false, QString(), f.control};
+        if (f.kind == SOwnShipField::Text) {
+            if (text.size() > f.max) {
+                fail.message = QStringLiteral("Please enter no more than %1 characters.").arg(f.max);
+                return fail;
+            }
+            SetOwnShipValue(out, f.key, FieldText(f.control));
+            continue;
+        }
+        bool ok = false;
+        qlonglong v = 0;
+        if (f.kind == SOwnShipField::Unsigned) {
+            v = static_cast<qlonglong>(text.toULong(&ok));
+            if (!ok || text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'))) {
+                fail.message = QStringLiteral("Please enter a positive integer.");
+                return fail;
+            }
+        } else {
+            v = text.toInt(&ok);
+            if (!ok) {
+                fail.message = QStringLiteral("Please enter an integer.");
+                return fail;
+            }
+        }
+        if (v < f.min || v > f.max) {
+            fail.message =
+                QStringLiteral("Please enter an integer between %1 and %2.").arg(f.min).arg(f.max);
+            return fail;
+        }
+        SetOwnShipValue(out, f.key, QString::number(v));
+    }
+    return SCheck{};
+}
+
+void COwnShipDlg::OnSave() {
+    SOwnShipRecord checked;
+    const SCheck c = CheckFields(checked);
+    if (!c.ok) {
+        TheApp().Services().Box().Show(c.message, QString(), BoxButtons::Ok,
+                                       BoxIcon::Warning);
+        focused_ = c.control;
+        if (QLineEdit* e = Edit(c.control)) {
+            e->setFocus();
+            e->selectAll();
+        }
+        return;
+    }
+    record_ = checked;
+    static_cast<CSimulatorApp&>(TheApp()).SaveShipDetails();
+}
+
+void COwnShipDlg::OnOK() {
+    SOwnShipRecord checked;
+    const SCheck c = CheckFields(checked);
+    if (!c.ok) {
+        TheApp().Services().Box().Show(c.message, QString(), BoxButtons::Ok, BoxIcon::Warning);
+        focused_ = c.control;
+        if (QLineEdit* e = Edit(c.control)) e->setFocus();
+        return;
+    }
+    record_ = checked;
+    TheApp().Services().Pump().Post([] { TheApp().ShowEquipment(2); });
+}
+
+void COwnShipDlg::OnCancel() {
+    TheApp().Services().Pump().Post([] { TheApp().ShowEquipment(2); });
+}
+
+void COwnShipDlg::OnHelp() {
+    CLogsDlg logs;
+    TheApp().Services().Modal().Exec(TheApp().MainWindowWidget(), logs);
+}
+
+bool COwnShipDlg::OnKeyPress(QKeyEvent& event) {
+    switch (VirtualKeyOf(event)) {
+    case vk::kReturn: OnOK(); return true;
+    case vk::kEscape: OnCancel(); return true;
+    case vk::kF1: OnHelp(); return true;
+    default: return false;
+    }
+}
+
+} // namespace torvan

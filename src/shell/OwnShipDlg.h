@@ -1,0 +1,135 @@
+#pragma once
+// COwnShipDlg: the own vessel parameters window, and the holder of the own-ship record.
+//
+// The object is created first at start-up and lives for the whole run; its window is created
+// each time it is shown in the equipment area and is filled from the record then. Save checks
+// every field and writes the record to the profile store. No timers.
+
+#include "framework/AppContext.h"
+#include "platform/Services.h"
+#include "platform/Window.h"
+
+#include <QString>
+
+#include <array>
+#include <map>
+#include <optional>
+
+class QLineEdit;
+
+namespace torvan {
+
+// One field of the window: control, label, record member and the check on Save.
+struct SOwnShipField {
+    enum Kind { Text, Signed, Unsigned };
+    int control;
+    const char* label;
+    const char* key; // profile key in section "Ship-Details"
+    Kind kind;
+    std::int64_t min; // for Text: unused; max is the length
+    std::int64_t max;
+};
+
+// In the order Save checks them.
+inline constexpr std::array<SOwnShipField, 17> kOwnShipFields = {{
+    {1002, "Call  Sign", "CallSign", SOwnShipField::Text, 0, 8},
+    {1012, "Group No", "GroupNo", SOwnShipField::Signed, 0, 999999999},
+    {1014, "GYRO", "Gyro", SOwnShipField::Unsigned, 0, 360},
+    {1004, "Latitude", "LatDeg", SOwnShipField::Unsigned, 0, 90},
+    {1005, "", "LatMin", SOwnShipField::Unsigned, 0, 60},
+    {1006, "", "LatSec", SOwnShipField::Unsigned, 0, 60},
+    {1007, "Longitude", "LongDeg", SOwnShipField::Unsigned, 0, 180},
+    {1008, "", "LongMin", SOwnShipField::Unsigned, 0, 60},
+    {1009, "", "LongSec", SOwnShipField::Unsigned, 0, 60},
+    {1003, "MMSI  No. ", "MMSINo", SOwnShipField::Signed, 0, 999999999},
+    {1011, "Inmarsat - B", "Phone", SOwnShipField::Signed, 1111111, 9999999},
+    {1010, "Inmarsat - C", "Sat-CNo", SOwnShipField::Signed, 111111111, 999999999},
+    {1001, "Ship Name ", "Name", SOwnShipField::Text, 0, 12},
+    {1013, "Telex No", "SelCall", SOwnShipField::Signed, 11111, 99999},
+    {1025, "Speed", "Speed", SOwnShipField::Unsigned, 0, 100},
+    {1016, "", "LongDir", SOwnShipField::Text, 0, 1},
+    {1015, "", "LatDir", SOwnShipField::Text, 0, 1},
+}};
+
+// Profile keys in the order they are read and written, with their defaults.
+struct SOwnShipDefault {
+    const char* key;
+    const char* text;  // for strings
+    std::int64_t number;
+};
+inline constexpr std::array<SOwnShipDefault, 17> kOwnShipDefaults = {{
+    {"Name", "PRINCESS", 0},
+    {"GroupNo", nullptr, 222222},
+    {"MMSINo", nullptr, 232136000},
+    {"CallSign", "GCGF", 0},
+    {"Sat-CNo", nullptr, 421120125},
+    {"Phone", nullptr, 1115143},
+    {"SelCall", nullptr, 46673},
+    {"LatDeg", nullptr, 90},
+    {"LatMin", nullptr, 36},
+    {"LatSec", nullptr, 41},
+    {"LatDir", "N", 0},
+    {"LongDeg", nullptr, 14},
+    {"LongMin", nullptr, 33},
+    {"LongSec", nullptr, 47},
+    {"LongDir", "E", 0},
+    {"Speed", nullptr, 25},
+    {"Gyro", nullptr, 220},
+}};
+
+inline constexpr int kSaveButton = 1018;
+inline constexpr int kHelpCommand = 57670;
+
+class COwnShipDlg : public CWindowObject {
+public:
+    COwnShipDlg();
+    ~COwnShipDlg() override;
+
+    SOwnShipRecord& Record() { return record_; }
+    const SOwnShipRecord& Record() const { return record_; }
+
+    void LoadFromProfile(const IProfile& profile);
+    void SaveToProfile(IProfile& profile) const;
+
+    void Create(QWidget* parent);
+
+    // Window operations, also used by the driver and tests.
+    void SetFieldText(int control, const QString& text);
+    QString FieldText(int control) const;
+    int FocusedControl() const;
+    void OnSave();       // button 1018
+    void OnOK();         // Enter
+    void OnCancel();     // Escape
+    void OnHelp();       // command 57670
+
+    // Checks the fields in Save order; on success fills out, on failure returns the message
+    // and the control to focus.
+    struct SCheck {
+        bool ok = true;
+        QString message;
+        int control = 0;
+    };
+    SCheck CheckFields(SOwnShipRecord& out) const;
+
+protected:
+    void OnCreate() override;
+    bool OnKeyPress(QKeyEvent& event) override;
+    void OnDestroy() override;
+    QColor BackgroundColor() const override { return QColor(212, 208, 200); }
+
+private:
+    void FillFromRecord();
+    QLineEdit* Edit(int control) const;
+
+    SOwnShipRecord record_;
+    std::map<int, QLineEdit*> edits_;
+    // Texts of the fields while no window exists (driver and tests work the same either way).
+    std::map<int, QString> texts_;
+    int focused_ = 1001;
+};
+
+// Reads and writes the record through the profile keys.
+QString OwnShipValueText(const SOwnShipRecord& r, const char* key);
+bool SetOwnShipValue(SOwnShipRecord& r, const char* key, const QString& text);
+
+} // namespace torvan

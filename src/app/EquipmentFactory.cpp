@@ -31,6 +31,7 @@ namespace {
 
 std::unique_ptr<CEquipmentDlg> CreateSubsystemEquipment(int id) {
     std::unique_ptr<CEquipmentDlg> e;
+    (void)id;
 #ifdef TORVAN_HAS_HF
     if (!e) e = CreateHfEquipment(id);
 #endif

@@ -35,6 +35,11 @@ void CHelpFile::Parse(const QByteArray& bytes) {
         }
         if (current) current->body += line + QLatin1Char('\n');
     }
+    // Blank lines between topics belong to neither.
+    for (auto& [number, topic] : topics_) {
+        while (topic.body.endsWith(QLatin1String("\n\n"))) topic.body.chop(1);
+        if (topic.body == QLatin1String("\n")) topic.body.clear();
+    }
 }
 
 const SHelpTopic* CHelpFile::Find(int context) const {

@@ -1,10 +1,239 @@
 #include "support/TestApp.h"
 
+#include "framework/GraphicsDlg.h"
+#include "platform/Paths.h"
+#include "shell/ConsoleDlg.h"
+#include "shell/LogsDlg.h"
+#include "shell/OwnShipDlg.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QtEndian>
+
 #include <gtest/gtest.h>
 
 using namespace torvan;
+using torvan::test::CTestApp;
 
-TEST(App, StartsWithDefaults) {
-    test::CTestApp t;
-    EXPECT_EQ(t.App().GetLatitudeText(), QStringLiteral("90:36:41N"));
+namespace {
+
+// An equipment that counts its timer calls and notes when it is deleted.
+class CProbeDlg : public CEquipmentDlg {
+public:
+    CProbeDlg(int id, std::vector<int>* deleted) : CEquipmentDlg(id), deleted_(deleted) {}
+    ~CProbeDlg() override {
+        if (deleted_) deleted_->push_back(GetIdentifier());
+    }
+    void OnEquipmentTimer(unsigned id) override { fired.push_back(id); }
+    std::vector<unsigned> fired;
+
+private:
+    std::vector<int>* deleted_;
+};
+
+SEquipmentFactory ProbeFactory(std::vector<int>* deleted) {
+    SEquipmentFactory f;
+    f.create = [deleted](int id) -> std::unique_ptr<CEquipmentDlg> {
+        return std::make_unique<CProbeDlg>(id, deleted);
+    };
+    return f;
+}
+
+void Key(CWindowObject& w, int qtKey) {
+    QKeyEvent e(QEvent::KeyPress, qtKey, Qt::NoModifier);
+    w.DeliverKeyPress(e);
+}
+
+} // namespace
+
+TEST(App, EmptyProfileGivesTheDefaultsAndWritesNothing) {
+    CTestApp t;
+    const SOwnShipRecord& r = t.App().OwnShip();
+    EXPECT_EQ(r.Name, "PRINCESS");
+    EXPECT_EQ(r.CallSign, "GCGF");
+    EXPECT_EQ(r.MMSINo, 232136000);
+    EXPECT_EQ(r.GroupNo, 222222);
+    EXPECT_EQ(r.SatCNo, 421120125);
+    EXPECT_EQ(r.Phone, 1115143);
+    EXPECT_EQ(r.SelCall, 46673);
+    EXPECT_EQ(r.LatDeg, 90u);
+    EXPECT_EQ(r.LatMin, 36u);
+    EXPECT_EQ(r.LatSec, 41u);
+    EXPECT_EQ(r.LatDir, "N");
+    EXPECT_EQ(r.LongDeg, 14u);
+    EXPECT_EQ(r.LongMin, 33u);
+    EXPECT_EQ(r.LongSec, 47u);
+    EXPECT_EQ(r.LongDir, "E");
+    EXPECT_EQ(r.Speed, 25u);
+    EXPECT_EQ(r.Gyro, 220u);
+    EXPECT_EQ(t.App().GetFilePath(), ".");
+    EXPECT_EQ(t.Fakes().FakeProfile().writes, 0);
+    EXPECT_TRUE(t.Fakes().FakeBox().texts.isEmpty()) << t.Fakes().FakeBox().texts.join('|').toStdString();
+}
+
+TEST(App, PositionAndAnswerbackTexts) {
+    CTestApp t;
+    EXPECT_EQ(t.App().GetLatitudeText(), "90:36:41N");
+    EXPECT_EQ(t.App().GetLongitudeText(), "014:33:47E");
+    EXPECT_EQ(t.App().GetAnswerback(1), "46673 GCGF X");
+    EXPECT_EQ(t.App().GetAnswerback(0), "1115143 GCGF X");
+    EXPECT_EQ(t.App().GetSatCNumber(), 421120125);
+    t.App().MutableOwnShip().LatDir.clear();
+    EXPECT_EQ(t.App().GetLatitudeText(), "90:36:41");
+    EXPECT_EQ(t.App().GetHelpFilePath(), JoinPath(test::TreePath(), "hlp/Torvan.hlp"));
+    EXPECT_EQ(t.App().GetBitmapPath(1), JoinPath(test::TreePath(), "Bmp/Name.bmp"));
+    EXPECT_EQ(t.App().GetBitmapPath(7), JoinPath(test::TreePath(), "Bmp/"));
+}
+
+TEST(App, ProfileValuesOverrideDefaults) {
+    CTestApp t(false);
+    IProfile& p = t.Fakes().Profile();
+    p.WriteString("Ship-Details", "Name", "ALBATROSS");
+    p.WriteInt("Ship-Details", "LatDeg", 51);
+    p.WriteString("TORVAN", "filepath", "/tmp/messages");
+    t.Start();
+    EXPECT_EQ(t.App().OwnShip().Name, "ALBATROSS");
+    EXPECT_EQ(t.App().OwnShip().LatDeg, 51u);
+    EXPECT_EQ(t.App().GetFilePath(), "/tmp/messages");
+}
+
+TEST(App, ShowEquipmentPlacesEachKindOfWindow) {
+    CTestApp t;
+    const QRect area = t.App().Console()->GetEquipmentArea();
+    ASSERT_GT(area.width(), 0);
+
+    t.App().ShowEquipment(9); // a graphics panel: picture size, centred where room allows
+    auto* navtex = dynamic_cast<CGraphicsDlg*>(t.App().ShownWindow());
+    ASSERT_NE(navtex, nullptr);
+    const QRect r = navtex->WindowRect();
+    EXPECT_EQ(r.size(), QSize(navtex->GetPictureWidth(), navtex->GetPictureHeight()));
+    if (area.width() > r.width()) EXPECT_EQ(r.left(), area.left() + (area.width() - r.width()) / 2);
+    else EXPECT_EQ(r.left(), area.left());
+    if (area.height() > r.height()) EXPECT_EQ(r.top(), area.top() + (area.height() - r.height()) / 2);
+    else EXPECT_EQ(r.top(), area.top());
+
+    t.App().ShowEquipment(10); // the empty window fills the area
+    EXPECT_FALSE(navtex->IsWindow());
+    EXPECT_EQ(t.App().ShownWindow()->WindowRect(), area);
+
+    t.App().ShowEquipment(17); // the Logs window, not the object of identifier 17
+    EXPECT_EQ(t.App().ShownWindow(), &t.App().LogsDlg());
+    EXPECT_FALSE(t.App().GetEquipment(17)->IsWindow());
+    EXPECT_EQ(t.App().ShownWindow()->WindowRect(), area);
+
+    t.App().ShowEquipment(18);
+    EXPECT_EQ(t.App().ShownWindow(), &t.App().OwnShipDlg());
+
+    t.App().ShowEquipment(2);
+    EXPECT_EQ(t.App().ShownWindow(), nullptr);
+    t.App().ShowEquipment(19);
+    EXPECT_EQ(t.App().ShownWindow(), nullptr);
+}
+
+TEST(App, TimersRunWhileTheWindowIsHidden) {
+    CTestApp t(ProbeFactory(nullptr));
+    auto& probe = t.Equipment<CProbeDlg>(9);
+    probe.SetEquipmentTimer(1, 1000);
+    t.App().ShowEquipment(9);
+    t.Ticks(4);
+    t.App().ShowEquipment(2);
+    t.Ticks(8);
+    EXPECT_EQ(probe.fired, (std::vector<unsigned>{1, 1, 1}));
+    EXPECT_EQ(probe.KillEquipmentTimer(1), 1);
+    EXPECT_EQ(probe.KillEquipmentTimer(1), 0);
+}
+
+TEST(App, F12OpensHelpWhereEnabledAndEnterEscapeLeaveTheWindowOpen) {
+    CTestApp t;
+    t.App().ShowEquipment(10);
+    CWindowObject* w = t.App().ShownWindow();
+    Key(*w, Qt::Key_F12);
+    Key(*w, Qt::Key_Return);
+    Key(*w, Qt::Key_Escape);
+    t.Pump().DrainPosted();
+    EXPECT_EQ(t.Fakes().FakeHelp().contexts, (std::vector<int>{25010}));
+    EXPECT_EQ(t.App().ShownWindow(), w);
+    EXPECT_TRUE(w->IsWindow());
+    EXPECT_EQ(t.Fakes().FakeHelp().lastFile, t.App().GetHelpFilePath());
+}
+
+TEST(App, ShutdownDeletesInReverseOrderOfCreation) {
+    std::vector<int> deleted;
+    {
+        CTestApp t(ProbeFactory(&deleted));
+        t.App().ShowEquipment(4);
+        EXPECT_EQ(t.App().CreationOrder(),
+                  (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 10, 17}));
+    }
+    // Identifiers 10 and 17 are plain objects, not probes.
+    EXPECT_EQ(deleted, (std::vector<int>{16, 15, 14, 13, 12, 11, 9, 8, 7, 6, 5, 4, 3}));
+}
+
+namespace {
+
+QByteArray Records(std::initializer_list<std::array<qint32, 3>> rows) {
+    QByteArray b;
+    for (const auto& r : rows)
+        for (qint32 v : r) {
+            char le[4];
+            qToLittleEndian(v, le);
+            b.append(le, 4);
+        }
+    return b;
+}
+
+} // namespace
+
+TEST(Itu, LoaderKeepsWholeRecordsOnly) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ITU.dat");
+    QByteArray bytes = Records({{401, 41250, 43570}, {402, 41280, 43600}});
+    bytes.append('\x7f');
+    ASSERT_TRUE(SaveFileAtomically(path, bytes));
+    const auto table = LoadItuTable(path);
+    ASSERT_EQ(table.size(), 3u); // 25 bytes: two records and the terminator
+    EXPECT_EQ(table[1].channel, 402);
+    EXPECT_EQ(table[1].transmit, 41280);
+    EXPECT_EQ(table[1].receive, 43600);
+    EXPECT_EQ(table[2].channel, -1);
+    ASSERT_TRUE(SaveFileAtomically(path, bytes.left(11)));
+    EXPECT_EQ(LoadItuTable(path).size(), 1u);
+    EXPECT_EQ(LoadItuTable(dir.filePath("missing.dat")).size(), 1u);
+}
+
+TEST(Itu, LookupsByMode) {
+    CTestApp t;
+    t.App().SetItuTableForTest({{401, 41250, 43570}, {402, 41280, 43600}, {402, 99, 98}});
+    struct Row {
+        const char* name;
+        int mode;
+        SItuTriple given;
+        int found;
+        SItuTriple expected;
+    } rows[] = {
+        {"channel", 0, {402, 0, 0}, 1, {402, 43600, 41280}},
+        {"receive", 1, {0, 43570, 0}, 1, {401, 43570, 0}},
+        {"transmit", 2, {0, 0, 41280}, 1, {402, 0, 41280}},
+        {"both", 3, {0, 43600, 41280}, 1, {402, 43600, 41280}},
+        {"both, one wrong", 3, {0, 43600, 41250}, 0, {0, 43600, 41250}},
+        {"unknown mode", 4, {401, 1, 2}, 0, {401, 1, 2}},
+        {"no match", 0, {999, 5, 6}, 0, {999, 5, 6}},
+    };
+    for (const Row& row : rows) {
+        SItuTriple tr = row.given;
+        EXPECT_EQ(t.App().FindItuChannel(tr, row.mode), row.found) << row.name;
+        EXPECT_EQ(tr.channel, row.expected.channel) << row.name;
+        EXPECT_EQ(tr.receive, row.expected.receive) << row.name;
+        EXPECT_EQ(tr.transmit, row.expected.transmit) << row.name;
+    }
+    std::int32_t rx = -5, tx = -6;
+    t.App().GetItuFrequencies(402, rx, tx); // the last matching record wins
+    EXPECT_EQ(rx, 98);
+    EXPECT_EQ(tx, 99);
+    t.App().GetItuFrequencies(777, rx, tx);
+    EXPECT_EQ(rx, 98);
+    t.App().SetItuTableForTest({});
+    SItuTriple tr{401, 0, 0};
+    EXPECT_EQ(t.App().FindItuChannel(tr, 0), 0);
 }

@@ -1,0 +1,122 @@
+#include "support/TestApp.h"
+
+#include "shell/ConsoleDlg.h"
+
+#include <gtest/gtest.h>
+
+using namespace torvan;
+using torvan::test::CTestApp;
+
+TEST(Console, ButtonWidthRoundsHalvesDown) {
+    struct Row {
+        int width, expected;
+    } rows[] = {{1018, 85}, {1014, 84}, {1020, 85}, {1920, 160}, {1280, 107}, {12, 1}, {0, 0}};
+    for (const Row& r : rows) EXPECT_EQ(ToolbarButtonWidth(r.width), r.expected) << r.width;
+}
+
+TEST(Console, TheLastPixelsOfANarrowToolbarAreButton11) {
+    const int w = ToolbarButtonWidth(1014);
+    EXPECT_EQ(ToolbarButtonAt(1013, w), 11);
+    EXPECT_EQ(ToolbarButtonAt(12 * w, w), 11);
+    EXPECT_EQ(ToolbarButtonAt(0, w), 0);
+    EXPECT_EQ(ToolbarButtonAt(w, w), 1);
+    EXPECT_EQ(ToolbarButtonAt(5, 0), -1);
+}
+
+namespace {
+
+struct ConsoleFixture : ::testing::Test {
+    CTestApp t;
+    CConsoleDlg& c() { return *t.App().Console(); }
+    QPoint Button(int b) { return QPoint(b * c().ButtonWidth() + c().ButtonWidth() / 2, 5); }
+    void Click(QPoint p) {
+        c().DeliverMouseMove(p);
+        c().DeliverMousePress(Qt::LeftButton, p);
+        c().DeliverMouseRelease(Qt::LeftButton, p);
+    }
+    void SetUp() override { ASSERT_GT(c().ToolbarHeight(), 5); }
+};
+
+} // namespace
+
+TEST_F(ConsoleFixture, LayoutFollowsThePictures) {
+    const int T = c().ToolbarHeight(), N = c().NameWidth();
+    EXPECT_EQ(c().GetEquipmentArea(),
+              QRect(QPoint(N + 6, T + 6), QPoint(c().ClientWidth() - 1, c().ClientHeight() - 1)));
+    EXPECT_EQ(c().ButtonWidth(), ToolbarButtonWidth(c().ClientWidth()));
+    const QImage img = c().Render();
+    EXPECT_EQ(img.pixelColor(N + 2, T + 20), QColor(128, 128, 128)); // the vertical rule
+    EXPECT_EQ(img.pixelColor(N + 6, T + 20), QColor(Qt::black));
+}
+
+TEST_F(ConsoleFixture, ToolbarButtonsShowTheirEquipment) {
+    struct Row {
+        int button, shown;
+    } rows[] = {{0, 3}, {1, 4}, {3, 7}, {4, 8}, {5, 9}, {6, 6}, {8, 15}, {9, 11}, {10, 18}};
+    for (const Row& r : rows) {
+        Click(Button(r.button));
+        EXPECT_EQ(t.App().ShownIdentifier(), r.shown) << "button " << r.button;
+    }
+}
+
+TEST_F(ConsoleFixture, PressOnOneButtonAndReleaseOnAnotherDoesNothingUntilTheMouseFollows) {
+    c().DeliverMousePress(Qt::LeftButton, Button(3));
+    EXPECT_EQ(c().HighlightEdge(), CConsoleDlg::kSunken);
+    c().DeliverMouseRelease(Qt::LeftButton, Button(4));
+    EXPECT_EQ(t.App().ShownWindow(), nullptr);
+    c().DeliverMouseMove(Button(4));
+    EXPECT_EQ(c().HighlightedButton(), 4);
+    EXPECT_EQ(c().HighlightEdge(), CConsoleDlg::kRaised);
+    c().DeliverMouseRelease(Qt::LeftButton, Button(4));
+    EXPECT_EQ(t.App().ShownIdentifier(), 8);
+    c().DeliverMouseMove(QPoint(10, c().ToolbarHeight() + 50));
+    EXPECT_EQ(c().HighlightedButton(), -1);
+}
+
+TEST_F(ConsoleFixture, PopupsOfButtons2And7) {
+    t.Fakes().FakeModal().menuChoices = {32787};
+    Click(Button(2));
+    ASSERT_EQ(t.Fakes().FakeModal().menus.size(), 1u);
+    const auto& items = t.Fakes().FakeModal().menus[0];
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].text, "&MF/HF &DSC");
+    EXPECT_EQ(items[1].text, "DSC &RECEIVER");
+    EXPECT_EQ(t.App().ShownIdentifier(), 16);
+
+    t.Fakes().FakeModal().menuChoices = {0};
+    Click(Button(7));
+    const auto& sat = t.Fakes().FakeModal().menus[1];
+    ASSERT_EQ(sat.size(), 3u);
+    EXPECT_EQ(sat[2].text, "KB - 500 for SAT-C Distress");
+    EXPECT_EQ(t.App().ShownIdentifier(), 16); // dismissed: nothing changes
+}
+
+TEST_F(ConsoleFixture, EveryCommandShowsItsWindow) {
+    for (const SConsoleCommand& cmd : kConsoleCommands) {
+        c().OnCommand(cmd.command);
+        EXPECT_EQ(t.App().ShownIdentifier(), cmd.identifier) << cmd.command;
+    }
+}
+
+TEST_F(ConsoleFixture, NamePanelClosesTheShownWindowAndButton11EndsTheRun) {
+    const QPoint name(c().NameWidth() / 2, c().ToolbarHeight() + 100);
+    Click(name); // nothing shown: nothing happens
+    EXPECT_EQ(t.App().ShownWindow(), nullptr);
+    t.App().ShowEquipment(9);
+    Click(name);
+    EXPECT_EQ(t.App().ShownWindow(), nullptr);
+    EXPECT_TRUE(c().IsRunning());
+    Click(Button(11));
+    EXPECT_FALSE(c().IsRunning());
+    EXPECT_EQ(t.App().RunConsole(), 1);
+}
+
+TEST_F(ConsoleFixture, RightClickOffersTheAboutBox) {
+    t.App().ShowEquipment(9);
+    t.Fakes().FakeModal().menuChoices = {kAboutCommand};
+    c().DeliverMousePress(Qt::RightButton, Button(5));
+    ASSERT_EQ(t.Fakes().FakeModal().menus.size(), 1u);
+    EXPECT_EQ(t.Fakes().FakeModal().menus[0][0].text, kAboutItemText);
+    EXPECT_EQ(t.Fakes().FakeModal().dialogs, QStringList{"About Torvan"});
+    EXPECT_EQ(t.App().ShownIdentifier(), 9);
+}

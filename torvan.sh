@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The one entry point for building, running and testing the simulator.
+#
+#   ./torvan.sh run        install what is missing, build, lay out the tree, start the simulator
+#   ./torvan.sh test       install what is missing, build and run every test
+#   ./torvan.sh sanitize   the whole test suite under AddressSanitizer and UBSan (build-asan/)
+#   ./torvan.sh bench      build and run the benchmarks (build-bench/)
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES="qt6-base-dev qt6-svg-dev qt6-multimedia-dev libgtest-dev libgmock-dev libbenchmark-dev
+cmake g++ make fonts-dseg fonts-dejavu-core xvfb xauth"
+
+install_missing() {
+    local missing=""
+    for p in $PACKAGES; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+    done
+    [ -z "$missing" ] && return 0
+    echo "Installing:$missing"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update
+    # shellcheck disable=SC2086
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
+}
+
+jobs() { nproc 2>/dev/null || echo 2; }
+
+build() {
+    local dir=$1; shift
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake --build "$dir" -j "$(jobs)"
+}
+
+case "${1:-}" in
+run)
+    install_missing
+    build build -DTORVAN_TESTS=OFF
+    cd build/torvan
+    exec ../src/app/torvan
+    ;;
+test)
+    install_missing
+    build build
+    cd build
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(jobs)" --timeout 300
+    ;;
+sanitize)
+    install_missing
+    build build-asan -DTORVAN_SANITIZE=address,undefined
+    cd build-asan
+    QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+        ctest --output-on-failure -j "$(jobs)" --timeout 600
+    ;;
+bench)
+    install_missing
+    build build-bench -DTORVAN_BENCH=ON -DTORVAN_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+    [ -x bench/run.sh ] && bench/run.sh build-bench
+    ;;
+*)
+    echo "usage: $0 run|test|sanitize|bench" >&2
+    exit 2
+    ;;
+esac

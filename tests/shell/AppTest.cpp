@@ -237,3 +237,17 @@ TEST(Itu, LookupsByMode) {
     SItuTriple tr{401, 0, 0};
     EXPECT_EQ(t.App().FindItuChannel(tr, 0), 0);
 }
+
+TEST(App, AMissingTreeStartsWithEmptyPicturesAndAFontMessage) {
+    QTemporaryDir empty;
+    CTestApp t(false);
+    t.Fakes().Profile().WriteString("TORVAN", "basepath", empty.path());
+    t.Start();
+    EXPECT_EQ(t.Fakes().FakeBox().texts, QStringList({"Could not load fonts", "Could not load fonts"}));
+    EXPECT_EQ(t.App().Console()->ToolbarHeight(), 0);
+    EXPECT_EQ(t.App().ItuTable().size(), 1u);
+    t.App().ShowEquipment(4);
+    EXPECT_EQ(t.App().ShownWindow()->WindowRect().size(), QSize(0, 0));
+    t.App().ShowEquipment(10);
+    EXPECT_EQ(t.App().ShownWindow()->WindowRect(), t.App().Console()->GetEquipmentArea());
+}

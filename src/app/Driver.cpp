@@ -7,6 +7,7 @@
 #include "shell/OwnShipDlg.h"
 
 #include <QKeyEvent>
+#include <QWidget>
 
 #include <array>
 
@@ -203,6 +204,11 @@ void CDriver::Execute(const QString& line, int lineNo, QTextStream& out) {
                        : w      ? w->Render()
                                 : app_->Console()->Render();
         if (!image.save(arg)) return Fail(lineNo, QStringLiteral("cannot write ") + arg, out);
+    } else if (cmd == QLatin1String("screen")) {
+        // The whole console with the shown window in place, as the operator sees it.
+        QWidget* console = app_->Console() ? app_->Console()->Widget() : nullptr;
+        if (!console || !console->grab().save(arg))
+            return Fail(lineNo, QStringLiteral("cannot write ") + arg, out);
     } else if (cmd == QLatin1String("expect")) {
         if (!lastDump_.contains(arg))
             return Fail(lineNo, QStringLiteral("expected \"%1\"").arg(arg), out);

@@ -87,7 +87,9 @@ void CConsoleDlg::Open() {
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect full = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     MoveWindow(full);
-    if (!TheApp().Services().IsVirtual()) ShowWindow();
+    // Shown also on the fakes (on the offscreen platform), so that child windows get their
+    // sizes and can be rendered exactly as on the screen.
+    ShowWindow();
     width_ = ClientRect().width();
     height_ = ClientRect().height();
     CAppContext& app = TheApp();

@@ -56,6 +56,7 @@ void CLogsDlg::Fill(QTreeWidget* list) {
                            QString::fromLatin1(kLogColumns[1].heading),
                            QString::fromLatin1(kLogColumns[2].heading)});
     for (int c = 0; c < 3; ++c) list->setColumnWidth(c, kLogColumns[c].width);
+    list->header()->setStretchLastSection(false);
     list->header()->setSectionsClickable(true);
     list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QObject::connect(list->header(), &QHeaderView::sectionClicked, list,

@@ -4,7 +4,10 @@
 #include "shell/LogsDlg.h"
 #include "shell/SimulatorApp.h"
 
+#include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -134,40 +137,54 @@ void COwnShipDlg::Create(QWidget* parent) { CreateWindowObject(parent); }
 
 void COwnShipDlg::OnCreate() {
     QWidget* host = HostWidget();
-    auto* grid = new QGridLayout(host);
-    grid->setContentsMargins(24, 16, 24, 16);
-    auto* heading = new QLabel(QStringLiteral("OWN   VESSEL  PARAMETERS"), host);
+    // A framed form centred near the top of the equipment area.
+    auto* outer = new QVBoxLayout(host);
+    auto* form = new QFrame(host);
+    form->setFrameShape(QFrame::StyledPanel);
+    form->setFrameShadow(QFrame::Raised);
+    form->setFixedWidth(520);
+    outer->addSpacing(24);
+    outer->addWidget(form, 0, Qt::AlignHCenter);
+    outer->addStretch(1);
+    auto* grid = new QGridLayout(form);
+    grid->setContentsMargins(28, 16, 28, 20);
+    grid->setVerticalSpacing(8);
+    auto* heading = new QLabel(QStringLiteral("OWN   VESSEL  PARAMETERS"), form);
     QFont f = heading->font();
     f.setBold(true);
     f.setPointSize(f.pointSize() + 4);
     heading->setFont(f);
     heading->setAlignment(Qt::AlignCenter);
-    grid->addWidget(heading, 0, 0, 1, 8);
-    int row = 1;
+    grid->addWidget(heading, 0, 0, 1, 2);
+    grid->setRowMinimumHeight(1, 8);
+    int row = 2;
     for (const SRow& r : kLayout) {
         if (!r.controls[0]) break;
-        grid->addWidget(new QLabel(QString::fromLatin1(r.label), host), row, 0);
-        int col = 1;
+        grid->addWidget(new QLabel(QString::fromLatin1(r.label), form), row, 0);
+        auto* line = new QHBoxLayout;
+        line->setSpacing(4);
         for (int i = 0; i < 4 && r.controls[i]; ++i) {
-            auto* edit = new QLineEdit(host);
+            auto* edit = new QLineEdit(form);
             edit->setObjectName(QString::number(r.controls[i]));
             const SOwnShipField* field = FieldOf(r.controls[i]);
             if (field && field->kind == SOwnShipField::Text)
                 edit->setMaxLength(static_cast<int>(field->max));
-            if (r.controls[1]) edit->setMaximumWidth(i == 3 ? 32 : 56);
+            edit->setFixedWidth(r.controls[1] ? (i == 3 ? 36 : 52) : 200);
             edits_[r.controls[i]] = edit;
-            grid->addWidget(edit, row, col++);
-            if (r.controls[1] && i < 2) grid->addWidget(new QLabel(QStringLiteral(":"), host), row, col++);
+            line->addWidget(edit);
+            if (r.controls[1] && i < 2) line->addWidget(new QLabel(QStringLiteral(":"), form));
+            if (r.controls[1] && i == 2) line->addSpacing(8);
         }
+        line->addStretch(1);
+        grid->addLayout(line, row, 1);
         ++row;
     }
-    auto* save = new QPushButton(QStringLiteral("Save"), host);
+    auto* save = new QPushButton(QStringLiteral("Save"), form);
     save->setObjectName(QString::number(kSaveButton));
+    save->setFixedWidth(100);
     QObject::connect(save, &QPushButton::clicked, [this] { OnSave(); });
-    grid->addWidget(save, row, 1);
-    grid->setRowStretch(row + 1, 1);
-    grid->setColumnStretch(7, 1);
-    // Keys typed into an edit reach the window first, so Enter, Escape and F1 work anywhere.
+    grid->setRowMinimumHeight(row++, 8);
+    grid->addWidget(save, row, 1, Qt::AlignLeft);
     for (auto& [id, edit] : edits_) {
         const int control = id;
         QObject::connect(edit, &QLineEdit::textEdited, [this, control] { focused_ = control; });

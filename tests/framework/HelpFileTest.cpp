@@ -17,7 +17,8 @@ TEST(HelpFile, ParsesTopicsAndSurvivesAnyBytes) {
     EXPECT_EQ(h.Find(25009)->body, "Line one\n");
     EXPECT_EQ(h.Find(25000)->body, "General\n");
     EXPECT_EQ(h.Find(1), nullptr);
-    h.Parse(QByteArray("\0\xff@topic \0\n@topic 99999999999999 x\n", 40));
+    static const char raw[] = "\0\xff@topic \0\n@topic 99999999999999 x\n";
+    h.Parse(QByteArray(raw, sizeof raw - 1));
     EXPECT_TRUE(h.Topics().empty());
     EXPECT_FALSE(h.Load("/no/such/file"));
 }

@@ -12,8 +12,12 @@
 
 #include <cstdio>
 
-static void Put32(QByteArray& b, int at, quint32 v) { qToLittleEndian<quint32>(v, b.data() + at); }
-static void Put16(QByteArray& b, int at, quint16 v) { qToLittleEndian<quint16>(v, b.data() + at); }
+static void Put32(QByteArray& b, int at, quint32 v) {
+    qToLittleEndian<quint32>(v, b.data() + at);
+}
+static void Put16(QByteArray& b, int at, quint16 v) {
+    qToLittleEndian<quint16>(v, b.data() + at);
+}
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -55,7 +55,9 @@ CDriver::CDriver() {
 
 CDriver::~CDriver() = default;
 
-CWindowObject* CDriver::Shown() const { return app_->ShownWindow(); }
+CWindowObject* CDriver::Shown() const {
+    return app_->ShownWindow();
+}
 
 bool CDriver::SendKey(const QString& nameIn) {
     CWindowObject* w = Shown();
@@ -68,10 +70,14 @@ bool CDriver::SendKey(const QString& nameIn) {
     }
     Qt::KeyboardModifiers mods;
     while (true) {
-        if (name.startsWith(QLatin1String("Alt+"))) mods |= Qt::AltModifier;
-        else if (name.startsWith(QLatin1String("Shift+"))) mods |= Qt::ShiftModifier;
-        else if (name.startsWith(QLatin1String("Ctrl+"))) mods |= Qt::ControlModifier;
-        else break;
+        if (name.startsWith(QLatin1String("Alt+")))
+            mods |= Qt::AltModifier;
+        else if (name.startsWith(QLatin1String("Shift+")))
+            mods |= Qt::ShiftModifier;
+        else if (name.startsWith(QLatin1String("Ctrl+")))
+            mods |= Qt::ControlModifier;
+        else
+            break;
         name = name.mid(name.indexOf(QLatin1Char('+')) + 1);
     }
     int qtKey = 0;
@@ -100,15 +106,18 @@ bool CDriver::SendKey(const QString& nameIn) {
     if (!w) return true;
     auto send = [w](QEvent::Type type, int key, Qt::KeyboardModifiers m, const QString& t) {
         QKeyEvent e(type, key, m, t);
-        if (type == QEvent::KeyPress) w->DeliverKeyPress(e);
-        else w->DeliverKeyRelease(e);
+        if (type == QEvent::KeyPress)
+            w->DeliverKeyPress(e);
+        else
+            w->DeliverKeyRelease(e);
     };
     if (mods & Qt::AltModifier) send(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier, QString());
     if (mods & Qt::ShiftModifier)
         send(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, QString());
     send(QEvent::KeyPress, qtKey, mods, text);
     send(QEvent::KeyRelease, qtKey, mods, text);
-    if (mods & Qt::ShiftModifier) send(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, QString());
+    if (mods & Qt::ShiftModifier)
+        send(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, QString());
     if (mods & Qt::AltModifier) send(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier, QString());
     return true;
 }
@@ -144,7 +153,8 @@ int CDriver::Run(const QString& script, QTextStream& out) {
         const int n = lineNo;
         pump.Queue([this, line, n, &out] { Execute(line, n, out); });
     }
-    while (pump.RunNext()) pump.DrainPosted();
+    while (pump.RunNext())
+        pump.DrainPosted();
     out.flush();
     return failed_ ? 1 : 0;
 }
@@ -224,21 +234,26 @@ void CDriver::Dump(const QString& what, QTextStream& out) {
     if (what == QLatin1String("screen") || what == QLatin1String("attrs")) {
         if (e) lines = e->DumpScreen(what == QLatin1String("attrs"));
     } else if (what == QLatin1String("state")) {
-        if (e) lines = e->DescribeState();
-        else if (auto* logs = dynamic_cast<CLogsDlg*>(w)) lines = logs->Rows();
+        if (e)
+            lines = e->DescribeState();
+        else if (auto* logs = dynamic_cast<CLogsDlg*>(w))
+            lines = logs->Rows();
         else if (dynamic_cast<COwnShipDlg*>(w)) {
             for (const auto& f : kOwnShipFields)
-                lines << QStringLiteral("%1 %2").arg(f.key, app_->OwnShipDlg().FieldText(f.control));
+                lines << QStringLiteral("%1 %2").arg(f.key,
+                                                     app_->OwnShipDlg().FieldText(f.control));
         }
     } else if (what == QLatin1String("log")) {
-        for (const SLogEntry& entry : app_->Log()) lines << FormatLogLine(entry);
+        for (const SLogEntry& entry : app_->Log())
+            lines << FormatLogLine(entry);
     } else if (what == QLatin1String("sounds")) {
         for (const auto& p : fakes_->FakeSound().plays)
             lines << p.file + (p.async ? QStringLiteral(" async") : QStringLiteral(" sync"));
     } else if (what == QLatin1String("boxes")) {
         lines = fakes_->FakeBox().texts;
     } else if (what == QLatin1String("help")) {
-        for (int c : fakes_->FakeHelp().contexts) lines << QString::number(c);
+        for (int c : fakes_->FakeHelp().contexts)
+            lines << QString::number(c);
     } else if (what == QLatin1String("shown")) {
         lines << QString::number(app_->ShownIdentifier());
     }

@@ -12,7 +12,11 @@ CAppContext& TheApp() {
     assert(g_app && "no application object");
     return *g_app;
 }
-bool HasApp() { return g_app != nullptr; }
-void SetTheApp(CAppContext* app) { g_app = app; }
+bool HasApp() {
+    return g_app != nullptr;
+}
+void SetTheApp(CAppContext* app) {
+    g_app = app;
+}
 
 } // namespace torvan

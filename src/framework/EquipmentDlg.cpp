@@ -10,14 +10,18 @@ CEquipmentDlg::CEquipmentDlg(int identifier) : identifier_(identifier) {}
 
 CEquipmentDlg::~CEquipmentDlg() = default;
 
-void CEquipmentDlg::Create() { CreateWindowObject(TheApp().MainWindowWidget()); }
+void CEquipmentDlg::Create() {
+    CreateWindowObject(TheApp().MainWindowWidget());
+}
 
 void CEquipmentDlg::ShowHelp() {
     if (!helpEnabled_) return;
     Services().Help().ShowTopic(TheApp().GetHelpFilePath(), 25000 + identifier_);
 }
 
-void CEquipmentDlg::LogActivity(const QString& text) { TheApp().AddLogEntry(identifier_, text); }
+void CEquipmentDlg::LogActivity(const QString& text) {
+    TheApp().AddLogEntry(identifier_, text);
+}
 
 unsigned CEquipmentDlg::SetEquipmentTimer(unsigned timerId, int period_ms) {
     return TheApp().SetEquipmentTimer(identifier_, timerId, period_ms);

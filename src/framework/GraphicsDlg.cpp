@@ -10,7 +10,8 @@ CGraphicsDlg::CGraphicsDlg(int identifier, const QString& pictureName)
 int CGraphicsDlg::HotSpotCount() const {
     int n = 0;
     if (hotSpots_)
-        while (!hotSpots_[n].IsEnd()) ++n;
+        while (!hotSpots_[n].IsEnd())
+            ++n;
     return n;
 }
 
@@ -78,7 +79,9 @@ void CGraphicsDlg::InvalidatePanel(int) {
     Invalidate();
 }
 
-void CGraphicsDlg::InvalidatePanelRect(const QRect& clientRect, int) { InvalidateRect(clientRect); }
+void CGraphicsDlg::InvalidatePanelRect(const QRect& clientRect, int) {
+    InvalidateRect(clientRect);
+}
 
 void CGraphicsDlg::InvalidateGridRect(const QRect& gridRect, int erase) {
     if (IsWindow()) InvalidatePanelRect(GridToClient(gridRect).adjusted(-1, -1, 1, 1), erase);
@@ -99,7 +102,9 @@ void CGraphicsDlg::DrawPictureRect(QPainter& painter, const QRect& gridRect) con
     painter.drawImage(QRectF(gridRect), picture_.Image(), QRectF(src));
 }
 
-QImage CGraphicsDlg::RenderPanel() const { return Render(ClientSize()); }
+QImage CGraphicsDlg::RenderPanel() const {
+    return Render(ClientSize());
+}
 
 void CGraphicsDlg::OnMousePress(Qt::MouseButton button, QPoint client) {
     const int n = HitTest(client);

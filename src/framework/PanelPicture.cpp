@@ -107,8 +107,10 @@ CPanelPicture::LoadResult CPanelPicture::LoadFromBytes(const QByteArray& file) {
         return LoadResult::Rejected;
 
     qint64 colors = 0;
-    if (!core && colorsUsed != 0) colors = colorsUsed;
-    else if (bpp <= 8) colors = qint64(1) << bpp;
+    if (!core && colorsUsed != 0)
+        colors = colorsUsed;
+    else if (bpp <= 8)
+        colors = qint64(1) << bpp;
     const int entry = core ? 3 : 4;
     qint64 offset = headerSize;
     Channel red, green, blue;

@@ -8,9 +8,9 @@
 #include <QByteArray>
 #include <QImage>
 #include <QRect>
+#include <QRgb>
 #include <QString>
 #include <QVector>
-#include <QRgb>
 
 class QPainter;
 

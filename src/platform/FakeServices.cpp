@@ -8,7 +8,9 @@ QDateTime CFakeClock::DefaultStart() {
     return QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0), Qt::LocalTime);
 }
 
-CFakeClock::CFakeClock() { Set(DefaultStart()); }
+CFakeClock::CFakeClock() {
+    Set(DefaultStart());
+}
 
 void CFakePump::StartTicker(int period_ms, std::function<void()> tick) {
     (void)period_ms; // virtual time moves in 250 ms ticks, the only period in use
@@ -33,7 +35,8 @@ void CFakePump::DrainPosted() {
 }
 
 void CFakePump::QueueTicks(int n) {
-    for (int i = 0; i < n; ++i) script_.push_back([this] { Tick(); });
+    for (int i = 0; i < n; ++i)
+        script_.push_back([this] { Tick(); });
 }
 
 void CFakePump::QueueKey(std::uint32_t keyCode) {
@@ -52,8 +55,10 @@ bool CFakePump::Step(WaitKind kind) {
     DrainPosted();
     ++depth_;
     bool ok = true;
-    if (kind == WaitKind::Timed) Tick();
-    else ok = RunNext();
+    if (kind == WaitKind::Timed)
+        Tick();
+    else
+        ok = RunNext();
     --depth_;
     return ok;
 }
@@ -69,7 +74,9 @@ int CFakeMessageBox::Show(const QString& text, const QString&, BoxButtons button
     return buttons == BoxButtons::YesNo ? kBoxYes : kBoxOk;
 }
 
-void CFakeSound::Play(const QString& path, bool async) { plays.push_back({path, async}); }
+void CFakeSound::Play(const QString& path, bool async) {
+    plays.push_back({path, async});
+}
 
 CFakeProfile::CFakeProfile()
     : settings_(std::make_unique<QSettings>(dir_.filePath(QStringLiteral("profile.ini")),
@@ -77,7 +84,9 @@ CFakeProfile::CFakeProfile()
 
 CFakeProfile::~CFakeProfile() = default;
 
-QString CFakeProfile::FilePath() const { return settings_->fileName(); }
+QString CFakeProfile::FilePath() const {
+    return settings_->fileName();
+}
 
 QString CFakeProfile::GetString(const QString& s, const QString& k, const QString& def) const {
     return settings_->value(s + QLatin1Char('/') + k, def).toString();

@@ -8,8 +8,8 @@
 
 #include "Services.h"
 
-#include <QStringList>
 #include <QSettings>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <deque>
@@ -47,7 +47,8 @@ public:
     // One tick of virtual time: the clock moves on 250 ms and the ticker runs.
     void Tick();
     void Ticks(int n) {
-        for (int i = 0; i < n; ++i) Tick();
+        for (int i = 0; i < n; ++i)
+            Tick();
     }
 
     // Script queue. A step is any action; QueueTicks adds plain ticks, QueueKey a key for the

@@ -37,7 +37,8 @@ void CHelpFile::Parse(const QByteArray& bytes) {
     }
     // Blank lines between topics belong to neither.
     for (auto& [number, topic] : topics_) {
-        while (topic.body.endsWith(QLatin1String("\n\n"))) topic.body.chop(1);
+        while (topic.body.endsWith(QLatin1String("\n\n")))
+            topic.body.chop(1);
         if (topic.body == QLatin1String("\n")) topic.body.clear();
     }
 }

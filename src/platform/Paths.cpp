@@ -10,7 +10,8 @@ namespace torvan {
 QString JoinPath(const QString& base, const QString& relative) {
     QString rel = relative;
     rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    while (rel.startsWith(QLatin1Char('/'))) rel.remove(0, 1);
+    while (rel.startsWith(QLatin1Char('/')))
+        rel.remove(0, 1);
     QString b = base;
     b.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (b.isEmpty()) return rel;

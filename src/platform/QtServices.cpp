@@ -80,23 +80,38 @@ public:
         box.setText(text);
         box.setWindowTitle(caption);
         switch (icon) {
-        case BoxIcon::Information: box.setIcon(QMessageBox::Information); break;
-        case BoxIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-        case BoxIcon::Error: box.setIcon(QMessageBox::Critical); break;
-        case BoxIcon::None: break;
+        case BoxIcon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case BoxIcon::Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case BoxIcon::Error:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case BoxIcon::None:
+            break;
         }
         switch (buttons) {
-        case BoxButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-        case BoxButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case BoxButtons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case BoxButtons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
         case BoxButtons::OkCancel:
             box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
             break;
         }
         switch (box.exec()) {
-        case QMessageBox::Yes: return kBoxYes;
-        case QMessageBox::No: return kBoxNo;
-        case QMessageBox::Cancel: return kBoxCancel;
-        default: return kBoxOk;
+        case QMessageBox::Yes:
+            return kBoxYes;
+        case QMessageBox::No:
+            return kBoxNo;
+        case QMessageBox::Cancel:
+            return kBoxCancel;
+        default:
+            return kBoxOk;
         }
     }
 };
@@ -218,9 +233,7 @@ public:
         QAction* chosen = menu.exec(global);
         return chosen ? chosen->data().toInt() : 0;
     }
-    int Exec(QWidget* parent, IModalDialog& dialog) override {
-        return dialog.ExecOnScreen(parent);
-    }
+    int Exec(QWidget* parent, IModalDialog& dialog) override { return dialog.ExecOnScreen(parent); }
 };
 
 } // namespace

@@ -66,11 +66,15 @@ void CWindowAdapter::focusOutEvent(QFocusEvent* e) {
     if (owner_) owner_->OnFocusChange(false);
 }
 void CWindowAdapter::closeEvent(QCloseEvent* e) {
-    if (owner_ && !owner_->OnCloseRequest()) e->ignore();
-    else e->accept();
+    if (owner_ && !owner_->OnCloseRequest())
+        e->ignore();
+    else
+        e->accept();
 }
 
-CWindowObject::~CWindowObject() { DestroyWindow(); }
+CWindowObject::~CWindowObject() {
+    DestroyWindow();
+}
 
 void CWindowObject::CreateWindowObject(QWidget* parent) {
     DestroyWindow();
@@ -115,8 +119,12 @@ void CWindowObject::InvalidateRect(const QRect& r) {
 void CWindowObject::UpdateWindow() {
     if (widget_) widget_->repaint();
 }
-QRect CWindowObject::ClientRect() const { return widget_ ? widget_->rect() : QRect(); }
-QRect CWindowObject::WindowRect() const { return widget_ ? widget_->geometry() : QRect(); }
+QRect CWindowObject::ClientRect() const {
+    return widget_ ? widget_->rect() : QRect();
+}
+QRect CWindowObject::WindowRect() const {
+    return widget_ ? widget_->geometry() : QRect();
+}
 void CWindowObject::SetCursorShape(Qt::CursorShape shape) {
     if (widget_ && widget_->cursor().shape() != shape) widget_->setCursor(shape);
 }
@@ -129,7 +137,9 @@ void CWindowObject::SetFocus() {
 void CWindowObject::SetWindowTitle(const QString& title) {
     if (widget_) widget_->setWindowTitle(title);
 }
-QWidget* CWindowObject::HostWidget() const { return widget_; }
+QWidget* CWindowObject::HostWidget() const {
+    return widget_;
+}
 
 QImage CWindowObject::Render(QSize sizeIfNoWindow) const {
     const QSize size = widget_ ? widget_->size() : sizeIfNoWindow;
@@ -149,10 +159,20 @@ QImage CWindowObject::Render(QSize sizeIfNoWindow) const {
     return image;
 }
 
-void CWindowObject::DeliverMousePress(Qt::MouseButton b, QPoint p) { OnMousePress(b, p); }
-void CWindowObject::DeliverMouseRelease(Qt::MouseButton b, QPoint p) { OnMouseRelease(b, p); }
-void CWindowObject::DeliverMouseMove(QPoint p) { OnMouseMove(p); }
-bool CWindowObject::DeliverKeyPress(QKeyEvent& e) { return OnKeyPress(e); }
-bool CWindowObject::DeliverKeyRelease(QKeyEvent& e) { return OnKeyRelease(e); }
+void CWindowObject::DeliverMousePress(Qt::MouseButton b, QPoint p) {
+    OnMousePress(b, p);
+}
+void CWindowObject::DeliverMouseRelease(Qt::MouseButton b, QPoint p) {
+    OnMouseRelease(b, p);
+}
+void CWindowObject::DeliverMouseMove(QPoint p) {
+    OnMouseMove(p);
+}
+bool CWindowObject::DeliverKeyPress(QKeyEvent& e) {
+    return OnKeyPress(e);
+}
+bool CWindowObject::DeliverKeyRelease(QKeyEvent& e) {
+    return OnKeyRelease(e);
+}
 
 } // namespace torvan

@@ -19,11 +19,10 @@ namespace torvan {
 
 namespace {
 
-constexpr const char* kContactText =
-    "Torvan training systems\r\n"
-    "Maritime academy support desk\r\n"
-    "Instructor manuals and course material\r\n"
-    "are available from your training centre.";
+constexpr const char* kContactText = "Torvan training systems\r\n"
+                                     "Maritime academy support desk\r\n"
+                                     "Instructor manuals and course material\r\n"
+                                     "are available from your training centre.";
 
 void DrawEdge(QPainter& p, const QRect& r, CConsoleDlg::Edge edge) {
     // A two-pixel three-dimensional edge: light above and left when raised, dark when sunken.
@@ -61,8 +60,8 @@ int CAboutDlg::ExecOnScreen(QWidget* parent) {
     auto* contact = new QPlainTextEdit(&dlg);
     contact->setObjectName(QStringLiteral("1003"));
     contact->setReadOnly(true);
-    contact->setPlainText(QString::fromLatin1(kContactText).replace(QLatin1String("\r\n"),
-                                                                    QLatin1String("\n")));
+    contact->setPlainText(
+        QString::fromLatin1(kContactText).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     layout->addWidget(contact);
     auto* ok = new QPushButton(QStringLiteral("OK"), &dlg);
     ok->setDefault(true);
@@ -221,9 +220,15 @@ void CConsoleDlg::PressToolbarButton(int button) {
     if (button < 0 || button >= static_cast<int>(kToolbarActions.size())) return;
     const SToolbarAction& a = kToolbarActions[button];
     switch (a.kind) {
-    case SToolbarAction::Show: TheApp().ShowEquipment(a.value); break;
-    case SToolbarAction::Popup: PopupMenu(a.value, button); break;
-    case SToolbarAction::Close: Close(1); break;
+    case SToolbarAction::Show:
+        TheApp().ShowEquipment(a.value);
+        break;
+    case SToolbarAction::Popup:
+        PopupMenu(a.value, button);
+        break;
+    case SToolbarAction::Close:
+        Close(1);
+        break;
     }
 }
 

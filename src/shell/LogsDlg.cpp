@@ -16,7 +16,8 @@ namespace torvan {
 
 int CompareLogEntries(const SLogEntry& a, const SLogEntry& b, int column) {
     switch (column) {
-    case 0: return a.time < b.time ? -1 : (a.time > b.time ? 1 : 0);
+    case 0:
+        return a.time < b.time ? -1 : (a.time > b.time ? 1 : 0);
     case 1: {
         // Byte-wise, case-sensitive, as the names are stored.
         const QByteArray x = EquipmentName(a.identifier).toLocal8Bit();
@@ -27,7 +28,8 @@ int CompareLogEntries(const SLogEntry& a, const SLogEntry& b, int column) {
         const QByteArray x = a.text.toLocal8Bit(), y = b.text.toLocal8Bit();
         return std::strcmp(x.constData(), y.constData());
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -38,7 +40,9 @@ std::vector<SLogEntry> CLogsDlg::Snapshot() const {
     return static_cast<const CSimulatorApp&>(TheApp()).Log();
 }
 
-void CLogsDlg::Create(QWidget* parent) { CreateWindowObject(parent); }
+void CLogsDlg::Create(QWidget* parent) {
+    CreateWindowObject(parent);
+}
 
 void CLogsDlg::OnCreate() {
     list_ = new QTreeWidget(HostWidget());
@@ -55,7 +59,8 @@ void CLogsDlg::Fill(QTreeWidget* list) {
     list->setHeaderLabels({QString::fromLatin1(kLogColumns[0].heading),
                            QString::fromLatin1(kLogColumns[1].heading),
                            QString::fromLatin1(kLogColumns[2].heading)});
-    for (int c = 0; c < 3; ++c) list->setColumnWidth(c, kLogColumns[c].width);
+    for (int c = 0; c < 3; ++c)
+        list->setColumnWidth(c, kLogColumns[c].width);
     list->header()->setStretchLastSection(false);
     list->header()->setSectionsClickable(true);
     list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -83,19 +88,22 @@ void CLogsDlg::SortByColumn(int column) {
 
 QStringList CLogsDlg::Rows() const {
     QStringList rows;
-    for (const SLogEntry& e : rows_) rows << FormatLogLine(e);
+    for (const SLogEntry& e : rows_)
+        rows << FormatLogLine(e);
     return rows;
 }
 
 QStringList CLogsDlg::Headings() const {
     QStringList h;
-    for (const auto& c : kLogColumns) h << QString::fromLatin1(c.heading);
+    for (const auto& c : kLogColumns)
+        h << QString::fromLatin1(c.heading);
     return h;
 }
 
 QList<int> CLogsDlg::ColumnWidths() const {
     QList<int> w;
-    for (int c = 0; c < 3; ++c) w << (list_ ? list_->columnWidth(c) : kLogColumns[c].width);
+    for (int c = 0; c < 3; ++c)
+        w << (list_ ? list_->columnWidth(c) : kLogColumns[c].width);
     return w;
 }
 
@@ -134,7 +142,8 @@ int CLogsDlg::ExecOnScreen(QWidget* parent) {
 QString CLogsDlg::Describe() const {
     QStringList lines = Headings();
     lines = QStringList{lines.join(QLatin1Char('\t'))};
-    for (const SLogEntry& e : Snapshot()) lines << FormatLogLine(e);
+    for (const SLogEntry& e : Snapshot())
+        lines << FormatLogLine(e);
     return lines.join(QLatin1Char('\n'));
 }
 

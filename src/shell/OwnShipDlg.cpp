@@ -7,11 +7,11 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <cstring>
@@ -30,14 +30,22 @@ struct SKeyMember {
 };
 
 const std::array<SKeyMember, 17> kMembers = {{
-    {"CallSign", &SOwnShipRecord::CallSign}, {"GroupNo", &SOwnShipRecord::GroupNo},
-    {"Gyro", &SOwnShipRecord::Gyro},         {"LatDeg", &SOwnShipRecord::LatDeg},
-    {"LatMin", &SOwnShipRecord::LatMin},     {"LatSec", &SOwnShipRecord::LatSec},
-    {"LongDeg", &SOwnShipRecord::LongDeg},   {"LongMin", &SOwnShipRecord::LongMin},
-    {"LongSec", &SOwnShipRecord::LongSec},   {"MMSINo", &SOwnShipRecord::MMSINo},
-    {"Phone", &SOwnShipRecord::Phone},       {"Sat-CNo", &SOwnShipRecord::SatCNo},
-    {"Name", &SOwnShipRecord::Name},         {"SelCall", &SOwnShipRecord::SelCall},
-    {"Speed", &SOwnShipRecord::Speed},       {"LongDir", &SOwnShipRecord::LongDir},
+    {"CallSign", &SOwnShipRecord::CallSign},
+    {"GroupNo", &SOwnShipRecord::GroupNo},
+    {"Gyro", &SOwnShipRecord::Gyro},
+    {"LatDeg", &SOwnShipRecord::LatDeg},
+    {"LatMin", &SOwnShipRecord::LatMin},
+    {"LatSec", &SOwnShipRecord::LatSec},
+    {"LongDeg", &SOwnShipRecord::LongDeg},
+    {"LongMin", &SOwnShipRecord::LongMin},
+    {"LongSec", &SOwnShipRecord::LongSec},
+    {"MMSINo", &SOwnShipRecord::MMSINo},
+    {"Phone", &SOwnShipRecord::Phone},
+    {"Sat-CNo", &SOwnShipRecord::SatCNo},
+    {"Name", &SOwnShipRecord::Name},
+    {"SelCall", &SOwnShipRecord::SelCall},
+    {"Speed", &SOwnShipRecord::Speed},
+    {"LongDir", &SOwnShipRecord::LongDir},
     {"LatDir", &SOwnShipRecord::LatDir},
 }};
 
@@ -81,8 +89,10 @@ QString OwnShipValueText(const SOwnShipRecord& r, const char* key) {
     return std::visit(
         [&r](auto member) -> QString {
             const auto& v = r.*member;
-            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, QString>) return v;
-            else return QString::number(v);
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, QString>)
+                return v;
+            else
+                return QString::number(v);
         },
         *m);
 }
@@ -128,12 +138,16 @@ void COwnShipDlg::SaveToProfile(IProfile& p) const {
     for (const auto& d : kOwnShipDefaults) {
         const QString key = QString::fromLatin1(d.key);
         const QString value = OwnShipValueText(record_, d.key);
-        if (d.text) p.WriteString(section, key, value);
-        else p.WriteInt(section, key, value.toLongLong());
+        if (d.text)
+            p.WriteString(section, key, value);
+        else
+            p.WriteInt(section, key, value.toLongLong());
     }
 }
 
-void COwnShipDlg::Create(QWidget* parent) { CreateWindowObject(parent); }
+void COwnShipDlg::Create(QWidget* parent) {
+    CreateWindowObject(parent);
+}
 
 void COwnShipDlg::OnCreate() {
     QWidget* host = HostWidget();
@@ -204,7 +218,8 @@ QLineEdit* COwnShipDlg::Edit(int control) const {
 }
 
 void COwnShipDlg::FillFromRecord() {
-    for (const auto& f : kOwnShipFields) SetFieldText(f.control, OwnShipValueText(record_, f.key));
+    for (const auto& f : kOwnShipFields)
+        SetFieldText(f.control, OwnShipValueText(record_, f.key));
 }
 
 void COwnShipDlg::SetFieldText(int control, const QString& text) {
@@ -234,7 +249,8 @@ COwnShipDlg::SCheck COwnShipDlg::CheckFields(SOwnShipRecord& out) const {
         SCheck fail{false, QString(), f.control};
         if (f.kind == SOwnShipField::Text) {
             if (text.size() > f.max) {
-                fail.message = QStringLiteral("Please enter no more than %1 characters.").arg(f.max);
+                fail.message =
+                    QStringLiteral("Please enter no more than %1 characters.").arg(f.max);
                 return fail;
             }
             SetOwnShipValue(out, f.key, FieldText(f.control));
@@ -269,8 +285,7 @@ void COwnShipDlg::OnSave() {
     SOwnShipRecord checked;
     const SCheck c = CheckFields(checked);
     if (!c.ok) {
-        TheApp().Services().Box().Show(c.message, QString(), BoxButtons::Ok,
-                                       BoxIcon::Warning);
+        TheApp().Services().Box().Show(c.message, QString(), BoxButtons::Ok, BoxIcon::Warning);
         focused_ = c.control;
         if (QLineEdit* e = Edit(c.control)) {
             e->setFocus();
@@ -306,10 +321,17 @@ void COwnShipDlg::OnHelp() {
 
 bool COwnShipDlg::OnKeyPress(QKeyEvent& event) {
     switch (VirtualKeyOf(event)) {
-    case vk::kReturn: OnOK(); return true;
-    case vk::kEscape: OnCancel(); return true;
-    case vk::kF1: OnHelp(); return true;
-    default: return false;
+    case vk::kReturn:
+        OnOK();
+        return true;
+    case vk::kEscape:
+        OnCancel();
+        return true;
+    case vk::kF1:
+        OnHelp();
+        return true;
+    default:
+        return false;
     }
 }
 

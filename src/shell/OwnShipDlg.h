@@ -54,7 +54,7 @@ inline constexpr std::array<SOwnShipField, 17> kOwnShipFields = {{
 // Profile keys in the order they are read and written, with their defaults.
 struct SOwnShipDefault {
     const char* key;
-    const char* text;  // for strings
+    const char* text; // for strings
     std::int64_t number;
 };
 inline constexpr std::array<SOwnShipDefault, 17> kOwnShipDefaults = {{
@@ -97,10 +97,10 @@ public:
     void SetFieldText(int control, const QString& text);
     QString FieldText(int control) const;
     int FocusedControl() const;
-    void OnSave();       // button 1018
-    void OnOK();         // Enter
-    void OnCancel();     // Escape
-    void OnHelp();       // command 57670
+    void OnSave();   // button 1018
+    void OnOK();     // Enter
+    void OnCancel(); // Escape
+    void OnHelp();   // command 57670
 
     // Checks the fields in Save order; on success fills out, on failure returns the message
     // and the control to focus.

@@ -105,7 +105,8 @@ void CSimulatorApp::Startup() {
     ownShip_ = std::make_unique<COwnShipDlg>();
     LoadProfile();
 
-    opening_ = std::make_unique<COpeningDlg>(JoinPath(basePath_, QStringLiteral("\\Bmp\\Open.bmp")));
+    opening_ =
+        std::make_unique<COpeningDlg>(JoinPath(basePath_, QStringLiteral("\\Bmp\\Open.bmp")));
     if (!services_->IsVirtual()) opening_->ShowCentred();
 
     console_ = std::make_unique<CConsoleDlg>();
@@ -116,7 +117,8 @@ void CSimulatorApp::Startup() {
         equipment_[id - kFirstEquipment] = factory_.create(id);
         creationOrder_.push_back(id);
     };
-    for (int id : kCreateOrder) make(id);
+    for (int id : kCreateOrder)
+        make(id);
     if (factory_.link) factory_.link(*this);
     for (int id : kPictureOrder)
         if (auto* g = dynamic_cast<CGraphicsDlg*>(GetEquipment(id))) g->LoadPicture();
@@ -135,10 +137,10 @@ void CSimulatorApp::RegisterFonts() {
     const char* files[] = {"\\fonts\\linedraw.ttf", "\\fonts\\d10e.ttf"};
     QString* families[] = {&terminalFont_, &panelFont_};
     for (int i = 0; i < 2; ++i) {
-        const int id = QFontDatabase::addApplicationFont(
-            JoinPath(basePath_, QString::fromLatin1(files[i])));
-        const QStringList names = id >= 0 ? QFontDatabase::applicationFontFamilies(id)
-                                          : QStringList();
+        const int id =
+            QFontDatabase::addApplicationFont(JoinPath(basePath_, QString::fromLatin1(files[i])));
+        const QStringList names =
+            id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
         if (names.isEmpty()) {
             services_->Box().Show(QStringLiteral("Could not load fonts"));
             *families[i] = QStringLiteral("Monospace");
@@ -242,10 +244,16 @@ void CSimulatorApp::OnTimerExpiry(int owner, unsigned timerId) {
     if (CEquipmentDlg* e = GetEquipment(owner)) e->OnEquipmentTimer(timerId);
 }
 
-const SOwnShipRecord& CSimulatorApp::OwnShip() const { return ownShip_->Record(); }
-SOwnShipRecord& CSimulatorApp::MutableOwnShip() { return ownShip_->Record(); }
+const SOwnShipRecord& CSimulatorApp::OwnShip() const {
+    return ownShip_->Record();
+}
+SOwnShipRecord& CSimulatorApp::MutableOwnShip() {
+    return ownShip_->Record();
+}
 
-void CSimulatorApp::SaveShipDetails() { ownShip_->SaveToProfile(services_->Profile()); }
+void CSimulatorApp::SaveShipDetails() {
+    ownShip_->SaveToProfile(services_->Profile());
+}
 
 QString CSimulatorApp::GetLatitudeText() const {
     const SOwnShipRecord& r = OwnShip();
@@ -266,18 +274,29 @@ QString CSimulatorApp::GetAnswerback(int flag) const {
     return QStringLiteral("%1 %2 X").arg(flag ? r.SelCall : r.Phone).arg(r.CallSign);
 }
 
-std::int32_t CSimulatorApp::GetSatCNumber() const { return OwnShip().SatCNo; }
+std::int32_t CSimulatorApp::GetSatCNumber() const {
+    return OwnShip().SatCNo;
+}
 
 int CSimulatorApp::FindItuChannel(SItuTriple& t, int mode) const {
     for (const SItuRecord& r : itu_) {
         if (r.channel == -1) break;
         bool match = false;
         switch (mode) {
-        case 0: match = r.channel == t.channel; break;
-        case 1: match = r.receive == t.receive; break;
-        case 2: match = r.transmit == t.transmit; break;
-        case 3: match = r.receive == t.receive && r.transmit == t.transmit; break;
-        default: return 0;
+        case 0:
+            match = r.channel == t.channel;
+            break;
+        case 1:
+            match = r.receive == t.receive;
+            break;
+        case 2:
+            match = r.transmit == t.transmit;
+            break;
+        case 3:
+            match = r.receive == t.receive && r.transmit == t.transmit;
+            break;
+        default:
+            return 0;
         }
         if (!match) continue;
         if (mode == 0) {

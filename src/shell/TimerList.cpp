@@ -24,8 +24,10 @@ int CTimerList::Kill(int owner, unsigned timerId) {
     Entry* e = Find(owner, timerId);
     if (!e) return 0;
     e->dead = true;
-    if (depth_ == 0) Compact();
-    else needsCompact_ = true;
+    if (depth_ == 0)
+        Compact();
+    else
+        needsCompact_ = true;
     return 1;
 }
 
@@ -61,13 +63,14 @@ void CTimerList::Clear() {
         entries_.clear();
         return;
     }
-    for (auto& e : entries_) e->dead = true;
+    for (auto& e : entries_)
+        e->dead = true;
     needsCompact_ = true;
 }
 
 int CTimerList::Count() const {
-    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
-                                          [](const auto& e) { return !e->dead; }));
+    return static_cast<int>(
+        std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e->dead; }));
 }
 
 int CTimerList::Countdown(int owner, unsigned timerId) const {

@@ -9,8 +9,8 @@ using torvan::test::CTestApp;
 namespace {
 
 constexpr SHotSpot kProbeSpots[] = {
-    {0, 0, 50, 50}, {60, 0, 100, 50}, {100, 200, 300, 400}, {500, 500, 700, 700},
-    {600, 600, 900, 900}, {0, 0, 0, 0},
+    {0, 0, 50, 50},       {60, 0, 100, 50},     {100, 200, 300, 400},
+    {500, 500, 700, 700}, {600, 600, 900, 900}, {0, 0, 0, 0},
 };
 
 // A panel that records every click operation.
@@ -81,17 +81,23 @@ TEST_F(PanelFixture, PressAndReleaseSequences) {
     } rows[] = {
         {"click", {{Qt::LeftButton, 2}}, {{Qt::LeftButton, 2}}, {"down 2", "can 2", "click 2"}},
         {"press 3, release 4", {{Qt::LeftButton, 3}}, {{Qt::LeftButton, 4}}, {"down 3"}},
-        {"press on bare picture", {{Qt::LeftButton, 3}, {Qt::LeftButton, -1}}, {{Qt::LeftButton, -1}},
+        {"press on bare picture",
+         {{Qt::LeftButton, 3}, {Qt::LeftButton, -1}},
+         {{Qt::LeftButton, -1}},
          {"down 3", "down -1"}},
-        {"right press, left release", {{Qt::RightButton, 1}}, {{Qt::LeftButton, 1}},
+        {"right press, left release",
+         {{Qt::RightButton, 1}},
+         {{Qt::LeftButton, 1}},
          {"can 1", "click 1"}},
         {"right click", {{Qt::RightButton, 0}}, {{Qt::RightButton, 0}}, {"rcan 0", "rclick 0"}},
     };
     for (const Row& r : rows) {
         p->calls.clear();
         auto point = [&](int spot) { return spot < 0 ? At(400, 900) : p->ClientPointOf(spot); };
-        for (auto [b, s] : r.presses) p->DeliverMousePress(b, point(s));
-        for (auto [b, s] : r.releases) p->DeliverMouseRelease(b, point(s));
+        for (auto [b, s] : r.presses)
+            p->DeliverMousePress(b, point(s));
+        for (auto [b, s] : r.releases)
+            p->DeliverMouseRelease(b, point(s));
         EXPECT_EQ(p->calls, r.calls) << r.name;
     }
     p->allow = 0;

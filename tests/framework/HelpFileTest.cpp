@@ -1,5 +1,5 @@
-#include "framework/GraphicsDlg.h"
 #include "platform/HelpFile.h"
+#include "framework/GraphicsDlg.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>

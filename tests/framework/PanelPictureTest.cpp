@@ -19,7 +19,7 @@ struct Bmp {
     quint16 bpp = 24;
     quint32 compression = 0, colorsUsed = 0;
     QVector<QRgb> palette;
-    int cutPixels = 0;         // bytes removed from the end
+    int cutPixels = 0;          // bytes removed from the end
     quint32 declaredHeader = 0; // a header size field that lies, when non-zero
 
     QByteArray Bytes() const {
@@ -111,17 +111,26 @@ TEST(PanelPicture, InconsistentFilesLeaveThePictureEmpty) {
         {"empty file", QByteArray(), CPanelPicture::LoadResult::Rejected},
         {"short header", QByteArray("BM\0\0", 4), CPanelPicture::LoadResult::Rejected},
         {"wrong magic", with([](Bmp& b) { b.magic = "XX"; }), CPanelPicture::LoadResult::Rejected},
-        {"pixels cut short", with([](Bmp& b) { b.cutPixels = 1; }), CPanelPicture::LoadResult::Rejected},
-        {"header size beyond the file", with([](Bmp& b) { b.declaredHeader = 4000; }), CPanelPicture::LoadResult::Rejected},
-        {"odd header size", with([](Bmp& b) { b.declaredHeader = 20; }), CPanelPicture::LoadResult::Rejected},
-        {"colour count beyond the file", with([](Bmp& b) { b.colorsUsed = 0x40000000; }), CPanelPicture::LoadResult::Rejected},
-        {"8-bit without its table", with([](Bmp& b) { b.bpp = 8; }), CPanelPicture::LoadResult::Rejected},
-        {"width beyond the pixels", with([](Bmp& b) { b.width = 1 << 14; }), CPanelPicture::LoadResult::Rejected},
-        {"huge width", with([](Bmp& b) { b.width = 0x7fffffff; }), CPanelPicture::LoadResult::Rejected},
+        {"pixels cut short", with([](Bmp& b) { b.cutPixels = 1; }),
+         CPanelPicture::LoadResult::Rejected},
+        {"header size beyond the file", with([](Bmp& b) { b.declaredHeader = 4000; }),
+         CPanelPicture::LoadResult::Rejected},
+        {"odd header size", with([](Bmp& b) { b.declaredHeader = 20; }),
+         CPanelPicture::LoadResult::Rejected},
+        {"colour count beyond the file", with([](Bmp& b) { b.colorsUsed = 0x40000000; }),
+         CPanelPicture::LoadResult::Rejected},
+        {"8-bit without its table", with([](Bmp& b) { b.bpp = 8; }),
+         CPanelPicture::LoadResult::Rejected},
+        {"width beyond the pixels", with([](Bmp& b) { b.width = 1 << 14; }),
+         CPanelPicture::LoadResult::Rejected},
+        {"huge width", with([](Bmp& b) { b.width = 0x7fffffff; }),
+         CPanelPicture::LoadResult::Rejected},
         {"bits per pixel 7", with([](Bmp& b) { b.bpp = 7; }), CPanelPicture::LoadResult::Rejected},
-        {"run-length compression", with([](Bmp& b) { b.compression = 1; }), CPanelPicture::LoadResult::Rejected},
+        {"run-length compression", with([](Bmp& b) { b.compression = 1; }),
+         CPanelPicture::LoadResult::Rejected},
         {"zero height", with([](Bmp& b) { b.height = 0; }), CPanelPicture::LoadResult::Rejected},
-        {"negative height", with([](Bmp& b) { b.height = -3; }), CPanelPicture::LoadResult::TooLarge},
+        {"negative height", with([](Bmp& b) { b.height = -3; }),
+         CPanelPicture::LoadResult::TooLarge},
     };
     for (const Row& r : rows) {
         CPanelPicture p;

@@ -69,7 +69,8 @@ TEST(App, EmptyProfileGivesTheDefaultsAndWritesNothing) {
     EXPECT_EQ(r.Gyro, 220u);
     EXPECT_EQ(t.App().GetFilePath(), ".");
     EXPECT_EQ(t.Fakes().FakeProfile().writes, 0);
-    EXPECT_TRUE(t.Fakes().FakeBox().texts.isEmpty()) << t.Fakes().FakeBox().texts.join('|').toStdString();
+    EXPECT_TRUE(t.Fakes().FakeBox().texts.isEmpty())
+        << t.Fakes().FakeBox().texts.join('|').toStdString();
 }
 
 TEST(App, PositionAndAnswerbackTexts) {
@@ -108,10 +109,14 @@ TEST(App, ShowEquipmentPlacesEachKindOfWindow) {
     ASSERT_NE(navtex, nullptr);
     const QRect r = navtex->WindowRect();
     EXPECT_EQ(r.size(), QSize(navtex->GetPictureWidth(), navtex->GetPictureHeight()));
-    if (area.width() > r.width()) EXPECT_EQ(r.left(), area.left() + (area.width() - r.width()) / 2);
-    else EXPECT_EQ(r.left(), area.left());
-    if (area.height() > r.height()) EXPECT_EQ(r.top(), area.top() + (area.height() - r.height()) / 2);
-    else EXPECT_EQ(r.top(), area.top());
+    if (area.width() > r.width())
+        EXPECT_EQ(r.left(), area.left() + (area.width() - r.width()) / 2);
+    else
+        EXPECT_EQ(r.left(), area.left());
+    if (area.height() > r.height())
+        EXPECT_EQ(r.top(), area.top() + (area.height() - r.height()) / 2);
+    else
+        EXPECT_EQ(r.top(), area.top());
 
     t.App().ShowEquipment(10); // the empty window fills the area
     EXPECT_FALSE(navtex->IsWindow());
@@ -243,7 +248,8 @@ TEST(App, AMissingTreeStartsWithEmptyPicturesAndAFontMessage) {
     CTestApp t(false);
     t.Fakes().Profile().WriteString("TORVAN", "basepath", empty.path());
     t.Start();
-    EXPECT_EQ(t.Fakes().FakeBox().texts, QStringList({"Could not load fonts", "Could not load fonts"}));
+    EXPECT_EQ(t.Fakes().FakeBox().texts,
+              QStringList({"Could not load fonts", "Could not load fonts"}));
     EXPECT_EQ(t.App().Console()->ToolbarHeight(), 0);
     EXPECT_EQ(t.App().ItuTable().size(), 1u);
     t.App().ShowEquipment(4);

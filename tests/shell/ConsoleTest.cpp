@@ -11,7 +11,8 @@ TEST(Console, ButtonWidthRoundsHalvesDown) {
     struct Row {
         int width, expected;
     } rows[] = {{1018, 85}, {1014, 84}, {1020, 85}, {1920, 160}, {1280, 107}, {12, 1}, {0, 0}};
-    for (const Row& r : rows) EXPECT_EQ(ToolbarButtonWidth(r.width), r.expected) << r.width;
+    for (const Row& r : rows)
+        EXPECT_EQ(ToolbarButtonWidth(r.width), r.expected) << r.width;
 }
 
 TEST(Console, TheLastPixelsOfANarrowToolbarAreButton11) {

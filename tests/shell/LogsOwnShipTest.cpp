@@ -41,7 +41,8 @@ TEST(Logs, SortingIsAscendingAndByteWise) {
     CLogsDlg& logs = t.App().LogsDlg();
     auto names = [&] {
         QStringList n;
-        for (const QString& row : logs.Rows()) n << row.section('\t', 1, 1);
+        for (const QString& row : logs.Rows())
+            n << row.section('\t', 1, 1);
         return n;
     };
     logs.SortByColumn(1);
@@ -96,7 +97,8 @@ TEST_F(OwnShipFixture, SaveRefusesBadEntriesWithTheirMessage) {
         {"unsigned not a number", 1014, "abc", "Please enter a positive integer."},
         {"unsigned negative", 1025, "-1", "Please enter a positive integer."},
         {"signed not a number", 1003, "12x", "Please enter an integer."},
-        {"Inmarsat-B one below", 1011, "1111110", "Please enter an integer between 1111111 and 9999999."},
+        {"Inmarsat-B one below", 1011, "1111110",
+         "Please enter an integer between 1111111 and 9999999."},
         {"telex too long", 1013, "100000", "Please enter an integer between 11111 and 99999."},
         {"latitude 91", 1004, "91", "Please enter an integer between 0 and 90."},
     };

@@ -34,7 +34,8 @@ TEST(TimerList, PeriodsInTicks) {
         int tick = 0;
         CTimerList t([&](int, unsigned) { fired.push_back(tick); });
         t.Set(9, 1, row.period_ms);
-        for (tick = 1; tick <= 12; ++tick) t.Tick();
+        for (tick = 1; tick <= 12; ++tick)
+            t.Tick();
         EXPECT_EQ(fired, row.firesOn) << row.name;
     }
 }
@@ -47,7 +48,8 @@ TEST(TimerList, SettingARunningTimerChangesOnlyTheReload) {
     tick = 1;
     t.Tick();
     t.Set(4, 7, 500); // the running countdown of four ticks is kept
-    for (tick = 2; tick <= 8; ++tick) t.Tick();
+    for (tick = 2; tick <= 8; ++tick)
+        t.Tick();
     EXPECT_EQ(fired, (std::vector<int>{4, 6, 8}));
     EXPECT_EQ(t.Count(), 1);
 }
@@ -101,7 +103,8 @@ TEST(TimerList, NestedTickThroughAModalWaitIsSafe) {
         fired.push_back({depth, owner, id});
         if (id == 1 && depth == 0) {
             ++depth;
-            for (int i = 0; i < 3; ++i) list->Tick();
+            for (int i = 0; i < 3; ++i)
+                list->Tick();
             --depth;
         }
         if (id == 2) {

@@ -7,7 +7,9 @@
 
 namespace torvan::test {
 
-QString TreePath() { return QStringLiteral(TORVAN_TREE); }
+QString TreePath() {
+    return QStringLiteral(TORVAN_TREE);
+}
 QString SourcePath(const QString& relative) {
     return QStringLiteral(TORVAN_SOURCE) + QLatin1Char('/') + relative;
 }
@@ -32,7 +34,9 @@ void CTestApp::Start() {
     app_->OpenConsole();
 }
 
-CTestApp::~CTestApp() { app_.reset(); }
+CTestApp::~CTestApp() {
+    app_.reset();
+}
 
 void CTestApp::Click(int button) {
     auto* g = dynamic_cast<CGraphicsDlg*>(app_->ShownWindow());

@@ -32,9 +32,7 @@ public:
     CFakePump& Pump() { return fakes_->FakePump(); }
     void Ticks(int n) { Pump().Ticks(n); }
     void Seconds(int n) { Pump().Ticks(n * 4); }
-    template <class T> T& Equipment(int id) {
-        return dynamic_cast<T&>(*app_->GetEquipment(id));
-    }
+    template <class T> T& Equipment(int id) { return dynamic_cast<T&>(*app_->GetEquipment(id)); }
     // Shows an equipment and returns it.
     template <class T> T& Show(int id) {
         app_->ShowEquipment(id);

@@ -4,25 +4,21 @@
 
 // Each subsystem that has equipment offers one creation function; an identifier it does not
 // build gives null. Subsystems not built yet leave their identifiers to plain placeholders.
-#if __has_include("hf/HfEquipment.h")
+// The build defines TORVAN_HAS_<SUBSYSTEM> for every subsystem library it links.
+#ifdef TORVAN_HAS_HF
 #include "hf/HfEquipment.h"
-#define TORVAN_HAS_HF 1
 #endif
-#if __has_include("navtex/NavtexEquipment.h")
+#ifdef TORVAN_HAS_NAVTEX
 #include "navtex/NavtexEquipment.h"
-#define TORVAN_HAS_NAVTEX 1
 #endif
-#if __has_include("survival/SurvivalEquipment.h")
+#ifdef TORVAN_HAS_SURVIVAL
 #include "survival/SurvivalEquipment.h"
-#define TORVAN_HAS_SURVIVAL 1
 #endif
-#if __has_include("satc/SatcEquipment.h")
+#ifdef TORVAN_HAS_SATC
 #include "satc/SatcEquipment.h"
-#define TORVAN_HAS_SATC 1
 #endif
-#if __has_include("terminal/TerminalEquipment.h")
+#ifdef TORVAN_HAS_TERMINAL
 #include "terminal/TerminalEquipment.h"
-#define TORVAN_HAS_TERMINAL 1
 #endif
 
 namespace torvan {

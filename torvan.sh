@@ -56,7 +56,8 @@ sanitize)
 bench)
     install_missing
     build build-bench -DTORVAN_BENCH=ON -DTORVAN_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
-    [ -x bench/run.sh ] && bench/run.sh build-bench
+    QT_QPA_PLATFORM=offscreen build-bench/bench/torvan_bench
+    cmake --build build-bench --target bench_startup
     ;;
 *)
     echo "usage: $0 run|test|sanitize|bench" >&2

@@ -12,16 +12,15 @@ namespace {
 
 constexpr qint64 kMaxFileBytes = 256LL * 1024 * 1024;
 constexpr int kMaxSide = 32768;
+constexpr qint64 kFileHeader = 14;
 constexpr quint32 kCoreHeader = 12;
 constexpr quint32 kInfoHeader = 40;
+// Enough of the file for any header, the bit-field masks and a full colour table.
+constexpr qint64 kMaxLayoutBytes = kFileHeader + 124 + 12 + 256 * 4;
 constexpr quint32 kRgb = 0, kBitFields = 3;
 
-quint32 U32(const QByteArray& b, qint64 at) {
-    return qFromLittleEndian<quint32>(b.constData() + at);
-}
-quint16 U16(const QByteArray& b, qint64 at) {
-    return qFromLittleEndian<quint16>(b.constData() + at);
-}
+quint32 U32(const char* p) { return qFromLittleEndian<quint32>(p); }
+quint16 U16(const char* p) { return qFromLittleEndian<quint16>(p); }
 
 // Shift and width of a channel mask, for 16- and 32-bit pixels with bit fields.
 struct Channel {
@@ -50,119 +49,115 @@ struct Channel {
     }
 };
 
-} // namespace
+// Where everything lies in a bitmap file, every value checked against the file's size.
+struct Layout {
+    qint64 width = 0, height = 0;
+    int bpp = 0;
+    quint32 compression = kRgb;
+    qint64 pixelOffset = 0; // from the start of the file
+    qint64 stride = 0;
+    Channel red, green, blue;
+    QVector<QRgb> palette;
+};
 
-void CPanelPicture::Clear() {
-    image_ = QImage();
-    palette_.clear();
-    width_ = height_ = 0;
-}
-
-CPanelPicture::LoadResult CPanelPicture::Load(const QString& path) {
-    Clear();
-    path_ = path;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return LoadResult::Missing;
-    const QByteArray bytes = file.read(kMaxFileBytes);
-    const LoadResult r = LoadFromBytes(bytes);
-    if (r == LoadResult::TooLarge && HasApp())
-        TheApp().Services().Box().Show(QStringLiteral("DIB is too large"), QString(),
-                                       BoxButtons::Ok, BoxIcon::Information);
-    return r;
-}
-
-CPanelPicture::LoadResult CPanelPicture::LoadFromBytes(const QByteArray& file) {
-    Clear();
-    if (file.size() < 14) return LoadResult::Rejected;
-    if (!file.startsWith("BM") && !file.startsWith("SN")) return LoadResult::Rejected;
-    // Every later value is bounded by the bytes actually read, never by the header's own
-    // length field, which writers do not always fill in.
-    const QByteArray dib = file.mid(14);
-    if (dib.size() < 4) return LoadResult::Rejected;
-    const quint32 headerSize = U32(dib, 0);
-    if (headerSize != kCoreHeader && headerSize < kInfoHeader) return LoadResult::Rejected;
-    if (headerSize > static_cast<quint32>(dib.size())) return LoadResult::Rejected;
+// Parses the layout from the first bytes of a file of fileSize bytes.
+CPanelPicture::LoadResult ParseLayout(const QByteArray& head, qint64 fileSize, Layout& out) {
+    using R = CPanelPicture::LoadResult;
+    if (head.size() < kFileHeader + 4 || fileSize < head.size()) return R::Rejected;
+    if (!head.startsWith("BM") && !head.startsWith("SN")) return R::Rejected;
+    // Every value is bounded by the bytes actually there, never by the header's own length
+    // field, which writers do not always fill in.
+    const char* dib = head.constData() + kFileHeader;
+    const qint64 dibSize = fileSize - kFileHeader;
+    const qint64 headAvail = head.size() - kFileHeader;
+    const quint32 headerSize = U32(dib);
+    if (headerSize != kCoreHeader && headerSize < kInfoHeader) return R::Rejected;
+    if (headerSize > dibSize || headerSize > headAvail) return R::Rejected;
 
     const bool core = headerSize == kCoreHeader;
-    qint64 width, height;
-    int bpp;
-    quint32 compression = kRgb, colorsUsed = 0;
+    quint32 colorsUsed = 0;
     if (core) {
-        width = U16(dib, 4);
-        height = U16(dib, 6);
-        bpp = U16(dib, 10);
+        out.width = U16(dib + 4);
+        out.height = U16(dib + 6);
+        out.bpp = U16(dib + 10);
     } else {
-        width = static_cast<qint32>(U32(dib, 4));
-        height = static_cast<qint32>(U32(dib, 8));
-        bpp = U16(dib, 14);
-        compression = U32(dib, 16);
-        colorsUsed = U32(dib, 32);
+        out.width = static_cast<qint32>(U32(dib + 4));
+        out.height = static_cast<qint32>(U32(dib + 8));
+        out.bpp = U16(dib + 14);
+        out.compression = U32(dib + 16);
+        colorsUsed = U32(dib + 32);
     }
-    if (width < 0 || height < 0) return LoadResult::TooLarge;
-    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide)
-        return LoadResult::Rejected;
+    if (out.width < 0 || out.height < 0) return R::TooLarge;
+    if (out.width == 0 || out.height == 0 || out.width > kMaxSide || out.height > kMaxSide)
+        return R::Rejected;
+    const int bpp = out.bpp;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
-        return LoadResult::Rejected;
-    if (compression != kRgb && !(compression == kBitFields && (bpp == 16 || bpp == 32)))
-        return LoadResult::Rejected;
+        return R::Rejected;
+    if (out.compression != kRgb && !(out.compression == kBitFields && (bpp == 16 || bpp == 32)))
+        return R::Rejected;
 
     qint64 colors = 0;
-    if (!core && colorsUsed != 0)
-        colors = colorsUsed;
-    else if (bpp <= 8)
-        colors = qint64(1) << bpp;
+    if (!core && colorsUsed != 0) colors = colorsUsed;
+    else if (bpp <= 8) colors = qint64(1) << bpp;
     const int entry = core ? 3 : 4;
-    qint64 offset = headerSize;
-    Channel red, green, blue;
-    if (compression == kBitFields) {
+    qint64 offset = headerSize; // from the start of the information header
+    if (out.compression == kBitFields) {
         // The three masks follow a 40-byte header; larger headers hold them inside.
         const qint64 masksAt = headerSize == kInfoHeader ? offset : 40;
-        if (masksAt + 12 > dib.size()) return LoadResult::Rejected;
-        red = Channel::Of(U32(dib, masksAt));
-        green = Channel::Of(U32(dib, masksAt + 4));
-        blue = Channel::Of(U32(dib, masksAt + 8));
+        if (masksAt + 12 > headAvail) return R::Rejected;
+        out.red = Channel::Of(U32(dib + masksAt));
+        out.green = Channel::Of(U32(dib + masksAt + 4));
+        out.blue = Channel::Of(U32(dib + masksAt + 8));
         if (headerSize == kInfoHeader) offset += 12;
     } else if (bpp == 16) {
-        red = Channel::Of(0x7C00);
-        green = Channel::Of(0x03E0);
-        blue = Channel::Of(0x001F);
+        out.red = Channel::Of(0x7C00);
+        out.green = Channel::Of(0x03E0);
+        out.blue = Channel::Of(0x001F);
     }
-    if (colors > 65536 || offset + colors * entry > dib.size()) return LoadResult::Rejected;
-    QVector<QRgb> palette;
-    palette.reserve(static_cast<int>(colors));
-    for (qint64 i = 0; i < colors; ++i) {
-        const char* p = dib.constData() + offset + i * entry;
-        palette.push_back(qRgb(quint8(p[2]), quint8(p[1]), quint8(p[0])));
+    // The colour table must be in the file; only the first 256 entries can be indexed.
+    if (colors > 65536 || offset + colors * entry > dibSize) return R::Rejected;
+    const qint64 kept = std::min<qint64>(colors, 256);
+    if (offset + kept * entry > headAvail) return R::Rejected;
+    out.palette.clear();
+    out.palette.reserve(static_cast<int>(kept));
+    for (qint64 i = 0; i < kept; ++i) {
+        const char* p = dib + offset + i * entry;
+        out.palette.push_back(qRgb(quint8(p[2]), quint8(p[1]), quint8(p[0])));
     }
     offset += colors * entry;
+    out.stride = ((out.width * bpp + 31) / 32) * 4;
+    if (offset + out.stride * out.height > dibSize) return R::Rejected;
+    out.pixelOffset = kFileHeader + offset;
+    return R::Loaded;
+}
 
-    const qint64 stride = ((width * bpp + 31) / 32) * 4;
-    if (offset + stride * height > dib.size()) return LoadResult::Rejected;
-
-    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
-    if (image.isNull()) return LoadResult::Rejected;
-    const auto* data = reinterpret_cast<const quint8*>(dib.constData() + offset);
-    for (qint64 y = 0; y < height; ++y) {
-        const quint8* row = data + (height - 1 - y) * stride; // rows are stored bottom-up
+QImage DecodePixels(const QByteArray& file, const Layout& l) {
+    QImage image(static_cast<int>(l.width), static_cast<int>(l.height), QImage::Format_RGB32);
+    if (image.isNull()) return image;
+    const auto* data = reinterpret_cast<const quint8*>(file.constData() + l.pixelOffset);
+    const int bpp = l.bpp;
+    for (qint64 y = 0; y < l.height; ++y) {
+        const quint8* row = data + (l.height - 1 - y) * l.stride; // rows are stored bottom-up
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
-        for (qint64 x = 0; x < width; ++x) {
+        if (bpp == 24) {
+            for (qint64 x = 0; x < l.width; ++x, row += 3) out[x] = qRgb(row[2], row[1], row[0]);
+            continue;
+        }
+        for (qint64 x = 0; x < l.width; ++x) {
             QRgb c = qRgb(0, 0, 0);
             if (bpp <= 8) {
                 const qint64 bit = x * bpp;
                 const int index =
                     (row[bit / 8] >> (8 - bpp - static_cast<int>(bit % 8))) & ((1 << bpp) - 1);
-                if (index < palette.size()) c = palette[index];
-            } else if (bpp == 24) {
-                const quint8* p = row + x * 3;
-                c = qRgb(p[2], p[1], p[0]);
+                if (index < l.palette.size()) c = l.palette[index];
             } else if (bpp == 16) {
                 const quint32 v = row[x * 2] | (row[x * 2 + 1] << 8);
-                c = qRgb(red.Value(v), green.Value(v), blue.Value(v));
+                c = qRgb(l.red.Value(v), l.green.Value(v), l.blue.Value(v));
             } else {
                 const quint8* p = row + x * 4;
-                if (compression == kBitFields) {
+                if (l.compression == kBitFields) {
                     const quint32 v = p[0] | (p[1] << 8) | (p[2] << 16) | (quint32(p[3]) << 24);
-                    c = qRgb(red.Value(v), green.Value(v), blue.Value(v));
+                    c = qRgb(l.red.Value(v), l.green.Value(v), l.blue.Value(v));
                 } else {
                     c = qRgb(p[2], p[1], p[0]);
                 }
@@ -170,15 +165,79 @@ CPanelPicture::LoadResult CPanelPicture::LoadFromBytes(const QByteArray& file) {
             out[x] = c;
         }
     }
-    image_ = std::move(image);
-    palette_ = std::move(palette);
-    width_ = static_cast<int>(width);
-    height_ = static_cast<int>(height);
-    return LoadResult::Loaded;
+    return image;
+}
+
+} // namespace
+
+void CPanelPicture::Clear() {
+    image_ = QImage();
+    palette_.clear();
+    width_ = height_ = 0;
+    fileSize_ = 0;
+}
+
+CPanelPicture::LoadResult CPanelPicture::Load(const QString& path) {
+    Clear();
+    path_ = path;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return LoadResult::Missing;
+    const qint64 size = file.size();
+    if (size > kMaxFileBytes) return LoadResult::Rejected;
+    Layout layout;
+    const LoadResult r = ParseLayout(file.read(kMaxLayoutBytes), size, layout);
+    if (r == LoadResult::TooLarge && HasApp())
+        TheApp().Services().Box().Show(QStringLiteral("DIB is too large"), QString(),
+                                       BoxButtons::Ok, BoxIcon::Information);
+    if (r != LoadResult::Loaded) return r;
+    // The pixels are decoded on the first draw.
+    width_ = static_cast<int>(layout.width);
+    height_ = static_cast<int>(layout.height);
+    palette_ = layout.palette;
+    fileSize_ = size;
+    return r;
+}
+
+CPanelPicture::LoadResult CPanelPicture::LoadFromBytes(const QByteArray& file) {
+    Clear();
+    Layout layout;
+    const LoadResult r = ParseLayout(file.left(kMaxLayoutBytes), file.size(), layout);
+    if (r != LoadResult::Loaded) return r;
+    image_ = DecodePixels(file, layout);
+    if (image_.isNull()) return LoadResult::Rejected;
+    width_ = static_cast<int>(layout.width);
+    height_ = static_cast<int>(layout.height);
+    palette_ = layout.palette;
+    return r;
+}
+
+void CPanelPicture::Decode() const {
+    if (!image_.isNull() || width_ <= 0 || path_.isEmpty()) return;
+    // The file is read again as it is now; if it no longer matches what start-up checked, the
+    // picture draws nothing rather than something else.
+    QFile file(path_);
+    Layout layout;
+    if (file.open(QIODevice::ReadOnly) && file.size() == fileSize_) {
+        const QByteArray bytes = file.read(fileSize_);
+        if (ParseLayout(bytes.left(kMaxLayoutBytes), bytes.size(), layout) == LoadResult::Loaded &&
+            layout.width == width_ && layout.height == height_)
+            image_ = DecodePixels(bytes, layout);
+    }
+    if (image_.isNull()) {
+        // Keep the size the window was placed with; fill with black as an empty bitmap would.
+        image_ = QImage(width_, height_, QImage::Format_RGB32);
+        image_.fill(Qt::black);
+    }
+}
+
+const QImage& CPanelPicture::Image() const {
+    Decode();
+    return image_;
 }
 
 bool CPanelPicture::Draw(QPainter& painter, const QRect& destination, const QRect& source) const {
-    if (image_.isNull()) return false;
+    if (!IsLoaded()) return false;
+    const QImage& image = Image();
     // Where the destination lands on the device at the size of the source, the pixels are
     // copied unscaled; otherwise they are stretched with rows and columns dropped (no
     // smoothing), as a plain copy does.
@@ -186,13 +245,13 @@ bool CPanelPicture::Draw(QPainter& painter, const QRect& destination, const QRec
     if (device.size() == source.size()) {
         painter.save();
         painter.resetTransform();
-        painter.drawImage(device.topLeft(), image_, source);
+        painter.drawImage(device.topLeft(), image, source);
         painter.restore();
         return true;
     }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QRectF(destination), image_, QRectF(source));
+    painter.drawImage(QRectF(destination), image, QRectF(source));
     painter.restore();
     return true;
 }

@@ -1,9 +1,11 @@
 #pragma once
-// CPanelPicture: a device-independent bitmap file held in memory and drawn stretched.
+// CPanelPicture: a device-independent bitmap file drawn stretched.
 //
 // Owned by the console (toolbar, name and background), the opening screen and every graphics
-// panel. The file is read once; a picture that cannot be opened or does not add up is simply
-// empty. The pixels are decoded once into an image so that a paint is a plain copy.
+// panel. Load checks the whole layout of the file against its actual size at start-up, so the
+// picture's size is known and a bad file is refused then; the pixel rows are read and decoded
+// into an image when the picture is first drawn, and kept. A picture that cannot be opened or
+// does not add up is simply empty. No timers.
 
 #include <QByteArray>
 #include <QImage>
@@ -22,7 +24,7 @@ public:
 
     // Loads path; a negative width or height also shows "DIB is too large".
     LoadResult Load(const QString& path);
-    // Parses a whole bitmap file already in memory (no message box).
+    // Parses and decodes a whole bitmap file already in memory (no message box).
     LoadResult LoadFromBytes(const QByteArray& file);
     void Clear();
 
@@ -35,15 +37,20 @@ public:
 
     int GetWidth() const { return width_; }
     int GetHeight() const { return height_; }
-    bool IsLoaded() const { return !image_.isNull(); }
+    bool IsLoaded() const { return width_ > 0; }
     bool HasPalette() const { return !palette_.isEmpty(); }
     const QVector<QRgb>& Palette() const { return palette_; }
-    const QImage& Image() const { return image_; }
+    // The decoded pixels (decoded now if they were not yet).
+    const QImage& Image() const;
+    bool IsDecoded() const { return !image_.isNull(); }
     const QString& Path() const { return path_; }
 
 private:
+    void Decode() const;
+
     QString path_;
-    QImage image_;
+    qint64 fileSize_ = 0;
+    mutable QImage image_;
     QVector<QRgb> palette_;
     int width_ = 0;
     int height_ = 0;

@@ -183,3 +183,33 @@ TEST(PanelPicture, DrawsUnscaledAndStretched) {
     EXPECT_EQ(img.pixel(7, 5), qRgb(255, 0, 0)); // the red bottom row, stretched
     EXPECT_EQ(img.pixel(7, 3), qRgb(0, 0, 0));
 }
+
+TEST(PanelPicture, FileIsCheckedAtLoadAndDecodedAtTheFirstDraw) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.bmp");
+    auto write = [&](const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    Bmp b;
+    write(b.Bytes());
+    CPanelPicture p;
+    ASSERT_EQ(p.Load(path), CPanelPicture::LoadResult::Loaded);
+    EXPECT_EQ(p.GetWidth(), 4);
+    EXPECT_FALSE(p.IsDecoded());
+    EXPECT_EQ(p.Image().pixel(3, 2), qRgb(255, 0, 0));
+    EXPECT_TRUE(p.IsDecoded());
+
+    // A file cut short between the check and the first draw draws black at the checked size.
+    CPanelPicture q;
+    ASSERT_EQ(q.Load(path), CPanelPicture::LoadResult::Loaded);
+    write(b.Bytes().left(60));
+    EXPECT_EQ(q.Image().size(), QSize(4, 3));
+    EXPECT_EQ(q.Image().pixel(3, 2), qRgb(0, 0, 0));
+
+    b.cutPixels = 1;
+    write(b.Bytes());
+    EXPECT_EQ(p.Load(path), CPanelPicture::LoadResult::Rejected);
+    EXPECT_FALSE(p.IsLoaded());
+}

@@ -1,0 +1,91 @@
+#!/bin/sh
+# startup.sh BARE SIMULATOR TREE [RUNS]
+#
+# Start-up time and peak memory of the simulator up to the console's first paint, side by
+# side with a bare Qt program that shows one widget and quits at its first paint. Both run on
+# the offscreen platform RUNS times (20 unless told); the table gives the median wall time and
+# the median peak resident set size. Exits 1 when the simulator needs more than 1.5 times the
+# bare program's time or memory.
+set -eu
+
+if [ $# -lt 3 ]; then
+    echo "usage: $0 BARE SIMULATOR TREE [RUNS]" >&2
+    exit 2
+fi
+# The runs start in the tree, so relative paths are made absolute first.
+abspath() {
+    case $1 in
+    /*) echo "$1" ;;
+    *) echo "$PWD/$1" ;;
+    esac
+}
+bare=$(abspath "$1")
+sim=$(abspath "$2")
+tree=$(abspath "$3")
+runs=${4:-20}
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT INT TERM
+export QT_QPA_PLATFORM=offscreen
+export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/run" XDG_CONFIG_HOME="$scratch/home/.config"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+if [ -x /usr/bin/time ]; then have_time=1; else have_time=0; fi
+
+# measure NAME PROGRAM ARGS...: one line "milliseconds kilobytes" per run into $scratch/NAME.
+measure() {
+    name=$1
+    shift
+    : >"$scratch/$name"
+    i=0
+    while [ "$i" -lt "$runs" ]; do
+        start=$(date +%s%N)
+        if [ "$have_time" = 1 ]; then
+            /usr/bin/time -f "%M" -o "$scratch/rss" "$@" >"$scratch/out" 2>"$scratch/err" || {
+                echo "$name failed:" >&2
+                cat "$scratch/err" >&2
+                exit 1
+            }
+            rss=$(tail -n 1 "$scratch/rss")
+        else
+            "$@" >"$scratch/out" 2>"$scratch/err" || {
+                echo "$name failed:" >&2
+                cat "$scratch/err" >&2
+                exit 1
+            }
+            rss=$(sed -n 's/^maxrss_kb //p' "$scratch/out")
+        fi
+        end=$(date +%s%N)
+        echo "$(((end - start) / 1000)) $rss" >>"$scratch/$name"
+        i=$((i + 1))
+    done
+}
+
+# median FILE COLUMN
+median() {
+    cut -d ' ' -f "$2" "$1" | sort -n | awk '{ v[NR] = $1 }
+        END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+cd "$tree"
+measure bare "$bare"
+measure sim "$sim" "$tree"
+
+bare_us=$(median "$scratch/bare" 1)
+sim_us=$(median "$scratch/sim" 1)
+bare_kb=$(median "$scratch/bare" 2)
+sim_kb=$(median "$scratch/sim" 2)
+
+awk -v bt="$bare_us" -v st="$sim_us" -v bm="$bare_kb" -v sm="$sim_kb" -v n="$runs" 'BEGIN {
+    tr = st / bt; mr = sm / bm
+    printf "Start-up to first paint, offscreen platform, median of %d runs\n\n", n
+    printf "| %-24s | %12s | %14s |\n", "Program", "Wall time ms", "Peak RSS MiB"
+    printf "|%s|%s|%s|\n", "--------------------------", "--------------", "----------------"
+    printf "| %-24s | %12.1f | %14.1f |\n", "bare Qt widget", bt / 1000, bm / 1024
+    printf "| %-24s | %12.1f | %14.1f |\n", "simulator console", st / 1000, sm / 1024
+    printf "| %-24s | %11.2fx | %13.2fx |\n", "ratio (goal <= 1.50x)", tr, mr
+    printf "\nstart-up %s, memory %s\n", tr <= 1.5 ? "within goal" : "OVER GOAL",
+           mr <= 1.5 ? "within goal" : "OVER GOAL"
+    exit (tr <= 1.5 && mr <= 1.5) ? 0 : 1
+}'

@@ -157,8 +157,11 @@ public:
         const SHelpTopic* topic = help_.Find(context);
         if (topic) {
             window_->setWindowTitle(topic->title + QStringLiteral(" - Help"));
-            browser_->setMarkdown(QStringLiteral("# ") + topic->title + QStringLiteral("\n\n") +
-                                  topic->body);
+            // A body that opens with its own heading is shown as it is.
+            const bool headed = topic->body.trimmed().startsWith(QLatin1Char('#'));
+            browser_->setMarkdown(headed ? topic->body
+                                         : QStringLiteral("# ") + topic->title +
+                                               QStringLiteral("\n\n") + topic->body);
         } else {
             window_->setWindowTitle(QStringLiteral("Help"));
             browser_->setPlainText(

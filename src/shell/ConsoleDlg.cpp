@@ -187,14 +187,20 @@ void CConsoleDlg::OnMouseMove(QPoint p) {
 void CConsoleDlg::OnMousePress(Qt::MouseButton button, QPoint p) {
     const int T = toolbar_.GetHeight();
     if (button == Qt::RightButton) {
-        // The platform has no window menu here: the About item is on the console's own
-        // context menu, a right click on the toolbar or the name panel.
+        // The platform has no window menu here: the console's own context menu, a right click
+        // on the toolbar or the name panel, holds the About item and the menu commands that no
+        // toolbar button pops up (the Logs window and the SAT-A entries).
         if (p.y() < T || p.x() < name_.GetWidth()) {
             std::vector<PopupItem> items{{QString::fromLatin1(kAboutItemText), kAboutCommand}};
+            for (int popup : {3, 1}) {
+                items.push_back({QString(), 0});
+                for (const auto& m : kMenu129)
+                    if (m.popup == popup) items.push_back({QString::fromLatin1(m.text), m.command});
+            }
             QPoint global = p;
             if (Widget()) global = Widget()->mapToGlobal(p);
-            if (TheApp().Services().Modal().PopupMenu(Widget(), items, global) == kAboutCommand)
-                ShowAbout();
+            if (const int command = TheApp().Services().Modal().PopupMenu(Widget(), items, global))
+                OnCommand(command);
         }
         return;
     }

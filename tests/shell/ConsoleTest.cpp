@@ -114,12 +114,19 @@ TEST_F(ConsoleFixture, NamePanelClosesTheShownWindowAndButton11EndsTheRun) {
     EXPECT_EQ(t.App().RunConsole(), 1);
 }
 
-TEST_F(ConsoleFixture, RightClickOffersTheAboutBox) {
+TEST_F(ConsoleFixture, RightClickOffersTheAboutBoxAndTheOtherCommands) {
     t.App().ShowEquipment(9);
-    t.Fakes().FakeModal().menuChoices = {kAboutCommand};
+    t.Fakes().FakeModal().menuChoices = {kAboutCommand, 32779};
     c().DeliverMousePress(Qt::RightButton, Button(5));
     ASSERT_EQ(t.Fakes().FakeModal().menus.size(), 1u);
-    EXPECT_EQ(t.Fakes().FakeModal().menus[0][0].text, kAboutItemText);
+    QStringList texts;
+    for (const PopupItem& item : t.Fakes().FakeModal().menus[0]) texts << item.text;
+    EXPECT_EQ(texts, QStringList({kAboutItemText, "", "&SETTINGS ...", "&LOGS...", "",
+                                  "SAT-A BDEU", "SAT-A TELEX", "SAT-A PHONE"}));
     EXPECT_EQ(t.Fakes().FakeModal().dialogs, QStringList{"About Torvan"});
-    EXPECT_EQ(t.App().ShownIdentifier(), 9);
+    EXPECT_EQ(t.App().ShownIdentifier(), 9); // the About box leaves the shown window alone
+    c().DeliverMousePress(Qt::RightButton, QPoint(c().NameWidth() / 2, 400));
+    EXPECT_EQ(t.App().ShownIdentifier(), 17);
+    c().DeliverMousePress(Qt::RightButton, QPoint(c().NameWidth() + 100, 400)); // equipment area
+    EXPECT_EQ(t.Fakes().FakeModal().menus.size(), 2u);
 }

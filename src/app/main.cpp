@@ -2,6 +2,7 @@
 
 #include "app/EquipmentFactory.h"
 #include "platform/QtServices.h"
+#include "shell/ConsoleDlg.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("RUVADUVARED"));
     QApplication::setApplicationName(QStringLiteral("Torvan"));
+    QApplication::setWindowIcon(torvan::ApplicationIcon());
     torvan::CSimulatorApp app(std::make_unique<torvan::CQtServices>(),
                               torvan::MakeEquipmentFactory());
     app.Startup();

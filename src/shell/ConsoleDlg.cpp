@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -45,13 +47,41 @@ void DrawEdge(QPainter& p, const QRect& r, CConsoleDlg::Edge edge) {
 
 } // namespace
 
+QIcon ApplicationIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 48, 64}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF outer(0.5, 0.5, size - 1.0, size - 1.0);
+        const QRectF inner = outer.adjusted(size * 0.25, size * 0.25, -size * 0.25, -size * 0.25);
+        // Four red and four white segments of a ring.
+        for (int i = 0; i < 8; ++i) {
+            QPainterPath ring;
+            ring.arcMoveTo(outer, i * 45.0);
+            ring.arcTo(outer, i * 45.0, 45.0);
+            ring.arcTo(inner, i * 45.0 + 45.0, -45.0);
+            ring.closeSubpath();
+            p.fillPath(ring, i % 2 ? QColor(255, 255, 255) : QColor(200, 30, 30));
+        }
+        p.setPen(QPen(QColor(20, 30, 60), size / 16.0 + 0.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(outer);
+        p.drawEllipse(inner);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 int CAboutDlg::ExecOnScreen(QWidget* parent) {
     QDialog dlg(parent);
     dlg.setWindowTitle(QStringLiteral("About Torvan"));
     auto* layout = new QVBoxLayout(&dlg);
     auto* top = new QHBoxLayout;
     auto* icon = new QLabel(&dlg);
-    icon->setPixmap(dlg.style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+    icon->setPixmap(ApplicationIcon().pixmap(32, 32));
     top->addWidget(icon);
     top->addWidget(new QLabel(QStringLiteral("Torvan GMDSS Simulator ver 1.0"), &dlg), 1);
     layout->addLayout(top);

@@ -10,6 +10,8 @@
 #include "platform/Services.h"
 #include "platform/Window.h"
 
+#include <QIcon>
+
 #include <array>
 
 namespace torvan {
@@ -84,6 +86,9 @@ inline constexpr std::array<SToolbarAction, 12> kToolbarActions = {{
 }};
 
 inline constexpr int kAboutCommand = 16;
+
+// The application's icon (a lifebuoy), used by every window of the program.
+QIcon ApplicationIcon();
 inline constexpr const char* kAboutItemText = "&About Torvan Simulator ...";
 
 // W / 12 rounded to nearest, halves down.

@@ -1,0 +1,111 @@
+#pragma once
+// CNavtexDlg: the NAVTEX receiver and its built-in printer.
+//
+// The receiver is set up through menus that it prints on its own paper: the operator moves the
+// print head along the newest line and picks or marks the letter under it. No broadcast is
+// received; every printout is a fixed text filled in from the settings. Owned by the
+// application for the whole run; software timer 1 (every 250 ms tick, started when the window
+// is created) drives the printer, which goes on printing while the window is hidden.
+
+#include "framework/GraphicsDlg.h"
+
+#include <QString>
+
+#include <array>
+#include <deque>
+#include <span>
+
+namespace torvan {
+
+class CNavtexDlg : public CGraphicsDlg {
+public:
+    static constexpr int kIdentifier = 9;
+    static constexpr int kPaperLines = 40;
+    // The print head moves no further right than this column.
+    static constexpr int kHeadLimit = 34;
+    static constexpr unsigned kPrinterTimer = 1;
+
+    // Menu states.
+    enum EState : int {
+        kIdle = 0,
+        kMainMenu = 1,
+        kStationPage1 = 2,
+        kMessagePage1 = 3,
+        kMessagePage2 = 4,
+        kFunctionPage = 5,
+        kStationPage2 = 6,
+        kNmeaPage = 7,
+        kTalkerPage = 8,
+    };
+
+    // Buttons of the hot-spot table.
+    enum EButton : int {
+        kPaperFeed = 0,
+        kNoFunction = 1,
+        kMenu = 2,
+        kEnter = 3,
+        kHeadLeft = 4,
+        kHeadRight = 5,
+        kSmallLetter = 6,
+        kCapitalLetter = 7,
+        kPaper = 8,
+    };
+
+    // Which group of settings a selection page edits.
+    enum class EFlags { Station, Message, Function, NmeaItem, Talker };
+
+    CNavtexDlg();
+
+    void Create() override;
+    void OnEquipmentTimer(unsigned timerId) override;
+    QStringList DescribeState() const override;
+
+    int GetState() const { return state_; }
+    int GetHead() const { return head_; }
+    bool IsMagnified() const { return magnified_ != 0; }
+    bool IsPrinting() const { return printing_ != 0; }
+    const QString& PaperLine(int i) const { return paper_[static_cast<std::size_t>(i)]; }
+    int QueuedLines() const { return static_cast<int>(queue_.size()); }
+    // Settings, for tests: group and letter index.
+    int Flag(EFlags group, int index) const;
+    void SetFlag(EFlags group, int index, int value);
+
+    // The paper rectangle in grid units, normal and magnified.
+    static QRect PaperRect(bool magnified);
+
+    // The keys, as clicks and presses of the panel deliver them.
+    void OnButtonClick(int button) override;
+    void OnButtonDown(int button) override;
+
+protected:
+    void DrawPanel(QPainter& painter) override;
+
+private:
+    std::span<int> Flags(EFlags group);
+    std::span<const int> Flags(EFlags group) const;
+    void Queue(const QString& line) { queue_.push_back(line); }
+    void QueueTable(std::span<const char* const> table, const QString& letters = QString());
+    QString LettersLine(std::span<const int> flags, char first) const;
+    void QueueMainMenu();
+    void QueueReady();
+    void QueueStatus();
+    void EnterPage(int state);
+    void Enter();
+    void MarkLetter(bool capital);
+
+    int state_ = kIdle;
+    std::array<QString, kPaperLines> paper_;
+    QString printLine_;
+    std::deque<QString> queue_;
+    int printing_ = 0;
+    int head_ = 0;
+    std::array<int, 26> stations_{};
+    std::array<int, 26> messages_{};
+    std::array<int, 13> working_{};
+    std::array<int, 8> functions_{};
+    std::array<int, 9> nmeaItems_{};
+    std::array<int, 5> talkers_{};
+    int magnified_ = 0;
+};
+
+} // namespace torvan

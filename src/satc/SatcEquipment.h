@@ -1,0 +1,14 @@
+#pragma once
+// Creation of the Inmarsat-C equipment for the application's equipment table.
+
+#include "framework/EquipmentDlg.h"
+
+#include <memory>
+
+namespace torvan {
+
+// The Inmarsat-C equipment built so far (the distress alert unit, identifier 12); null for
+// every other identifier.
+std::unique_ptr<CEquipmentDlg> CreateSatcEquipment(int id);
+
+} // namespace torvan

@@ -1,0 +1,191 @@
+#include "support/TestApp.h"
+
+#include "platform/VirtualKey.h"
+#include "survival/EpirbDlg.h"
+#include "survival/SartDlg.h"
+
+#include <gtest/gtest.h>
+
+using namespace torvan;
+using torvan::test::CTestApp;
+
+namespace {
+
+// The colour of a grid point in a rendered panel, and whether a colour is near it.
+QColor GridPixel(const QImage& image, int gx, int gy) {
+    return QColor(image.pixel(gx * image.width() / 1000, gy * image.height() / 1000));
+}
+bool ColourNear(const QImage& image, int gx, int gy, QColor colour) {
+    const int px = gx * image.width() / 1000, py = gy * image.height() / 1000;
+    for (int y = py - 1; y <= py + 1; ++y)
+        for (int x = px - 1; x <= px + 1; ++x)
+            if (image.valid(x, y) && QColor(image.pixel(x, y)) == colour) return true;
+    return false;
+}
+
+const QColor kGreen(0, 255, 0);
+const QColor kYellow(255, 255, 0);
+
+TEST(Sart, SweepTurnsTwoDegreesATickOnlyWhileShown) {
+    CTestApp t;
+    auto& sart = t.Equipment<CSartDlg>(CSartDlg::kIdentifier);
+    t.Ticks(8);
+    EXPECT_EQ(sart.GetAngle(), 180) << "never shown yet";
+    t.App().ShowEquipment(CSartDlg::kIdentifier);
+    t.Ticks(1);
+    EXPECT_EQ(sart.GetAngle(), -180);
+    t.Ticks(90);
+    EXPECT_EQ(sart.GetAngle(), 0);
+    t.App().ShowEquipment(CEpirbDlg::kIdentifier);
+    t.Ticks(40);
+    EXPECT_EQ(sart.GetAngle(), 0) << "hidden";
+    t.App().ShowEquipment(CSartDlg::kIdentifier);
+    t.Ticks(45);
+    EXPECT_EQ(sart.GetAngle(), 90);
+    // Back round: 180 and -180 are the same direction, so the line rests there one tick.
+    t.Ticks(45);
+    EXPECT_EQ(sart.GetAngle(), 180);
+    t.Ticks(1);
+    EXPECT_EQ(sart.GetAngle(), -180);
+    t.Ticks(90);
+    EXPECT_EQ(sart.GetAngle(), 0);
+    EXPECT_EQ(sart.DescribeState(), QStringList({"angle 0", "response 0"}));
+}
+
+TEST(Sart, SweepIsDrawnGreenAtTheCurrentAngleOnly) {
+    CTestApp t;
+    auto& sart = t.Show<CSartDlg>(CSartDlg::kIdentifier);
+    t.Ticks(91); // angle 0: pointing right
+    QImage image = sart.RenderPanel();
+    EXPECT_TRUE(ColourNear(image, 570 + 150, 467, kGreen));
+    EXPECT_FALSE(ColourNear(image, 570, 467 + 200, kGreen));
+    t.Ticks(45); // angle 90: pointing down
+    image = sart.RenderPanel();
+    EXPECT_TRUE(ColourNear(image, 570, 467 + 200, kGreen));
+    EXPECT_FALSE(ColourNear(image, 570 + 150, 467, kGreen)) << "the previous line is gone";
+    EXPECT_EQ(CSartDlg::SweepEnd(0, 0), QPoint(570 + 247, 467));
+    EXPECT_EQ(CSartDlg::SweepEnd(90, 0), QPoint(570, 467 + 353));
+}
+
+TEST(Sart, TwelveRingsWhileTheTestButtonIsHeld) {
+    CTestApp t;
+    auto& sart = t.Show<CSartDlg>(CSartDlg::kIdentifier);
+    const QPoint button = sart.ClientPointOf(CSartDlg::kTestButton);
+    const QPoint elsewhere(5, 5);
+    auto ringsShown = [&] {
+        const QImage image = sart.RenderPanel();
+        // Outermost ring (r = 176) on the horizontal axis, ring r = 80 on the vertical axis
+        // (half-axis 114), and the gap between two rings.
+        return std::make_tuple(ColourNear(image, 570 + 176, 467, kYellow),
+                               ColourNear(image, 570, 467 - 114, kYellow),
+                               GridPixel(image, 570 + 184, 467) == kYellow);
+    };
+    EXPECT_EQ(ringsShown(), std::make_tuple(false, false, false));
+    sart.DeliverMousePress(Qt::LeftButton, button);
+    EXPECT_TRUE(sart.IsResponseShown());
+    EXPECT_EQ(ringsShown(), std::make_tuple(true, true, false));
+    t.Ticks(3);
+    EXPECT_TRUE(sart.IsResponseShown());
+    sart.DeliverMouseRelease(Qt::LeftButton, button);
+    EXPECT_EQ(ringsShown(), std::make_tuple(false, false, false));
+
+    sart.DeliverMousePress(Qt::LeftButton, button);
+    sart.DeliverMouseRelease(Qt::LeftButton, elsewhere);
+    EXPECT_TRUE(sart.IsResponseShown()) << "released outside the button";
+    sart.DeliverMousePress(Qt::LeftButton, elsewhere);
+    EXPECT_TRUE(sart.IsResponseShown());
+    t.Click(CSartDlg::kTestButton);
+    EXPECT_FALSE(sart.IsResponseShown());
+    EXPECT_TRUE(t.App().Log().empty());
+}
+
+class EpirbTest : public ::testing::Test {
+protected:
+    EpirbTest() : epirb(t.Show<CEpirbDlg>(CEpirbDlg::kIdentifier)) {}
+    // Ticks until the running test ends; the number of ticks it took.
+    int TicksToEnd() {
+        int n = 0;
+        while (epirb.IsTesting() && n < 1000) {
+            t.Ticks(1);
+            ++n;
+        }
+        return n;
+    }
+    CTestApp t;
+    CEpirbDlg& epirb;
+};
+
+TEST_F(EpirbTest, SelfTestFlashesTwiceASecondForThirtySeconds) {
+    EXPECT_FALSE(epirb.IsTesting());
+    t.Ticks(10);
+    EXPECT_FALSE(epirb.IsLampOn());
+    t.Click(0);
+    EXPECT_TRUE(epirb.IsTesting());
+    int flashes = 0;
+    bool was = false;
+    for (int i = 0; i < 4; ++i) {
+        t.Ticks(1);
+        if (epirb.IsLampOn() && !was) ++flashes;
+        was = epirb.IsLampOn();
+    }
+    EXPECT_EQ(flashes, 2) << "in one second";
+    t.Seconds(10);
+    t.Click(0); // ignored while testing
+    EXPECT_EQ(TicksToEnd(), 120 - 44);
+    EXPECT_FALSE(epirb.IsLampOn());
+    EXPECT_EQ(epirb.DescribeState(), QStringList({"testing 0", "lamp 0"}));
+    EXPECT_TRUE(t.App().Log().empty());
+}
+
+TEST_F(EpirbTest, EveryLaterTestAlsoLastsThirtySeconds) {
+    t.Click(0);
+    EXPECT_EQ(TicksToEnd(), 120);
+    t.Seconds(10);
+    t.Click(0);
+    EXPECT_EQ(TicksToEnd(), 120);
+    t.Ticks(1);
+    t.Click(0);
+    EXPECT_EQ(TicksToEnd(), 120);
+}
+
+TEST_F(EpirbTest, TestRunsOnWhileHiddenAndTheLampStateIsDrawnOnShow) {
+    t.Click(0);
+    t.App().ShowEquipment(CSartDlg::kIdentifier);
+    t.Ticks(41);
+    EXPECT_TRUE(epirb.IsTesting());
+    EXPECT_TRUE(epirb.IsLampOn());
+    t.App().ShowEquipment(CEpirbDlg::kIdentifier);
+    const QImage lit = epirb.RenderPanel();
+    EXPECT_EQ(lit.pixel(10, 10), epirb.LampPicture().Image().pixel(10, 10));
+    t.App().ShowEquipment(CSartDlg::kIdentifier);
+    EXPECT_EQ(TicksToEnd(), 120 - 41);
+}
+
+TEST_F(EpirbTest, LampPictureIsDrawnOverThePanelWhileLit) {
+    ASSERT_TRUE(epirb.LampPicture().IsLoaded());
+    ASSERT_EQ(epirb.LampPicture().GetWidth(), epirb.GetPictureWidth());
+    ASSERT_EQ(epirb.LampPicture().GetHeight(), epirb.GetPictureHeight());
+    const QImage& panel = epirb.Picture().Image();
+    const QImage& lamp = epirb.LampPicture().Image();
+    // The strobe dome, in picture pixels.
+    const int x = 425 * panel.width() / 1000, y = 215 * panel.height() / 1000;
+    ASSERT_NE(panel.pixel(x, y), lamp.pixel(x, y));
+    EXPECT_GT(QColor(lamp.pixel(x, y)).lightness(), QColor(panel.pixel(x, y)).lightness());
+
+    EXPECT_EQ(epirb.RenderPanel().pixel(x, y), panel.pixel(x, y));
+    t.Click(0);
+    t.Ticks(1);
+    ASSERT_TRUE(epirb.IsLampOn());
+    EXPECT_EQ(epirb.RenderPanel().pixel(x, y), lamp.pixel(x, y));
+    t.Ticks(1);
+    EXPECT_EQ(epirb.RenderPanel().pixel(x, y), panel.pixel(x, y));
+}
+
+TEST(Survival, HelpTopics) {
+    CTestApp t;
+    t.Show<CSartDlg>(CSartDlg::kIdentifier).OnKeyCode(vk::kF12 * 256u);
+    t.Show<CEpirbDlg>(CEpirbDlg::kIdentifier).OnKeyCode(vk::kF12 * 256u);
+    EXPECT_EQ(t.Fakes().FakeHelp().contexts, std::vector<int>({25007, 25008}));
+}
+
+} // namespace

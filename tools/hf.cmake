@@ -1,0 +1,6 @@
+# Generators of the HF radiotelephone's installation data: the ITU channel table and the
+# two-tone alarm sound.
+add_executable(make_itu ${CMAKE_CURRENT_LIST_DIR}/make_itu.cpp)
+torvan_warnings(make_itu)
+add_executable(make_alarm ${CMAKE_CURRENT_LIST_DIR}/make_alarm.cpp)
+torvan_warnings(make_alarm)

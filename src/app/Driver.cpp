@@ -44,10 +44,12 @@ int QtKeyOfChar(QChar c) {
 
 } // namespace
 
-CDriver::CDriver() {
+CDriver::CDriver() : CDriver(MakeEquipmentFactory()) {}
+
+CDriver::CDriver(SEquipmentFactory factory) {
     auto fakes = std::make_unique<CFakeServices>();
     fakes_ = fakes.get();
-    app_ = std::make_unique<CSimulatorApp>(std::move(fakes), MakeEquipmentFactory());
+    app_ = std::make_unique<CSimulatorApp>(std::move(fakes), std::move(factory));
     fakes_->FakePump().SetKeyDeliverer([this](std::uint32_t code) {
         if (auto* e = dynamic_cast<CEquipmentDlg*>(Shown())) e->OnKeyCode(code);
     });

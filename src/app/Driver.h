@@ -15,8 +15,10 @@ namespace torvan {
 
 class CDriver {
 public:
-    // Builds the simulator on fresh fake services with the program's equipment.
+    // Builds the simulator on fresh fake services with the program's equipment (or the
+    // given factory's).
     CDriver();
+    explicit CDriver(SEquipmentFactory factory);
     ~CDriver();
 
     // Runs the script; returns 0 when every expect held, 1 otherwise.

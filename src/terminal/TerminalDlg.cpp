@@ -1,0 +1,711 @@
+#include "terminal/TerminalDlg.h"
+
+#include "platform/Paths.h"
+#include "platform/VirtualKey.h"
+#include "terminal/Cp437.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace torvan {
+
+namespace {
+
+// The keys the terminal translates: virtual key and key code (virtual key x 256).
+constexpr std::array<STerminalKey, 17 + 23> kTerminalKeys = {{
+    {37, key::kLeft},     {39, key::kRight}, {38, key::kUp},       {40, key::kDown},
+    {13, key::kEnter},    {27, key::kEsc},   {8, key::kBackspace}, {46, key::kDelete},
+    {16, key::kShift},    {36, key::kHome},  {35, key::kEnd},      {105, key::kPageUp},
+    {99, key::kPageDown}, {9, key::kTab},    {18, key::kAlt},      {45, key::kInsert},
+    {112, 28672},         {113, 28928},      {114, 29184},         {115, 29440},
+    {116, 29696},         {117, 29952},      {118, 30208},         {119, 30464},
+    {120, 30720},         {121, 30976},      {122, 31232},         {123, 31488},
+    {124, 31744},         {125, 32000},      {126, 32256},         {127, 32512},
+    {128, 32768},         {129, 33024},      {130, 33280},         {131, 33536},
+    {132, 33792},         {133, 34048},      {134, 34304},         {0, 0},
+}};
+
+// The single-line box pieces of the set and the cell edges each one reaches.
+struct SBoxArms {
+    unsigned char ch;
+    bool left, right, up, down;
+};
+constexpr std::array<SBoxArms, 11> kBoxArms = {{
+    {179, false, false, true, true},
+    {180, true, false, true, true},
+    {191, true, false, false, true},
+    {192, false, true, true, false},
+    {193, true, true, true, false},
+    {194, true, true, false, true},
+    {195, false, true, true, true},
+    {196, true, true, false, false},
+    {197, true, true, true, true},
+    {217, true, false, true, false},
+    {218, false, true, false, true},
+}};
+
+const SBoxArms* BoxArmsOf(unsigned char ch) {
+    for (const auto& a : kBoxArms)
+        if (a.ch == ch) return &a;
+    return nullptr;
+}
+
+bool IsFunctionKey(std::uint32_t k, int last) {
+    return k >= key::kF1 && k <= key::F(last) && (k & 0xffu) == 0;
+}
+
+} // namespace
+
+std::uint32_t TerminalKeyCode(unsigned virtualKey) {
+    if (virtualKey == 0) return 0;
+    for (const auto& k : kTerminalKeys)
+        if (k.virtualKey == virtualKey) return k.keyCode;
+    return 0;
+}
+
+CTerminalDlg::CTerminalDlg(int identifier) : CEquipmentDlg(identifier) {
+    for (int slot = 1; slot <= 2; ++slot)
+        ResetDocument(slot);
+}
+
+CTerminalDlg::~CTerminalDlg() {
+    alive_ = false;
+    token_.reset();
+}
+
+// ---------------------------------------------------------------- grid
+
+void CTerminalDlg::InvalidateCell(int col, int row) {
+    lastInvalid_ = CellRect(col, row);
+    if (IsWindow()) InvalidateRect(lastInvalid_);
+}
+
+void CTerminalDlg::InvalidateCells(int left, int top, int right, int bottom) {
+    if (!IsWindow()) return;
+    InvalidateRect(CellRect(left, top).united(CellRect(right, bottom)));
+}
+
+QRect CTerminalDlg::CellRect(int col, int row) const {
+    return QRect(xOrg_ + col * cellW_, yOrg_ + row * cellH_, cellW_, cellH_);
+}
+
+void CTerminalDlg::PutCell(int col, int row, unsigned char ch, int attr) {
+    // Writes outside the grid are dropped.
+    if (col < 0 || col >= kCols || row < 0 || row >= kRows) return;
+    SCell& c = screen_[Index(col, row)];
+    c.ch = ch;
+    c.attr = static_cast<unsigned char>(attr);
+    InvalidateCell(col, row);
+}
+
+void CTerminalDlg::PutStringAbs(int col, int row, const std::string& text, int attr) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+        PutCell(col + static_cast<int>(i), row, static_cast<unsigned char>(text[i]), attr);
+}
+
+void CTerminalDlg::PutCharRel(int col, int row, unsigned char ch, int attr) {
+    // Columns are clipped to the view; rows only to the grid, so that the status line below a
+    // document window's text area can be written through the view.
+    if (col < 0 || col >= view_.width || row < 0 || row >= kRows) return;
+    PutCell(col + view_.left, row + view_.top, ch, attr);
+}
+
+void CTerminalDlg::PutStringRel(int col, int row, const std::string& text, int attr) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+        PutCharRel(col + static_cast<int>(i), row, static_cast<unsigned char>(text[i]), attr);
+}
+
+void CTerminalDlg::SetView(int left, int top, int right, int bottom) {
+    view_ = SView{left, top, right - left + 1, bottom - top + 1};
+}
+
+void CTerminalDlg::DrawFrame(int left, int top, int right, int bottom, const std::string* title) {
+    const int W = right - left + 1;
+    const bool ruler = !title && rulerStatus_;
+    const int B = ruler ? bottom + 3 : bottom + 1;
+    PutCell(left - 1, top - 1, 218, 0);
+    PutCell(right + 1, top - 1, 191, 0);
+    PutCell(left - 1, B, 192, 0);
+    PutCell(right + 1, B, 217, 0);
+    for (int c = left; c <= right; ++c) {
+        PutCell(c, top - 1, 196, 0);
+        PutCell(c, B, 196, 0);
+    }
+    for (int r = top; r < B; ++r) {
+        PutCell(left - 1, r, 179, 0);
+        PutCell(right + 1, r, 179, 0);
+    }
+    if (ruler)
+        for (int c = left; c <= right; ++c)
+            PutCell(c, bottom + 1, (c - left + 1) % 10 == 0 ? '+' : '-', 0);
+    if (title) {
+        std::string t = *title;
+        std::transform(t.begin(), t.end(), t.begin(), [](char ch) {
+            return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch;
+        });
+        PutStringAbs(left - 1 + (W - static_cast<int>(t.size())) / 2, top - 1, t, 0);
+    } else if (current_ != 0) {
+        std::string name = Doc()->name;
+        std::transform(name.begin(), name.end(), name.begin(), [](char ch) {
+            return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch;
+        });
+        const std::string t = "<[" + std::to_string(current_) + "] " + name + ">";
+        PutStringAbs(left + (W - static_cast<int>(t.size()) + 1) / 2, top - 1, t, 0);
+    }
+    InvalidateCells(left - 1, top - 1, right + 1, B);
+}
+
+void CTerminalDlg::SaveScreen() {
+    saved_.push_back(screen_);
+}
+
+void CTerminalDlg::RestoreScreen() {
+    if (saved_.empty()) return;
+    screen_ = saved_.back();
+    saved_.pop_back();
+    Invalidate();
+}
+
+void CTerminalDlg::ShowCaret() {
+    caretShown_ = true;
+    if (caretCell_.x() < 0) caretCell_ = QPoint(view_.left, view_.top);
+    Invalidate();
+}
+
+void CTerminalDlg::HideCaret() {
+    if (caretShown_) Invalidate();
+    caretShown_ = false;
+    caretCell_ = QPoint(-1, -1);
+}
+
+void CTerminalDlg::PlaceCaret(int col, int row) {
+    caretCell_ = QPoint(col + view_.left, row + view_.top);
+    if (caretShown_) Invalidate();
+}
+
+QPoint CTerminalDlg::CaretPixel() const {
+    if (!caretShown_) return QPoint(-1, -1);
+    return QPoint(xOrg_ + caretCell_.x() * cellW_, yOrg_ + (caretCell_.y() + 1) * cellH_ - 2);
+}
+
+// ---------------------------------------------------------------- window
+
+void CTerminalDlg::OnCreate() {
+    alive_ = true;
+    altHeld_ = false;
+}
+
+void CTerminalDlg::OnDestroy() {
+    // Every modal loop of this terminal ends now; keys typed meanwhile go elsewhere.
+    alive_ = false;
+    input_.clear();
+    altHeld_ = false;
+}
+
+void CTerminalDlg::OnResize(QSize size) {
+    font_ = QFont(TheApp().TerminalFontFamily());
+    font_.setPointSize(12);
+    font_.setStyleHint(QFont::Monospace);
+    glyphs_ = QImage();
+    const int w = size.width(), h = size.height();
+    cellW_ = w / kCols;
+    cellH_ = h / kRows - 1;
+    xOrg_ = (w % kCols) / 2;
+    yOrg_ = (h % kRows + kRows) / 2;
+    Invalidate();
+}
+
+void CTerminalDlg::BuildGlyphs() {
+    // Every byte in both colour pairs, drawn once per cell size: a paint then copies cells.
+    glyphs_ = QImage(cellW_ * 256, cellH_ * 2, QImage::Format_RGB32);
+    glyphSize_ = QSize(cellW_, cellH_);
+    QPainter p(&glyphs_);
+    p.setFont(font_);
+    const QColor white(Qt::white), black(Qt::black);
+    for (int inverse = 0; inverse < 2; ++inverse) {
+        for (int ch = 0; ch < 256; ++ch) {
+            const QRect r(ch * cellW_, inverse * cellH_, cellW_, cellH_);
+            const QColor ink = inverse ? black : white;
+            p.fillRect(r, inverse ? white : black);
+            if (const SBoxArms* arms = BoxArmsOf(static_cast<unsigned char>(ch))) {
+                // Single-line frame pieces are lines through the whole cell, so that frames
+                // join whatever the font's glyph height.
+                const int cx = r.left() + r.width() / 2, cy = r.top() + r.height() / 2;
+                if (arms->left) p.fillRect(QRect(r.left(), cy, cx - r.left() + 1, 1), ink);
+                if (arms->right) p.fillRect(QRect(cx, cy, r.right() - cx + 1, 1), ink);
+                if (arms->up) p.fillRect(QRect(cx, r.top(), 1, cy - r.top() + 1), ink);
+                if (arms->down) p.fillRect(QRect(cx, cy, 1, r.bottom() - cy + 1), ink);
+            } else if (ch != ' ' && ch != 0) {
+                p.setPen(ink);
+                p.drawText(r, Qt::AlignCenter,
+                           QString(QChar(cp437::kToUnicode[static_cast<std::size_t>(ch)])));
+            }
+        }
+    }
+}
+
+void CTerminalDlg::OnPaint(QPainter& painter, const QRect& dirty) {
+    if (cellW_ <= 0 || cellH_ <= 0)
+        OnResize(ClientRect().isValid() ? ClientRect().size() : QSize(640, 400));
+    if (cellW_ <= 0 || cellH_ <= 0) return;
+    if (glyphSize_ != QSize(cellW_, cellH_) || glyphs_.isNull()) BuildGlyphs();
+    const QColor white(Qt::white);
+    for (int row = 0; row < kRows; ++row) {
+        for (int col = 0; col < kCols; ++col) {
+            const QRect r = CellRect(col, row);
+            if (!dirty.intersects(r)) continue;
+            const SCell& c = screen_[Index(col, row)];
+            painter.drawImage(r.topLeft(), glyphs_,
+                              QRect(c.ch * cellW_, c.attr == 1 ? cellH_ : 0, cellW_, cellH_));
+            if (c.attr == 2) {
+                const int y = yOrg_ + (row + 1) * cellH_ - 2;
+                painter.fillRect(QRect(r.left(), y, cellW_, 1), white);
+            }
+        }
+    }
+    if (caretShown_ && caretCell_.x() >= 0) {
+        const QPoint p = CaretPixel();
+        painter.fillRect(QRect(p.x(), p.y(), cellW_, 2), white);
+    }
+}
+
+// ---------------------------------------------------------------- keys
+
+bool CTerminalDlg::OnKeyPress(QKeyEvent& event) {
+    // The Alt flag follows each event's modifiers, so it cannot stick when the Alt release
+    // went to another window.
+    altHeld_ = event.modifiers().testFlag(Qt::AltModifier);
+    const unsigned vk = VirtualKeyOf(event);
+    if (const std::uint32_t code = TerminalKeyCode(vk)) {
+        if (vk == vk::kMenu) altHeld_ = true;
+        DeliverKeyCode(code);
+        return true;
+    }
+    QString text = event.text();
+    if (text.isEmpty() && event.key() >= 0x20 && event.key() < 0x7f) {
+        // Some platforms give no text with Alt held: the character is the key's own.
+        QChar c(event.key());
+        text = event.modifiers().testFlag(Qt::ShiftModifier) ? c.toUpper() : c.toLower();
+    }
+    if (text.size() == 1) {
+        const char16_t u = text[0].unicode();
+        int code = u < 32 ? u : cp437::ByteOf(u);
+        if (code > 0) {
+            DeliverKeyCode(static_cast<std::uint32_t>(code));
+            return true;
+        }
+    }
+    return vk == vk::kReturn || vk == vk::kEscape;
+}
+
+bool CTerminalDlg::OnKeyRelease(QKeyEvent& event) {
+    altHeld_ = event.modifiers().testFlag(Qt::AltModifier) && event.key() != Qt::Key_Alt;
+    const unsigned vk = VirtualKeyOf(event);
+    if (vk == vk::kShift) {
+        DeliverKeyCode(key::kShiftReleased);
+        return true;
+    }
+    return vk == vk::kMenu;
+}
+
+void CTerminalDlg::OnFocusChange(bool focused) {
+    if (!focused) altHeld_ = false;
+}
+
+void CTerminalDlg::OnKeyCode(std::uint32_t keyCode) {
+    if (keyCode == key::kAlt) altHeld_ = true;
+    DeliverKeyCode(keyCode);
+}
+
+void CTerminalDlg::DeliverKeyCode(std::uint32_t keyCode) {
+    if (waitDepth_ > 0) {
+        input_.push_back(keyCode);
+        return;
+    }
+    // While a popup is open, it reads the keys itself.
+    if (saved_.empty()) OnTerminalKey(keyCode);
+}
+
+void CTerminalDlg::PostKey(std::uint32_t keyCode) {
+    Post({false, keyCode});
+}
+
+void CTerminalDlg::PostCommand(unsigned command) {
+    Post({true, command});
+}
+
+void CTerminalDlg::Post(const SPosted& work) {
+    // One queue for keys and commands keeps them in the order they were posted; the pump
+    // drains it, or a waiting loop takes from it first.
+    posted_.push_back(work);
+    if (drainScheduled_) return;
+    drainScheduled_ = true;
+    std::weak_ptr<int> token = token_;
+    Services().Pump().Post([this, token] {
+        if (!token.expired()) DrainPostedWork();
+    });
+}
+
+void CTerminalDlg::DrainPostedWork() {
+    drainScheduled_ = false;
+    while (!posted_.empty()) {
+        const SPosted p = posted_.front();
+        posted_.pop_front();
+        if (p.isCommand)
+            OnCommand(p.value);
+        else
+            DeliverKeyCode(p.value);
+    }
+}
+
+// ---------------------------------------------------------------- modal waits
+
+std::uint32_t CTerminalDlg::WaitKey() {
+    ++waitDepth_;
+    std::uint32_t result = 0;
+    while (alive_) {
+        if (!input_.empty()) {
+            result = input_.front();
+            input_.pop_front();
+            break;
+        }
+        if (!posted_.empty()) {
+            // Posted work is taken in order: a key ends the wait, a command runs here.
+            const SPosted p = posted_.front();
+            posted_.pop_front();
+            if (!p.isCommand) {
+                result = p.value;
+                break;
+            }
+            OnCommand(p.value);
+            continue;
+        }
+        // A pump that cannot step any more ends the wait as if the window went away.
+        if (!Services().Pump().Step(WaitKind::Key)) break;
+    }
+    --waitDepth_;
+    return alive_ ? result : 0;
+}
+
+void CTerminalDlg::PauseSeconds(int seconds) {
+    const auto start = Services().Clock().Now();
+    while (alive_ && Services().Clock().Now() - start < seconds)
+        if (!Services().Pump().Step(WaitKind::Timed)) return;
+}
+
+unsigned CTerminalDlg::ShowMessage3(const std::string& a, const std::string& b,
+                                    const std::string& c) {
+    std::array<std::string, 3> lines = {a, b, c};
+    return RunTemplateDialog(tpl::kYesNo2, &lines);
+}
+
+// ---------------------------------------------------------------- menus
+
+bool CTerminalDlg::LoadMenu(unsigned menuId) {
+    menu_.Clear();
+    const bool ok = LoadMenuFile(menu_, menuId);
+    DrawMenuBar();
+    return ok;
+}
+
+bool CTerminalDlg::LoadMenuPath(const QString& path) {
+    menu_.Clear();
+    const bool ok = LoadMenuFromPath(menu_, path);
+    DrawMenuBar();
+    return ok;
+}
+
+std::vector<int> CTerminalDlg::TitleColumns() const {
+    const int n = menu_.GetItemCount();
+    std::vector<int> cols;
+    if (n == 0) return cols;
+    int total = 0;
+    for (int i = 0; i < n; ++i)
+        total += static_cast<int>(menu_.GetItemText(i).size());
+    const int gap = (kCols - total) / n;
+    int col = 1;
+    for (int i = 0; i < n; ++i) {
+        cols.push_back(col);
+        col += static_cast<int>(menu_.GetItemText(i).size()) + gap;
+    }
+    return cols;
+}
+
+void CTerminalDlg::DrawMenuBar() {
+    const SView saved = view_;
+    SetView(0, 0, kCols - 1, kRows - 1);
+    const std::vector<int> cols = TitleColumns();
+    for (int i = 0; i < static_cast<int>(cols.size()); ++i)
+        PutStringRel(cols[static_cast<std::size_t>(i)], 0, menu_.GetItemText(i),
+                     i == selectedTitle_ ? 1 : 0);
+    view_ = saved;
+}
+
+bool CTerminalDlg::MenuKeyHandling(std::uint32_t k) {
+    const int n = menu_.GetItemCount();
+    if (selectedTitle_ >= 0) {
+        const int s = selectedTitle_;
+        if (k == key::kEsc) {
+            selectedTitle_ = -1;
+            DrawMenuBar();
+            return true;
+        }
+        if (k == key::kLeft) {
+            if (s >= 1) selectedTitle_ = s - 1;
+            DrawMenuBar();
+            return true;
+        }
+        if (k == key::kRight) {
+            if (s < n - 1) selectedTitle_ = s + 1;
+            DrawMenuBar();
+            return true;
+        }
+        if (k == key::kEnter) k = key::F(s + 1);
+    }
+    if (IsFunctionKey(k, 12)) {
+        const int f = static_cast<int>((k - key::kF1) / 256);
+        if (f < n) {
+            OpenTitle(f);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CTerminalDlg::OpenTitle(int f) {
+    // A pull-down closed by a function key opens the next title here, in a loop.
+    while (f >= 0 && f < menu_.GetItemCount()) {
+        const bool caretWas = caretShown_;
+        const QPoint caret = caretCell_;
+        HideCaret();
+        int next = -1;
+        if (const CTemplateMenu* sub = menu_.GetSubMenu(f)) {
+            const SView saved = view_;
+            SetView(0, 0, kCols - 1, kRows - 1);
+            openTitle_ = f;
+            pulldownOpen_ = true;
+            int x = 1, y = 3;
+            if (placement_ == 1) {
+                x = TitleColumns()[static_cast<std::size_t>(f)] - 1;
+                y = 2;
+            }
+            const std::uint32_t k = RunPulldown(x, y, menu_.GetItemText(f), *sub);
+            pulldownOpen_ = false;
+            DrawStatusArea();
+            if (k == key::kEsc || k == key::kEnter) {
+                selectedTitle_ = -1;
+                DrawMenuBar();
+            } else if (k == key::kLeft || k == key::kRight) {
+                selectedTitle_ = f;
+                MenuKeyHandling(k);
+            } else if (IsFunctionKey(k, 10)) {
+                const int g = static_cast<int>((k - key::kF1) / 256);
+                if (g < menu_.GetItemCount()) next = g;
+            }
+            openTitle_ = -1;
+            view_ = saved;
+        } else {
+            PostCommand(menu_.GetItemId(f));
+        }
+        if (caretWas) {
+            caretCell_ = caret;
+            caretShown_ = true;
+        }
+        f = next;
+    }
+}
+
+std::uint32_t CTerminalDlg::RunPulldown(int x, int y, const std::string& caption,
+                                        const CTemplateMenu& node) {
+    SaveScreen();
+    const int n = node.GetItemCount();
+    int W = 0;
+    for (int i = 0; i < n; ++i)
+        W = std::max(W, static_cast<int>(node.GetItemText(i).size()));
+    W = std::min(W, kCols);
+    lastPulldown_ = QRect(QPoint(x, y), QPoint(x + W + 2, y + n + 2));
+    int highlight = 0;
+    std::uint32_t closing = 0;
+    while (alive_) {
+        PutCell(x, y, 218, 0);
+        for (int c = 1; c <= W; ++c)
+            PutCell(x + c, y, 196, 0);
+        PutCell(x + W + 1, y, 191, 0);
+        if (!caption.empty())
+            PutStringAbs(x + (W - static_cast<int>(caption.size()) + 2) / 2, y, " " + caption + " ",
+                         0);
+        for (int i = 0; i < n; ++i) {
+            std::string text = node.GetItemType(i) == CTemplateMenu::kSeparator
+                                   ? std::string(static_cast<std::size_t>(W), '-')
+                                   : node.GetItemText(i);
+            text.resize(static_cast<std::size_t>(W), ' ');
+            PutCell(x, y + 1 + i, 179, 0);
+            PutStringAbs(x + 1, y + 1 + i, text, i == highlight ? 1 : 0);
+            PutCell(x + W + 1, y + 1 + i, 179, 0);
+        }
+        PutCell(x, y + n + 1, 192, 0);
+        for (int c = 1; c <= W; ++c)
+            PutCell(x + c, y + n + 1, 196, 0);
+        PutCell(x + W + 1, y + n + 1, 217, 0);
+        if (IsWindow()) UpdateWindow();
+
+        const std::uint32_t k = WaitKey();
+        if (k == key::kUp && n > 0) {
+            highlight = highlight <= 0 ? n - 1 : highlight - 1;
+            if (node.GetItemType(highlight) == CTemplateMenu::kSeparator)
+                highlight = highlight <= 0 ? n - 1 : highlight - 1;
+        } else if (k == key::kDown && n > 0) {
+            highlight = highlight >= n - 1 ? 0 : highlight + 1;
+            if (node.GetItemType(highlight) == CTemplateMenu::kSeparator)
+                highlight = highlight >= n - 1 ? 0 : highlight + 1;
+        } else if (k == key::kEnter) {
+            if (highlight < 0 || highlight >= n) continue;
+            if (const CTemplateMenu* sub = node.GetSubMenu(highlight)) {
+                const int open = openTitle_;
+                openTitle_ = -1;
+                const std::uint32_t inner = RunPulldown(x + 2, y + 1, std::string(), *sub);
+                openTitle_ = open;
+                if (inner == key::kEsc) continue;
+                closing = inner;
+                break;
+            }
+            if (node.GetItemType(highlight) == CTemplateMenu::kItem)
+                PostCommand(node.GetItemId(highlight));
+            closing = key::kEnter;
+            break;
+        } else if (k == key::kLeft || k == key::kRight || k == key::kEsc || k == 0 ||
+                   IsFunctionKey(k, 10)) {
+            closing = k;
+            break;
+        } else if (k < 256 &&
+                   (std::isprint(static_cast<int>(k)) || std::isspace(static_cast<int>(k)))) {
+            const int m = static_cast<int>(k) - 48;
+            if (m >= 1 && m <= n && node.GetItemType(m - 1) != CTemplateMenu::kSeparator) {
+                highlight = m - 1;
+                PostKey(key::kEnter);
+            }
+        }
+    }
+    RestoreScreen();
+    return closing;
+}
+
+bool CTerminalDlg::HotKeyHandling(std::uint32_t k) {
+    if (!hotKeys_ || !altHeld_ || hotKeys_[0].command == 0) return false;
+    if (k >= 256) return false;
+    const int upper = std::toupper(static_cast<int>(k));
+    for (const SHotKey* h = hotKeys_; h->command != 0; ++h) {
+        if (std::toupper(static_cast<unsigned char>(h->character)) == upper) {
+            PostCommand(h->command);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- template dialogs
+
+void CTerminalDlg::LoadTemplateFile(CTemplateDlg& dlg, int xo, int yo) {
+    if (dlg.fileName.isEmpty()) return;
+    const QString path =
+        JoinPath(TheApp().GetBasePath(), QStringLiteral("\\data\\") + dlg.fileName);
+    const STemplateFile file = ParseTemplateFile(ReadFileBounded(path, 256 * 1024));
+    if (!file.ok) return;
+    const int x = xo != -1 ? xo : file.x;
+    const int y = yo != -1 ? yo : file.y;
+    dlg.left = x;
+    dlg.top = y;
+    dlg.right = x + file.w - 1;
+    dlg.bottom = y + file.h - 1;
+    SetView(dlg.left, dlg.top, dlg.right, dlg.bottom);
+    for (int row = 0; row < static_cast<int>(file.body.size()); ++row) {
+        const std::string& line = file.body[static_cast<std::size_t>(row)];
+        for (int col = 0; col < static_cast<int>(line.size()) && col < file.w; ++col)
+            PutCharRel(col, row, static_cast<unsigned char>(line[static_cast<std::size_t>(col)]),
+                       0);
+    }
+    for (const STemplateControlLine& line : file.controls)
+        dlg.controls.push_back(CreateTemplateControl(line, static_cast<int>(dlg.controls.size())));
+    for (const std::string& bad : file.badLines)
+        Services().Box().Show(QStringLiteral("Error in template file - ") + dlg.fileName +
+                              QLatin1Char('\n') + QString::fromLatin1(bad.c_str()));
+}
+
+unsigned CTerminalDlg::RunTemplateDialog(unsigned templateId, void* data, int xo, int yo) {
+    const bool wasOpen = templateOpen_;
+    templateOpen_ = true;
+    const bool caretWas = caretShown_;
+    const QPoint caret = caretCell_;
+    const SView view = view_;
+    SaveScreen();
+    HideCaret();
+
+    CTemplateDlg dlg;
+    dlg.templateId = templateId;
+    dlg.fileName = TemplateFileName(templateId);
+    dlg.ownerData = data;
+    LoadTemplateFile(dlg, xo, yo);
+
+    bool aborted = false;
+    OnTemplateDialog(templateId, 0, 0, dlg);
+    while (dlg.result == 0) {
+        const std::uint32_t k = WaitKey();
+        if (k == 0) {
+            aborted = true;
+            break;
+        }
+        if (!OnTemplateDialog(templateId, 1, k, dlg)) Services().Beeper().Beep();
+    }
+    if (!aborted) OnTemplateDialog(templateId, 2, 0, dlg);
+
+    // The screen, the view, the caret and the open flag come back also when the window went
+    // away in the middle.
+    dlg.focused = nullptr;
+    dlg.controls.clear();
+    RestoreScreen();
+    view_ = view;
+    caretShown_ = caretWas;
+    caretCell_ = caretWas ? caret : QPoint(-1, -1);
+    templateOpen_ = wasOpen;
+    if (!wasOpen) DrawStatusArea();
+    return aborted ? 0 : dlg.result;
+}
+
+int CTerminalDlg::DefaultTemplateHandling(int phase, std::uint32_t keyCode, CTemplateDlg& dlg) {
+    return torvan::DefaultTemplateHandling(phase, keyCode, dlg, *this);
+}
+
+void CTerminalDlg::SetTemplateFocus(int number, CTemplateDlg& dlg) {
+    torvan::SetTemplateFocus(number, dlg, *this);
+}
+
+int CTerminalDlg::GetTemplateFocus(const CTemplateDlg& dlg) const {
+    return torvan::GetTemplateFocus(dlg);
+}
+
+// ---------------------------------------------------------------- dumps
+
+QStringList CTerminalDlg::DumpScreen(bool attributes) const {
+    QStringList rows;
+    for (int row = 0; row < kRows; ++row) {
+        QString line;
+        for (int col = 0; col < kCols; ++col) {
+            const SCell& c = screen_[Index(col, row)];
+            line += attributes ? QChar(u'0' + c.attr) : QChar(cp437::kToUnicode[c.ch]);
+        }
+        rows << line;
+    }
+    return rows;
+}
+
+QStringList CTerminalDlg::DescribeState() const {
+    QStringList s;
+    s << QStringLiteral("caret %1 %2").arg(CaretCell().x()).arg(CaretCell().y());
+    s << QStringLiteral("document %1").arg(current_);
+    s << QStringLiteral("popups %1").arg(saved_.size());
+    return s;
+}
+
+} // namespace torvan

@@ -1,0 +1,297 @@
+#pragma once
+// CTerminalDlg: the 80 x 25 character-screen terminal that the telex terminals stand on.
+//
+// The object holds the character grid (a byte of the line-drawing set and an attribute per
+// cell), the view, the saved-screen stack, the menu bar with its pull-downs, the template
+// dialog runner and a two-document text editor. The grid is plain data that lives with the
+// object; the window only paints it. Modal waits (WaitKey, PauseSeconds, pull-downs, template
+// dialogs) step the application's pump, so every equipment timer keeps firing inside them,
+// and end when the terminal's window goes away. The base runs no timers of its own.
+
+#include "framework/EquipmentDlg.h"
+#include "framework/TemplateDlg.h"
+#include "framework/TemplateMenu.h"
+
+#include <QFont>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace torvan {
+
+// Key codes: a special key is its virtual key x 256, a typed character its character code.
+namespace key {
+constexpr std::uint32_t kLeft = 9472, kRight = 9984, kUp = 9728, kDown = 10240, kEnter = 3328,
+                        kEsc = 6912, kBackspace = 2048, kDelete = 11776, kShift = 4096,
+                        kHome = 9216, kEnd = 8960, kPageUp = 26880, kPageDown = 25344, kTab = 2304,
+                        kAlt = 4608, kInsert = 11520, kF1 = 28672, kF12 = 31488;
+constexpr std::uint32_t kShiftReleased = 2147487744u;
+constexpr std::uint32_t F(int n) {
+    return kF1 + 256u * static_cast<std::uint32_t>(n - 1);
+}
+} // namespace key
+
+// The virtual keys the terminal translates, and their key codes.
+struct STerminalKey {
+    unsigned virtualKey;
+    std::uint32_t keyCode;
+};
+// Key code of a pressed virtual key, or 0 when the terminal does not translate it.
+std::uint32_t TerminalKeyCode(unsigned virtualKey);
+
+// One entry of a hot-key table: Alt + the character posts the command.
+struct SHotKey {
+    char character;
+    unsigned command;
+};
+
+// Base commands of the editor.
+namespace cmd {
+constexpr unsigned kNew = 30000, kOpen = 30100, kClose = 30200, kDeleteFile = 30300, kSave = 30400,
+                   kFileList = 30500, kCut = 31100, kCopy = 31200, kPaste = 31300, kTop = 31400,
+                   kEndOfDoc = 31500, kGotoLine = 31600, kSelectAll = 31700, kSwitch = 31950;
+}
+
+// Template identifiers of the base dialogs.
+namespace tpl {
+constexpr unsigned kYesNo1 = 49998, kYesNo2 = 49999, kFileSave = 50002, kOpenText = 51002,
+                   kGotoLine = 51035;
+}
+
+class CTerminalDlg : public CEquipmentDlg, public ITemplateTerminal {
+public:
+    static constexpr int kCols = 80;
+    static constexpr int kRows = 25;
+    static constexpr int kMaxLine = 69;      // longest line the editor makes
+    static constexpr int kMaxClipboard = 50; // lines
+    static constexpr int kTabWidth = 4;
+
+    struct SCell {
+        unsigned char ch = ' ';
+        unsigned char attr = 0;
+        bool operator==(const SCell&) const = default;
+    };
+    using SScreen = std::array<SCell, kCols * kRows>;
+
+    struct SView {
+        int left = 0, top = 0, width = kCols, height = kRows;
+    };
+
+    struct SSelection {
+        int anchorCol = 0, anchorLine = 0, endCol = 0, endLine = 0;
+        bool active = false;
+    };
+
+    struct SDocument {
+        std::vector<std::string> lines;
+        std::vector<int> breaks;
+        int caretCol = 0, caretRow = 0, firstVisible = 0;
+        std::string name;
+        bool open = false;
+        int left = 0, top = 0, right = 0, bottom = 0; // text area, inclusive
+        SSelection sel;
+    };
+
+    explicit CTerminalDlg(int identifier);
+    ~CTerminalDlg() override;
+
+    // ---- grid ----
+    const SCell& Cell(int col, int row) const { return screen_[Index(col, row)]; }
+    void PutCell(int col, int row, unsigned char ch, int attr);
+    void PutStringAbs(int col, int row, const std::string& text, int attr);
+    void PutCharRel(int col, int row, unsigned char ch, int attr) override;
+    void PutStringRel(int col, int row, const std::string& text, int attr) override;
+    void SetView(int left, int top, int right, int bottom);
+    const SView& View() const { return view_; }
+    void DrawFrame(int left, int top, int right, int bottom, const std::string* title);
+    void SaveScreen();
+    void RestoreScreen();
+    int SavedScreens() const { return static_cast<int>(saved_.size()); }
+    void ShowCaret() override;
+    void HideCaret() override;
+    void PlaceCaret(int col, int row) override;
+    bool CaretShown() const { return caretShown_; }
+    // Absolute cell of the caret; (-1, -1) while hidden.
+    QPoint CaretCell() const { return caretShown_ ? caretCell_ : QPoint(-1, -1); }
+    QPoint CaretPixel() const;
+    QSize CellSize() const { return {cellW_, cellH_}; }
+    QPoint GridOrigin() const { return {xOrg_, yOrg_}; }
+    // Client rectangle of one cell.
+    QRect CellRect(int col, int row) const;
+    // The last rectangle invalidated by a cell write (for the tests of partial repaints).
+    QRect LastInvalidated() const { return lastInvalid_; }
+
+    // ---- keys ----
+    // Delivers a key code the way a key message does: to a waiting loop's queue, else to
+    // OnTerminalKey when no popup is open, else nowhere.
+    void DeliverKeyCode(std::uint32_t keyCode);
+    void PostKey(std::uint32_t keyCode);
+    void PostCommand(unsigned command);
+    bool AltHeld() const { return altHeld_; }
+    bool ShiftHeld() const { return shiftHeld_; }
+
+    // ---- menus ----
+    bool LoadMenu(unsigned menuId);
+    bool LoadMenuPath(const QString& path);
+    const CTemplateMenu& Menu() const { return menu_; }
+    void DrawMenuBar();
+    bool MenuKeyHandling(std::uint32_t keyCode);
+    bool HotKeyHandling(std::uint32_t keyCode);
+    int SelectedTitle() const { return selectedTitle_; }
+    int OpenTitle() const { return openTitle_; }
+    bool PulldownOpen() const { return pulldownOpen_; }
+    QRect LastPulldownRect() const { return lastPulldown_; }
+    // Column of each bar title.
+    std::vector<int> TitleColumns() const;
+
+    // ---- template dialogs ----
+    unsigned RunTemplateDialog(unsigned templateId, void* data, int xOverride = -1,
+                               int yOverride = -1);
+    int DefaultTemplateHandling(int phase, std::uint32_t keyCode, CTemplateDlg& dlg);
+    void SetTemplateFocus(int number, CTemplateDlg& dlg);
+    int GetTemplateFocus(const CTemplateDlg& dlg) const;
+    bool TemplateDialogOpen() const { return templateOpen_; }
+
+    // ---- modal waits ----
+    std::uint32_t WaitKey();
+    void PauseSeconds(int seconds);
+    unsigned ShowMessage3(const std::string& a, const std::string& b, const std::string& c);
+    bool WindowAlive() const { return alive_; }
+
+    // ---- editor ----
+    void EditorKeyHandling(std::uint32_t keyCode);
+    void ActivateDocument(int slot);
+    void CloseDocumentWindow();
+    bool LoadDocument(const QString& fileName, int slot);
+    bool SaveDocument(const QString& fullPath);
+    void DisplayDocument();
+    void DrawStatusLine();
+    int CurrentDocument() const { return current_; }
+    SDocument& Document(int slot) { return docs_[static_cast<std::size_t>(slot - 1)]; }
+    const SDocument& Document(int slot) const { return docs_[static_cast<std::size_t>(slot - 1)]; }
+    const std::vector<std::pair<std::string, int>>& Clipboard() const { return clipboard_; }
+    // The directory the message files live in: filepath + the message subdirectory.
+    QString MessageDirectory() const;
+    // Whether a name typed for a message file stays inside the message directory.
+    static bool IsSafeFileName(const std::string& name);
+    // File-list lines of the message directory (and the names they stand for).
+    std::vector<std::string> FileListLines(std::vector<std::string>* names) const;
+
+    // Runs a command (WM_COMMAND); returns true when handled.
+    virtual bool OnCommand(unsigned command);
+
+    // ---- the virtual operations of a terminal ----
+    virtual void OnTerminalKey(std::uint32_t keyCode) = 0;
+    virtual void DrawStatusArea() {}
+    virtual int OnTemplateDialog(unsigned templateId, int phase, std::uint32_t keyCode,
+                                 CTemplateDlg& dlg);
+
+    // CEquipmentDlg
+    void OnKeyCode(std::uint32_t keyCode) override;
+    QStringList DumpScreen(bool attributes) const override;
+    QStringList DescribeState() const override;
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+    void OnPaint(QPainter& painter, const QRect& dirty) override;
+    void OnResize(QSize size) override;
+    bool OnKeyPress(QKeyEvent& event) override;
+    bool OnKeyRelease(QKeyEvent& event) override;
+    void OnFocusChange(bool focused) override;
+
+    // Set by the derived terminal after construction.
+    void SetMessageDirectory(const QString& subdir, const QString& pattern) {
+        subdir_ = subdir;
+        pattern_ = pattern;
+    }
+    void SetHotKeys(const SHotKey* table) { hotKeys_ = table; }
+    void SetPlacementMode(int mode) { placement_ = mode; }
+    void SetRulerAndStatus(bool on) { rulerStatus_ = on; }
+    void SetDocumentWindow(int slot, int left, int top, int right, int bottom);
+
+    // Runs the commands the base answers.
+    bool BaseCommand(unsigned command);
+
+private:
+    static int Index(int col, int row) { return row * kCols + col; }
+    void InvalidateCell(int col, int row);
+    void InvalidateCells(int left, int top, int right, int bottom);
+    void BuildGlyphs();
+    void DrainPostedWork();
+    void OpenTitle(int title);
+    std::uint32_t RunPulldown(int x, int y, const std::string& caption, const CTemplateMenu& node);
+    void LoadTemplateFile(CTemplateDlg& dlg, int xo, int yo);
+
+    // editor internals
+    SDocument* Doc();
+    void ResetDocument(int slot);
+    int CaretLine() const;
+    int WrapWidth() const;
+    int WindowRows() const;
+    void TypeChar(unsigned char ch);
+    void SplitLine();
+    void Backspace();
+    void DeleteKey();
+    int Reflow(int line);
+    void MoveCaret(std::uint32_t keyCode);
+    void AfterCaretMove();
+    bool ExtractSelection(bool cut);
+    void Paste();
+    void ScrollCaretIntoWindow();
+    void GotoLine(int number);
+    bool CommandNew();
+    bool CommandOpen(unsigned command);
+    bool CommandClose();
+    bool CommandSave();
+    void DrawLine(int row);
+    void ClampCaret();
+
+    SScreen screen_{};
+    std::vector<SScreen> saved_;
+    SView view_;
+    int cellW_ = 0, cellH_ = 0, xOrg_ = 0, yOrg_ = 0;
+    QFont font_;
+    QImage glyphs_; // every byte drawn once at the current cell size, normal and inverse
+    QSize glyphSize_;
+    QPoint caretCell_{-1, -1};
+    bool caretShown_ = false;
+    QRect lastInvalid_;
+
+    CTemplateMenu menu_;
+    int selectedTitle_ = -1;
+    int openTitle_ = -1;
+    bool pulldownOpen_ = false;
+    QRect lastPulldown_;
+    int placement_ = 0;
+    const SHotKey* hotKeys_ = nullptr;
+    bool altHeld_ = false;
+
+    std::array<SDocument, 2> docs_;
+    int current_ = 0;
+    bool shiftHeld_ = false;
+    std::vector<std::pair<std::string, int>> clipboard_;
+    QString subdir_;
+    QString pattern_;
+    bool rulerStatus_ = false;
+    bool alive_ = true;
+    bool templateOpen_ = false;
+    std::vector<std::string> fileListNames_; // names of the open file list, by line
+
+    std::deque<std::uint32_t> input_; // keys for the waiting loop
+    int waitDepth_ = 0;
+    struct SPosted {
+        bool isCommand;
+        std::uint32_t value;
+    };
+    std::deque<SPosted> posted_;
+    void Post(const SPosted& work);
+    bool drainScheduled_ = false;
+    std::shared_ptr<int> token_ = std::make_shared<int>(0); // posted work checks it
+};
+
+} // namespace torvan

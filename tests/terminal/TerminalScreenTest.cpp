@@ -1,0 +1,183 @@
+#include "TestTerminal.h"
+
+#include <QKeyEvent>
+
+namespace torvan::test {
+namespace {
+
+TEST_F(TerminalTest, WritesAreClippedToTheViewAndTheGrid) {
+    term->SetView(70, 20, 79, 22); // 10 wide, 3 high
+    term->PutStringRel(8, 0, "abcd", 1);
+    EXPECT_EQ(Row(20).substr(78, 2), "ab");
+    term->PutCharRel(0, 3, 'x', 0); // below the view's last row, inside the grid: lands
+    EXPECT_EQ(term->Cell(70, 23).ch, 'x');
+    term->PutCharRel(0, 5, 'y', 0); // row 25 of the grid: dropped
+    term->PutCharRel(-1, 0, 'y', 0);
+    term->SetView(0, 0, 99, 30);
+    term->PutStringRel(78, 24, "zzzz", 0); // inside the view, outside the grid
+    term->PutCell(80, 0, 'y', 0);
+    term->PutCell(-1, -1, 'y', 0);
+    EXPECT_EQ(Row(24).substr(78), "zz");
+    for (const QString& row : term->DumpScreen(false))
+        EXPECT_FALSE(row.contains(QLatin1Char('y')));
+}
+
+TEST_F(TerminalTest, FrameWithTitleAndDocumentFrameWithRuler) {
+    const std::string title = "setup";
+    term->SetRulerAndStatus(false);
+    term->DrawFrame(10, 5, 19, 6, &title);
+    EXPECT_EQ(Row(4).substr(9, 12), "\xda\xc4SETUP\xc4\xc4\xc4\xc4\xbf");
+    EXPECT_EQ(Row(5)[9], '\xb3');
+    EXPECT_EQ(Row(7).substr(9, 12), "\xc0" + std::string(10, '\xc4') + "\xd9");
+    term->SetRulerAndStatus(true);
+    Queue({'1'}); // File, 1: New
+    Key(key::kF1);
+    EXPECT_EQ(Row(2).substr(0, 1), "\xda");
+    EXPECT_NE(Row(2).find("<[1] UNTITLED1>"), std::string::npos);
+    EXPECT_EQ(Row(21).substr(1, 10), "---------+");
+    EXPECT_EQ(Row(22)[0], '\xb3');
+    EXPECT_EQ(Row(23)[79], '\xd9');
+    // the status line of a fresh document, centred under the ruler
+    const std::string status = "0 Char. [ Line    1/    1  Col.  1 ]";
+    EXPECT_EQ(Row(22).substr(1 + (78 - static_cast<int>(status.size())) / 2, status.size()),
+              status);
+}
+
+TEST_F(TerminalTest, KeyEventsTranslateThroughOneTable) {
+    struct Case {
+        int qtKey;
+        Qt::KeyboardModifiers mods;
+        const char* text;
+        std::uint32_t code;
+    } cases[] = {
+        {Qt::Key_Left, {}, "", 9472},
+        {Qt::Key_Right, {}, "", 9984},
+        {Qt::Key_Up, {}, "", 9728},
+        {Qt::Key_Down, {}, "", 10240},
+        {Qt::Key_Return, {}, "\r", 3328},
+        {Qt::Key_Escape, {}, "\x1b", 6912},
+        {Qt::Key_Backspace, {}, "\b", 2048},
+        {Qt::Key_Delete, {}, "", 11776},
+        {Qt::Key_Shift, {}, "", 4096},
+        {Qt::Key_F1, {}, "", 28672},
+        {Qt::Key_F12, {}, "", 31488},
+        {Qt::Key_F23, {}, "", 34304},
+        {Qt::Key_Home, {}, "", 9216},
+        {Qt::Key_End, {}, "", 8960},
+        {Qt::Key_9, Qt::KeypadModifier, "9", 26880},
+        {Qt::Key_3, Qt::KeypadModifier, "3", 25344},
+        {Qt::Key_Tab, {}, "\t", 2304},
+        {Qt::Key_Alt, Qt::AltModifier, "", 4608},
+        {Qt::Key_Insert, {}, "", 11520},
+        {Qt::Key_A, {}, "a", 'a'},
+        {Qt::Key_9, {}, "9", '9'},
+        {Qt::Key_Percent, {}, "%", '%'},
+        {Qt::Key_PageUp, {}, "", 0},
+        {Qt::Key_PageDown, {}, "", 0},
+        {Qt::Key_F24, {}, "", 0},
+    };
+    for (const auto& c : cases) {
+        term->keys.clear();
+        QKeyEvent e(QEvent::KeyPress, c.qtKey, c.mods, QString::fromLatin1(c.text));
+        term->DeliverKeyPress(e);
+        if (c.code == 0)
+            EXPECT_TRUE(term->keys.empty()) << c.qtKey;
+        else {
+            ASSERT_EQ(term->keys.size(), 1u) << c.qtKey;
+            EXPECT_EQ(term->keys[0], c.code) << c.qtKey;
+        }
+    }
+    term->keys.clear();
+    QKeyEvent shiftUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    term->DeliverKeyRelease(shiftUp);
+    ASSERT_EQ(term->keys.size(), 1u);
+    EXPECT_EQ(term->keys[0], 2147487744u);
+}
+
+TEST_F(TerminalTest, AltFlagFollowsEachEventAndHotKeysPostCommands) {
+    QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    term->DeliverKeyPress(alt);
+    EXPECT_TRUE(term->AltHeld());
+    QKeyEvent altN(QEvent::KeyPress, Qt::Key_N, Qt::AltModifier, QStringLiteral("n"));
+    term->DeliverKeyPress(altN);
+    app->Pump().DrainPosted();
+    ASSERT_EQ(term->commands.size(), 1u);
+    EXPECT_EQ(term->commands[0], 30000u); // New
+    // The Alt release went to another window: the next plain key clears the flag.
+    QKeyEvent n(QEvent::KeyPress, Qt::Key_N, Qt::NoModifier, QStringLiteral("n"));
+    term->DeliverKeyPress(n);
+    app->Pump().DrainPosted();
+    EXPECT_FALSE(term->AltHeld());
+    EXPECT_EQ(term->commands.size(), 1u);
+    EXPECT_EQ(Doc().lines[0], "n"); // typed into the new document
+    term->DeliverKeyPress(alt);
+    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    term->DeliverKeyRelease(altUp);
+    EXPECT_FALSE(term->AltHeld());
+}
+
+TEST_F(TerminalTest, RenderingShowsAttributesAndTheCaret) {
+    term->PutCell(0, 5, 'A', 0);
+    term->PutCell(1, 5, ' ', 1);
+    term->PutCell(2, 5, ' ', 2);
+    const QSize cell = term->CellSize();
+    ASSERT_GT(cell.width(), 2);
+    const QImage image = term->Render();
+    const QRect inverse = term->CellRect(1, 5);
+    EXPECT_EQ(image.pixelColor(inverse.center()), QColor(Qt::white));
+    const QRect under = term->CellRect(2, 5);
+    const int y = term->GridOrigin().y() + 6 * cell.height() - 2;
+    EXPECT_EQ(image.pixelColor(under.center().x(), y), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(under.center().x(), y - 2), QColor(Qt::black));
+    // one cell write invalidates that cell only
+    term->PutCell(7, 9, 'x', 0);
+    EXPECT_EQ(term->LastInvalidated(), term->CellRect(7, 9));
+    // the caret: a bar at the foot of its cell
+    term->ShowCaret();
+    term->PlaceCaret(10, 10);
+    EXPECT_EQ(term->CaretPixel(), QPoint(term->GridOrigin().x() + 10 * cell.width(),
+                                         term->GridOrigin().y() + 11 * cell.height() - 2));
+    const QImage withCaret = term->Render();
+    EXPECT_EQ(withCaret.pixelColor(term->CaretPixel() + QPoint(1, 0)), QColor(Qt::white));
+}
+
+TEST_F(TerminalTest, DumpShowsRowsAsUnicodeAndAttributeDigits) {
+    term->PutCell(0, 3, 0xda, 1);
+    term->PutCell(1, 3, 0xc4, 2);
+    const QStringList screen = term->DumpScreen(false);
+    ASSERT_EQ(screen.size(), 25);
+    EXPECT_TRUE(screen[3].startsWith(QStringLiteral("\u250C\u2500 ")));
+    EXPECT_TRUE(term->DumpScreen(true)[3].startsWith(QStringLiteral("120")));
+}
+
+TEST_F(TerminalTest, WaitsRunInVirtualTimeAndEndWithTheWindow) {
+    const auto start = app->Fakes().FakeClock().Now();
+    term->PauseSeconds(3);
+    EXPECT_EQ(app->Fakes().FakeClock().Now() - start, 3);
+    Queue({'k'});
+    EXPECT_EQ(term->WaitKey(), static_cast<std::uint32_t>('k'));
+    EXPECT_EQ(term->WaitKey(), 0u); // the script is over
+    app->Pump().Queue([this] { app->App().ShowEquipment(9); });
+    EXPECT_EQ(term->WaitKey(), 0u);
+    EXPECT_FALSE(term->WindowAlive());
+    term->PauseSeconds(100); // returns at once
+    EXPECT_EQ(app->Fakes().FakeClock().Now() - start, 3);
+}
+
+TEST_F(TerminalTest, ThreeLineMessageAnswersYesOrNoByFocus) {
+    Queue({key::kEnter});
+    EXPECT_EQ(term->ShowMessage3("one", "two", "three"), kTemplateOk);
+    std::vector<std::string> shown;
+    term->handler = [&](unsigned, int phase, std::uint32_t, CTemplateDlg&) {
+        if (phase == 1) shown = {Row(9), Row(10), Row(11)};
+        return -1;
+    };
+    Queue({key::kTab, key::kEnter});
+    EXPECT_EQ(term->ShowMessage3("one", "two", "three"), kTemplateCancel);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].substr(16, 3), "one");
+    EXPECT_EQ(shown[2].substr(16, 5), "three");
+}
+
+} // namespace
+} // namespace torvan::test

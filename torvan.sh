@@ -57,6 +57,7 @@ bench)
     install_missing
     build build-bench -DTORVAN_BENCH=ON -DTORVAN_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
     QT_QPA_PLATFORM=offscreen build-bench/bench/torvan_bench
+    QT_QPA_PLATFORM=offscreen build-bench/bench/torvan_bench_terminal
     cmake --build build-bench --target bench_startup
     ;;
 *)

@@ -235,6 +235,9 @@ private:
     int WindowRows() const;
     void TypeChar(unsigned char ch);
     void SplitLine();
+    // Cuts the caret line at the caret: returns the part from the caret on and the line's
+    // break flag.
+    std::pair<std::string, int> CutCaretLineAtCaret();
     void Backspace();
     void DeleteKey();
     int Reflow(int line);

@@ -249,6 +249,16 @@ void CTerminalDlg::TypeChar(unsigned char ch) {
     DisplayDocument();
 }
 
+std::pair<std::string, int> CTerminalDlg::CutCaretLineAtCaret() {
+    SDocument& d = *Doc();
+    const auto cl = static_cast<std::size_t>(CaretLine());
+    std::string& line = d.lines[cl];
+    const std::size_t at = std::min(line.size(), static_cast<std::size_t>(d.caretCol));
+    std::string rest = line.substr(at);
+    line.resize(at);
+    return {std::move(rest), d.breaks[cl]};
+}
+
 void CTerminalDlg::SplitLine() {
     SDocument& d = *Doc();
     if (static_cast<int>(d.lines.size()) >= kMaxDocumentLines) {
@@ -256,11 +266,7 @@ void CTerminalDlg::SplitLine() {
         return;
     }
     const int cl = CaretLine();
-    std::string& line = d.lines[static_cast<std::size_t>(cl)];
-    const std::size_t at = std::min(line.size(), static_cast<std::size_t>(d.caretCol));
-    std::string rest = line.substr(at);
-    line.resize(at);
-    const int flag = d.breaks[static_cast<std::size_t>(cl)];
+    auto [rest, flag] = CutCaretLineAtCaret();
     d.breaks[static_cast<std::size_t>(cl)] = 1;
     d.lines.insert(d.lines.begin() + cl + 1, rest);
     d.breaks.insert(d.breaks.begin() + cl + 1, flag);
@@ -463,11 +469,7 @@ void CTerminalDlg::Paste() {
         return;
     }
     const int cl = CaretLine();
-    std::string& line = d.lines[static_cast<std::size_t>(cl)];
-    const std::size_t at = std::min(line.size(), static_cast<std::size_t>(d.caretCol));
-    std::string rest = line.substr(at);
-    line.resize(at);
-    const int flag = d.breaks[static_cast<std::size_t>(cl)];
+    auto [rest, flag] = CutCaretLineAtCaret();
     if (d.caretCol != 0) d.breaks[static_cast<std::size_t>(cl)] = 0;
     std::size_t pos = static_cast<std::size_t>(cl) + 1;
     for (const auto& [text, f] : clipboard_) {

@@ -158,6 +158,9 @@ int CConsoleDlg::RunModal() {
 void CConsoleDlg::Close(int result) {
     result_ = result;
     running_ = false;
+    // The shown window goes first: a modal wait running in it (a pull-down, a template
+    // dialog) then ends, so that the console's own run can return.
+    if (HasApp()) TheApp().ShowEquipment(2);
     HideWindow();
 }
 

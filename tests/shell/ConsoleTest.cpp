@@ -1,5 +1,6 @@
 #include "support/TestApp.h"
 
+#include "framework/EquipmentDlg.h"
 #include "shell/ConsoleDlg.h"
 
 #include <gtest/gtest.h>
@@ -120,13 +121,59 @@ TEST_F(ConsoleFixture, RightClickOffersTheAboutBoxAndTheOtherCommands) {
     c().DeliverMousePress(Qt::RightButton, Button(5));
     ASSERT_EQ(t.Fakes().FakeModal().menus.size(), 1u);
     QStringList texts;
-    for (const PopupItem& item : t.Fakes().FakeModal().menus[0]) texts << item.text;
-    EXPECT_EQ(texts, QStringList({kAboutItemText, "", "&SETTINGS ...", "&LOGS...", "",
-                                  "SAT-A BDEU", "SAT-A TELEX", "SAT-A PHONE"}));
+    for (const PopupItem& item : t.Fakes().FakeModal().menus[0])
+        texts << item.text;
+    EXPECT_EQ(texts, QStringList({kAboutItemText, "", "&SETTINGS ...", "&LOGS...", "", "SAT-A BDEU",
+                                  "SAT-A TELEX", "SAT-A PHONE"}));
     EXPECT_EQ(t.Fakes().FakeModal().dialogs, QStringList{"About Torvan"});
     EXPECT_EQ(t.App().ShownIdentifier(), 9); // the About box leaves the shown window alone
     c().DeliverMousePress(Qt::RightButton, QPoint(c().NameWidth() / 2, 400));
     EXPECT_EQ(t.App().ShownIdentifier(), 17);
     c().DeliverMousePress(Qt::RightButton, QPoint(c().NameWidth() + 100, 400)); // equipment area
     EXPECT_EQ(t.Fakes().FakeModal().menus.size(), 2u);
+}
+
+namespace {
+
+// An equipment whose key F1 opens a modal wait that runs while its window exists, as a
+// terminal's pull-down does.
+class CWaitingDlg : public CEquipmentDlg {
+public:
+    using CEquipmentDlg::CEquipmentDlg;
+    void OnKeyCode(std::uint32_t code) override {
+        if (code != 112u * 256u) return;
+        ++waits;
+        IPump& pump = TheApp().Services().Pump();
+        while (IsWindow())
+            if (!pump.Step(WaitKind::Key)) break;
+        ++ended;
+    }
+    int waits = 0, ended = 0;
+};
+
+} // namespace
+
+TEST(ConsoleClose, EndsAModalWaitInTheShownWindow) {
+    SEquipmentFactory f = PlaceholderFactory();
+    auto base = f.create;
+    f.create = [base](int id) -> std::unique_ptr<CEquipmentDlg> {
+        if (id == 15) return std::make_unique<CWaitingDlg>(id);
+        return base(id);
+    };
+    CTestApp t(f);
+    auto& dlg = t.Show<CWaitingDlg>(15);
+    bool stillWaitingAtClose = false;
+    t.Pump().QueueTicks(3);
+    t.Pump().Queue([&] {
+        stillWaitingAtClose = dlg.ended == 0;
+        t.App().Console()->Close(2); // the close box
+    });
+    t.Pump().QueueTicks(100); // never reached: the wait ends at the close
+    dlg.OnKeyCode(112u * 256u);
+    EXPECT_TRUE(stillWaitingAtClose);
+    EXPECT_EQ(dlg.ended, 1);
+    EXPECT_FALSE(dlg.IsWindow());
+    EXPECT_EQ(t.App().ShownWindow(), nullptr);
+    EXPECT_TRUE(t.Pump().HasScript());
+    EXPECT_EQ(t.App().RunConsole(), 2);
 }

@@ -64,7 +64,11 @@ public:
     int GetHead() const { return head_; }
     bool IsMagnified() const { return magnified_ != 0; }
     bool IsPrinting() const { return printing_ != 0; }
-    const QString& PaperLine(int i) const { return paper_[static_cast<std::size_t>(i)]; }
+    // Paper line i, 0 the newest; lines off the paper read as empty.
+    const QString& PaperLine(int i) const {
+        static const QString kNone;
+        return i >= 0 && i < kPaperLines ? paper_[static_cast<std::size_t>(i)] : kNone;
+    }
     int QueuedLines() const { return static_cast<int>(queue_.size()); }
     // Settings, for tests: group and letter index.
     int Flag(EFlags group, int index) const;

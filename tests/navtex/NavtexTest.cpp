@@ -302,6 +302,56 @@ TEST_F(NavtexTest, SetupWalkThroughAllPagesAndEscapeKeepsStations) {
     EXPECT_EQ(nav.GetState(), CNavtexDlg::kMainMenu);
 }
 
+// Every selection page prints its whole table, newest line first, above the echo of the
+// choice that opened it.
+TEST_F(NavtexTest, SelectionPagesPrintTheirTablesInFull) {
+    struct SPageCase {
+        int column; // head column for enter
+        int state;  // state afterwards
+        std::vector<std::string> top;
+    };
+    const std::vector<SPageCase> cases = {
+        {4,
+         CNavtexDlg::kFunctionPage,
+         {"", "a b c d e f G h ESC", "----------- Set Function ----------",
+          "Letter             Small    Capital", "A: Monitor volume  Minimum  Maximum",
+          "B: Alarm volume    Minimum  Maximum", "C: Character/Line  70       35",
+          "D: Beep            Off      On", "E: NMEA(or CIF)    On       Off",
+          "F: System clock    On       Off", "G: Station select  Auto     Manual", "H: Comment", "",
+          "ESC: ESCAPE", "------------- TORVAN --------------", "    ", "", "    C"}},
+        {0,
+         CNavtexDlg::kNmeaPage,
+         {"", "a b c d e f g h i ESC", "------------ Set NMEA item --------",
+          "Capital=Selected  Small=Deselected", "A:Time", "B:Heading", "C:Position", "D:Speed",
+          "E:Bearing", "F:Wind direction, velocity", "G:Water temperature", "H:Depth",
+          "I:Current direction, velocity", "", "ESC: ESCAPE", "------------- TORVAN --------------",
+          "", "a b c d e f G h "}},
+        {0,
+         CNavtexDlg::kTalkerPage,
+         {"", "a b c d e ESC", "----------- Talker set ------------", "A:Position talker set",
+          "B:Speed talker set", "C:Bearing talker set", "D:Local time set", "E:Print interval set",
+          "", "ESC: ESCAPE", "------------- TORVAN --------------", "", "a b c d e f g h i "}},
+        {0, CNavtexDlg::kMainMenu, {"A B C D E F G", "------------ Main Menu ------------"}},
+        {0,
+         CNavtexDlg::kStationPage1,
+         {"", "a b c d e f g h i j k l m ESC", "----------- Set Station -----------",
+          "Selected station = capital letter", "", "ESC:  ESCAPE",
+          "------------- TORVAN --------------", "", "A"}},
+        {0,
+         CNavtexDlg::kStationPage2,
+         {"", "n o p q r s t u v w x y z ESC", "", "", "a b c d e f g h i j k l m "}},
+    };
+    nav.SetFlag(F::Function, 6, 1); // manual station selection, so A opens its page
+    OpenMainMenu();
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+        const SPageCase& c = cases[n];
+        Press(B::kEnter, c.column);
+        ASSERT_EQ(nav.GetState(), c.state) << "step " << n;
+        for (std::size_t i = 0; i < c.top.size(); ++i)
+            EXPECT_EQ(Line(static_cast<int>(i)), c.top[i]) << "step " << n << ", paper line " << i;
+    }
+}
+
 TEST_F(NavtexTest, HeadStaysWithinItsLimitsAlsoAfterALongLine) {
     Press(B::kHeadLeft, 0);
     EXPECT_EQ(nav.GetHead(), 0);
@@ -329,6 +379,7 @@ TEST_F(NavtexTest, PaperFeedPushesTheOldestLineOff) {
     RunPrinter();
     for (int i = 0; i < CNavtexDlg::kPaperLines; ++i)
         EXPECT_EQ(Line(i), "") << i;
+    EXPECT_EQ(Line(CNavtexDlg::kPaperLines), "") << "past the paper";
     EXPECT_EQ(nav.DescribeState().size(), 3);
 }
 

@@ -489,7 +489,10 @@ void CHfSsbDlg::SetMode(int mode) {
 }
 
 void CHfSsbDlg::AdvanceMode() {
-    if (!modeAdvance_) {
+    // The channel conversion below lights "AGC" again; the toggle inverts the value it had
+    // before the press, so the mode changes on every second press in channel mode too.
+    const bool toggle = modeAdvance_;
+    if (!toggle) {
         const int old = mode_;
         const int next = (old + 1) % 4;
         const bool replan = displayMode_ == kChannelMode && (old == kH3E || old == kTLX);
@@ -503,7 +506,7 @@ void CHfSsbDlg::AdvanceMode() {
         }
         LogActivity(QStringLiteral("SSB switched to mode ") + QLatin1String(kModeNames[next]));
     }
-    modeAdvance_ = !modeAdvance_;
+    modeAdvance_ = !toggle;
     lit_[kAgc] = modeAdvance_;
     if (mode_ == kH3E && step_ < 5) step_ = 5;
 }

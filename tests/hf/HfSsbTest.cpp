@@ -103,6 +103,18 @@ TEST(HfSsb, ModeChangesAreLoggedOnEverySecondPress) {
                                          "SSB switched to mode J3E"}));
     EXPECT_TRUE(b.Lit("J3E"));
     EXPECT_FALSE(b.Lit("H3E") || b.Lit("TLX") || b.Lit("FAX"));
+
+    // In channel mode H3E -> TLX looks the channel up in the telex plan; the next single
+    // press still only clears "AGC".
+    CSsbBench c;
+    c.Keys("16 1 1 11 4 2 1 15 1 1");
+    EXPECT_EQ(c.Line("mode"), "TLX");
+    EXPECT_TRUE(c.Lit("AGC"));
+    c.Keys("1");
+    EXPECT_EQ(c.Line("mode"), "TLX");
+    EXPECT_FALSE(c.Lit("AGC"));
+    c.Keys("1");
+    EXPECT_EQ(c.Line("mode"), "FAX");
 }
 
 TEST(HfSsb, PowerKnobStopsAtZeroAndSwitchingOffResets) {

@@ -151,8 +151,9 @@ void CTerminalDlg::DrawFrame(int left, int top, int right, int bottom, const std
         std::transform(name.begin(), name.end(), name.begin(), [](char ch) {
             return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch;
         });
+        // The start column is reckoned from the file name alone, not from the whole title.
         const std::string t = "<[" + std::to_string(current_) + "] " + name + ">";
-        PutStringAbs(left + (W - static_cast<int>(t.size()) + 1) / 2, top - 1, t, 0);
+        PutStringAbs(left + (W - static_cast<int>(name.size()) + 1) / 2, top - 1, t, 0);
     }
     InvalidateCells(left - 1, top - 1, right + 1, B);
 }

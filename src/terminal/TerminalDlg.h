@@ -178,8 +178,10 @@ public:
     QString MessageDirectory() const;
     // Whether a name typed for a message file stays inside the message directory.
     static bool IsSafeFileName(const std::string& name);
-    // File-list lines of the message directory (and the names they stand for).
-    std::vector<std::string> FileListLines(std::vector<std::string>* names) const;
+    // File-list lines of the files a pattern such as "\nbdp\*.MCR" names under filepath (and
+    // the names they stand for); an empty pattern is the terminal's own file-list pattern.
+    std::vector<std::string> FileListLines(std::vector<std::string>* names,
+                                           const QString& pattern = QString()) const;
 
     // Runs a command (WM_COMMAND); returns true when handled.
     virtual bool OnCommand(unsigned command);

@@ -588,10 +588,19 @@ bool CTerminalDlg::SaveDocument(const QString& fullPathIn) {
     return SaveFileAtomically(path, SerializeDocument(d->lines, d->breaks));
 }
 
-std::vector<std::string> CTerminalDlg::FileListLines(std::vector<std::string>* names) const {
+std::vector<std::string> CTerminalDlg::FileListLines(std::vector<std::string>* names,
+                                                     const QString& patternIn) const {
     std::vector<std::string> lines;
-    QDir dir(MessageDirectory());
-    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    // The pattern is a directory under filepath and a name filter; "*.*" takes every file (also
+    // names without a dot) and the filter ignores case, so "*.MCR" finds "keys.mcr".
+    const QString pattern = patternIn.isEmpty() ? pattern_ : patternIn;
+    const qsizetype cut =
+        std::max(pattern.lastIndexOf(QLatin1Char('\\')), pattern.lastIndexOf(QLatin1Char('/')));
+    QString filter = pattern.mid(cut + 1);
+    if (filter.isEmpty() || filter == QStringLiteral("*.*")) filter = QStringLiteral("*");
+    QDir dir(JoinPath(TheApp().GetFilePath(), pattern.left(cut + 1)));
+    const QFileInfoList files =
+        dir.entryInfoList(QStringList{filter}, QDir::Files | QDir::Hidden, QDir::Name);
     for (const QFileInfo& info : files) {
         const std::string name = Latin(info.fileName());
         const QDateTime t = info.lastModified();
@@ -797,8 +806,12 @@ int CTerminalDlg::OnTemplateDialog(unsigned id, int phase, std::uint32_t k, CTem
     case tpl::kOpenText:
         if (phase == 0) {
             fileListNames_.clear();
+            const QString pattern =
+                dlg.ownerData
+                    ? QString::fromLatin1(static_cast<const std::string*>(dlg.ownerData)->c_str())
+                    : QString();
             if (auto* list = dlg.ControlAs<CTemplateList>(0))
-                for (const std::string& line : FileListLines(&fileListNames_))
+                for (const std::string& line : FileListLines(&fileListNames_, pattern))
                     list->AddString(line);
         }
         if (phase == 2 && dlg.result == kTemplateOk && dlg.ownerData) {

@@ -235,6 +235,23 @@ TEST_F(EditorTest, FileListLineFormat) {
     const auto lines = term->FileListLines(nullptr);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "abcdefgh            1234   97-04-03 14-05-09");
+    // the list follows the pattern the caller gives, its filter ignoring case
+    QFile macro(MessageFile(QStringLiteral("keys.mcr")));
+    ASSERT_TRUE(macro.open(QIODevice::WriteOnly));
+    macro.close();
+    std::vector<std::string> names;
+    term->FileListLines(&names, QStringLiteral("\\testterm\\*.MCR"));
+    EXPECT_EQ(names, (std::vector<std::string>{"keys.mcr"}));
+    std::string pattern = "\\testterm\\*.MCR";
+    int rows = -1;
+    term->handler = [&](unsigned id, int phase, std::uint32_t, CTemplateDlg& dlg) {
+        if (id == tpl::kOpenText && phase == 2) rows = dlg.ControlAs<CTemplateList>(0)->GetCount();
+        return -1;
+    };
+    Queue({key::kEnter});
+    EXPECT_EQ(term->RunTemplateDialog(tpl::kOpenText, &pattern), kTemplateOk);
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(pattern, "keys.mcr");
 }
 
 TEST_F(EditorTest, CloseAsksToSaveAndCancellingKeepsTheDocument) {

@@ -34,6 +34,8 @@ TEST_F(TerminalTest, FrameWithTitleAndDocumentFrameWithRuler) {
     Key(key::kF1);
     EXPECT_EQ(Row(2).substr(0, 1), "\xda");
     EXPECT_NE(Row(2).find("<[1] UNTITLED1>"), std::string::npos);
+    // the title starts at left + (W - length of the file name + 1) / 2
+    EXPECT_EQ(Row(2).find("<[1] UNTITLED1>"), 1u + (78 - 9 + 1) / 2);
     EXPECT_EQ(Row(21).substr(1, 10), "---------+");
     EXPECT_EQ(Row(22)[0], '\xb3');
     EXPECT_EQ(Row(23)[79], '\xd9');

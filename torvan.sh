@@ -42,13 +42,13 @@ run)
     ;;
 test)
     install_missing
-    build build
+    build build -DTORVAN_TESTS=ON
     cd build
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(jobs)" --timeout 300
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j "$(jobs)" --timeout 300
     ;;
 sanitize)
     install_missing
-    build build-asan -DTORVAN_SANITIZE=address,undefined
+    build build-asan -DTORVAN_TESTS=ON -DTORVAN_SANITIZE=address,undefined
     cd build-asan
     QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         ctest --output-on-failure -j "$(jobs)" --timeout 600

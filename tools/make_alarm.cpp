@@ -3,6 +3,8 @@
 // Two sine tones, 2200 Hz and 1300 Hz, alternate every 250 ms for the length of the file; the
 // phase runs on across each change so the switch makes no click. 16-bit mono PCM at 16000 Hz.
 
+#include "common/WriteAtomically.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -56,18 +58,5 @@ int main(int argc, char** argv) {
     Put(wav, static_cast<std::uint32_t>(pcm.size()), 4);
     wav += pcm;
 
-    const std::string tmp = std::string(argv[1]) + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(wav.data(), static_cast<std::streamsize>(wav.size()));
-        if (!out) {
-            std::fprintf(stderr, "make_alarm: cannot write %s\n", tmp.c_str());
-            return 1;
-        }
-    }
-    if (std::rename(tmp.c_str(), argv[1]) != 0) {
-        std::fprintf(stderr, "make_alarm: cannot rename %s\n", tmp.c_str());
-        return 1;
-    }
-    return 0;
+    return WriteAtomically("make_alarm", argv[1], wav);
 }

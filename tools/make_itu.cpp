@@ -5,6 +5,8 @@
 // little-endian signed 32-bit integers: channel, first frequency, second frequency, the
 // frequencies in 0.1 kHz. The output is written to a temporary file and renamed into place.
 
+#include "common/WriteAtomically.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -73,18 +75,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_itu: no channel records in %s\n", argv[1]);
         return 1;
     }
-    const std::string tmp = std::string(argv[2]) + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            std::fprintf(stderr, "make_itu: cannot write %s\n", tmp.c_str());
-            return 1;
-        }
-    }
-    if (std::rename(tmp.c_str(), argv[2]) != 0) {
-        std::fprintf(stderr, "make_itu: cannot rename %s\n", tmp.c_str());
-        return 1;
-    }
-    return 0;
+    return WriteAtomically("make_itu", argv[2], bytes);
 }

@@ -233,6 +233,18 @@ void CHfSsbDlg::EntryDigit(int digit) {
     ++entryDigits_;
 }
 
+void CHfSsbDlg::ClearEntryDigits() {
+    step_ = 5;
+    receive_ = 0;
+    entryDigits_ = 0;
+}
+
+void CHfSsbDlg::BeginLineEntry(bool& lineEntry) {
+    if (!entryActive_) SaveFrequencies();
+    lineEntry = entryActive_ = true;
+    ClearEntryDigits();
+}
+
 void CHfSsbDlg::SaveFrequencies() {
     savedTransmit_ = transmit_;
     savedReceive_ = receive_;
@@ -294,22 +306,16 @@ void CHfSsbDlg::KeyWhileOn(int key) {
         if (dimmer_ > 120) dimmer_ = 0;
         break;
     case kKeyReceive:
-        if (!entryActive_) SaveFrequencies();
-        receiveEntry_ = entryActive_ = true;
-        step_ = 5;
-        receive_ = 0;
-        entryDigits_ = 0;
+        BeginLineEntry(receiveEntry_);
         break;
     case kKeyChannel:
         channelEntry_ = true;
-        step_ = 5;
         if (!transmitEntry_ && !receiveEntry_) {
             transmitEntry_ = receiveEntry_ = true;
             if (!entryActive_) SaveFrequencies();
             entryActive_ = true;
         }
-        receive_ = 0;
-        entryDigits_ = 0;
+        ClearEntryDigits();
         break;
     case kKey2182:
         Preset2182();
@@ -318,11 +324,7 @@ void CHfSsbDlg::KeyWhileOn(int key) {
         PlayAlarm();
         break;
     case kKeyTransmit:
-        if (!entryActive_) SaveFrequencies();
-        transmitEntry_ = entryActive_ = true;
-        step_ = 5;
-        receive_ = 0;
-        entryDigits_ = 0;
+        BeginLineEntry(transmitEntry_);
         break;
     case kKeyEnter:
         Enter();

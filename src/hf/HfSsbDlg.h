@@ -343,6 +343,10 @@ private:
     void SendAlarm();
     void DummyAntennaTest();
     void SaveFrequencies();
+    // A new entry: step 5, no digits typed yet.
+    void ClearEntryDigits();
+    // TX or RX: the frequencies are saved once for the whole entry, and the line is marked.
+    void BeginLineEntry(bool& lineEntry);
 
     // Channel display and conversions.
     void ShowChannels();

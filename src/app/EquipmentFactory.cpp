@@ -1,49 +1,30 @@
 #include "app/EquipmentFactory.h"
 
+#include "app/Subsystems.h"
 #include "framework/GraphicsDlg.h"
-
-// Each subsystem that has equipment offers one creation function; an identifier it does not
-// build gives null. Subsystems not built yet leave their identifiers to plain placeholders.
-// The build defines TORVAN_HAS_<SUBSYSTEM> for every subsystem library it links.
-#ifdef TORVAN_HAS_HF
-#include "hf/HfEquipment.h"
-#endif
-#ifdef TORVAN_HAS_NAVTEX
-#include "navtex/NavtexEquipment.h"
-#endif
-#ifdef TORVAN_HAS_SURVIVAL
-#include "survival/SurvivalEquipment.h"
-#endif
-#ifdef TORVAN_HAS_SATC
-#include "satc/SatcEquipment.h"
-#endif
-#ifdef TORVAN_HAS_TERMINAL
-#include "terminal/TerminalEquipment.h"
-#endif
 
 namespace torvan {
 
 namespace {
 
+// Each subsystem offers Create<Name>Equipment, which gives null for an identifier it does not
+// build, and Link<Name>Equipment, which connects its objects once every object exists.
+// Identifiers no subsystem builds yet get plain placeholders.
 std::unique_ptr<CEquipmentDlg> CreateSubsystemEquipment(int id) {
     std::unique_ptr<CEquipmentDlg> e;
+#define TORVAN_CREATE(Name)                                                                        \
+    if (!e) e = Create##Name##Equipment(id);
+    TORVAN_SUBSYSTEMS(TORVAN_CREATE)
+#undef TORVAN_CREATE
     (void)id;
-#ifdef TORVAN_HAS_HF
-    if (!e) e = CreateHfEquipment(id);
-#endif
-#ifdef TORVAN_HAS_NAVTEX
-    if (!e) e = CreateNavtexEquipment(id);
-#endif
-#ifdef TORVAN_HAS_SURVIVAL
-    if (!e) e = CreateSurvivalEquipment(id);
-#endif
-#ifdef TORVAN_HAS_SATC
-    if (!e) e = CreateSatcEquipment(id);
-#endif
-#ifdef TORVAN_HAS_TERMINAL
-    if (!e) e = CreateTerminalEquipment(id);
-#endif
     return e;
+}
+
+void LinkSubsystemEquipment(CAppContext& app) {
+#define TORVAN_LINK(Name) Link##Name##Equipment(app);
+    TORVAN_SUBSYSTEMS(TORVAN_LINK)
+#undef TORVAN_LINK
+    (void)app;
 }
 
 } // namespace
@@ -54,6 +35,11 @@ SEquipmentFactory MakeEquipmentFactory() {
     f.create = [placeholder](int id) -> std::unique_ptr<CEquipmentDlg> {
         if (auto e = CreateSubsystemEquipment(id)) return e;
         return placeholder(id);
+    };
+    auto placeholderLink = f.link;
+    f.link = [placeholderLink](CAppContext& app) {
+        if (placeholderLink) placeholderLink(app);
+        LinkSubsystemEquipment(app);
     };
     return f;
 }

@@ -118,12 +118,15 @@ void CGraphicsDlg::OnMousePress(Qt::MouseButton button, QPoint client) {
 
 void CGraphicsDlg::OnMouseRelease(Qt::MouseButton button, QPoint client) {
     const int n = HitTest(client);
-    if (n == -1 || n != pressedButton_) return;
-    if (button == Qt::LeftButton) {
-        if (CanClick(n)) OnButtonClick(n);
-    } else if (button == Qt::RightButton) {
-        if (CanRightClick(n)) OnRightButtonClick(n);
+    const int pressed = pressedButton_;
+    if (n != -1 && n == pressed) {
+        if (button == Qt::LeftButton) {
+            if (CanClick(n)) OnButtonClick(n);
+        } else if (button == Qt::RightButton) {
+            if (CanRightClick(n)) OnRightButtonClick(n);
+        }
     }
+    if (button == Qt::LeftButton && pressed != -1) OnButtonUp(pressed);
 }
 
 void CGraphicsDlg::OnMouseMove(QPoint client) {

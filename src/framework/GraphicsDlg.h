@@ -72,6 +72,9 @@ protected:
     }
     virtual void OnButtonClick(int button) { (void)button; }
     virtual void OnButtonDown(int button) { (void)button; }
+    // The left button went up after a press on hot spot `button`, wherever the release is
+    // (actions that last while a key is held, such as a display peek, end here).
+    virtual void OnButtonUp(int button) { (void)button; }
     virtual int CanRightClick(int button) {
         (void)button;
         return 1;

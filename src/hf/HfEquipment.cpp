@@ -16,4 +16,14 @@ std::unique_ptr<CEquipmentDlg> CreateHfEquipment(int id) {
     }
 }
 
+void LinkHfEquipment(CAppContext& app) {
+    (void)app;
+}
+
+ISsbControl* GetSsbControl(const CAppContext& app) {
+    // Equipment 4 is the HF SSB set in the program; a test application may hold a placeholder
+    // there, which is no set to tune.
+    return dynamic_cast<CHfSsbDlg*>(app.GetEquipment(CHfSsbDlg::kIdentifier));
+}
+
 } // namespace torvan

@@ -10,5 +10,7 @@ namespace torvan {
 
 // The equipment object for an identifier this subsystem builds, null for any other.
 std::unique_ptr<CEquipmentDlg> CreateHfEquipment(int id);
+// Connects this subsystem's objects once every equipment object exists.
+void LinkHfEquipment(CAppContext& app);
 
 } // namespace torvan

@@ -9,4 +9,6 @@ std::unique_ptr<CEquipmentDlg> CreateNavtexEquipment(int id) {
     return nullptr;
 }
 
+void LinkNavtexEquipment(CAppContext& app) { (void)app; }
+
 } // namespace torvan

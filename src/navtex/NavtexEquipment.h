@@ -9,5 +9,7 @@ namespace torvan {
 
 // The NAVTEX receiver for identifier 9; null for every other identifier.
 std::unique_ptr<CEquipmentDlg> CreateNavtexEquipment(int id);
+// Connects this subsystem's objects once every equipment object exists.
+void LinkNavtexEquipment(CAppContext& app);
 
 } // namespace torvan

@@ -31,7 +31,14 @@ bool SaveFileAtomically(const QString& path, const QByteArray& data) {
     return file.commit();
 }
 
+bool IsRegularFile(const QString& path) {
+    // QFileInfo follows symbolic links and reports a file only for a regular one.
+    const QFileInfo info(path);
+    return info.exists() && info.isFile();
+}
+
 QByteArray ReadFileBounded(const QString& path, qint64 maxBytes) {
+    if (!IsRegularFile(path)) return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.read(maxBytes);

@@ -14,7 +14,12 @@ QString JoinPath(const QString& base, const QString& relative);
 // the old file. Returns false (and leaves any old file intact) when it cannot be written.
 bool SaveFileAtomically(const QString& path, const QByteArray& data);
 
-// Reads a whole file, at most maxBytes of it; an empty array when it cannot be read.
+// Whether path names a regular file (or a symbolic link to one). A FIFO, a device or a
+// directory in a file's place counts as missing, so that no reader ever blocks on it.
+bool IsRegularFile(const QString& path);
+
+// Reads a whole file, at most maxBytes of it; an empty array when it cannot be read or is not
+// a regular file. Every reader of the installation tree and of the data files goes through it.
 QByteArray ReadFileBounded(const QString& path, qint64 maxBytes);
 
 } // namespace torvan

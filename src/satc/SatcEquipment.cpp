@@ -9,4 +9,6 @@ std::unique_ptr<CEquipmentDlg> CreateSatcEquipment(int id) {
     return nullptr;
 }
 
+void LinkSatcEquipment(CAppContext& app) { (void)app; }
+
 } // namespace torvan

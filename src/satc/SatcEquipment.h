@@ -10,5 +10,7 @@ namespace torvan {
 // The Inmarsat-C equipment built so far (the distress alert unit, identifier 12); null for
 // every other identifier.
 std::unique_ptr<CEquipmentDlg> CreateSatcEquipment(int id);
+// Connects this subsystem's objects once every equipment object exists.
+void LinkSatcEquipment(CAppContext& app);
 
 } // namespace torvan

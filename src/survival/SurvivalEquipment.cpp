@@ -11,4 +11,6 @@ std::unique_ptr<CEquipmentDlg> CreateSurvivalEquipment(int id) {
     return nullptr;
 }
 
+void LinkSurvivalEquipment(CAppContext& app) { (void)app; }
+
 } // namespace torvan

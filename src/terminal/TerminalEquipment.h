@@ -13,4 +13,6 @@ inline std::unique_ptr<CEquipmentDlg> CreateTerminalEquipment(int id) {
     return nullptr;
 }
 
+inline void LinkTerminalEquipment(CAppContext& app) { (void)app; }
+
 } // namespace torvan

@@ -1,0 +1,82 @@
+#include "framework/PanelText.h"
+
+#include <QFontMetricsF>
+#include <QRawFont>
+
+#include <cmath>
+
+namespace torvan {
+
+namespace {
+
+constexpr int kRenderPixels = 64; // the face size the glyph outline is measured at
+
+quint64 GlyphKey(QChar ch, QSize pixels, QRgb colour) {
+    // 16 bits of character, 12 + 12 bits of size, 24 bits of colour (alpha kept apart below).
+    return (static_cast<quint64>(ch.unicode()) << 48) |
+           (static_cast<quint64>(pixels.width() & 0xfff) << 36) |
+           (static_cast<quint64>(pixels.height() & 0xfff) << 24) |
+           static_cast<quint64>(colour & 0xffffff);
+}
+
+} // namespace
+
+CPanelText::CPanelText(QStringList families, QFont::Weight weight, EFit fit) : fit_(fit) {
+    font_.setFamilies(families);
+    font_.setStyleHint(QFont::TypeWriter);
+    font_.setWeight(weight);
+    font_.setPixelSize(kRenderPixels);
+}
+
+void CPanelText::OnResize() {
+    cache_.clear();
+}
+
+const QImage& CPanelText::Glyph(QChar ch, QSize pixels, QRgb colour) {
+    const quint64 key = GlyphKey(ch, pixels, colour);
+    auto it = cache_.find(key);
+    if (it != cache_.end()) return *it;
+
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const QFontMetricsF m(font_);
+    QRectF box;
+    if (fit_ == EFit::kDigitBox) {
+        box = m.tightBoundingRect(QStringLiteral("8"));
+    } else {
+        box = QRectF(0, -m.ascent(), m.horizontalAdvance(QLatin1Char('M')), m.height());
+    }
+    if (box.width() > 0 && box.height() > 0 && !pixels.isEmpty()) {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(font_);
+        p.setPen(QColor::fromRgba(colour));
+        p.scale(pixels.width() / box.width(), pixels.height() / box.height());
+        p.translate(-box.left(), -box.top());
+        p.drawText(QPointF(0, 0), QString(ch));
+    }
+    return *cache_.insert(key, image);
+}
+
+void CPanelText::DrawChar(QPainter& painter, qreal x, qreal y, qreal cellWidth, qreal cellHeight,
+                          QChar ch, const QColor& colour) {
+    if (ch == QLatin1Char(' ')) return;
+    const QRectF cell(x, y, cellWidth, cellHeight);
+    const QRectF device = painter.combinedTransform().mapRect(cell);
+    const QSize pixels(std::max(1, static_cast<int>(std::lround(device.width()))),
+                       std::max(1, static_cast<int>(std::lround(device.height()))));
+    if (pixels.width() > 4095 || pixels.height() > 4095) return;
+    painter.drawImage(cell, Glyph(ch, pixels, colour.rgba()));
+}
+
+void CPanelText::Draw(QPainter& painter, qreal x, qreal y, qreal cellWidth, qreal cellHeight,
+                      const QString& text, const QColor& colour, const QColor* background) {
+    for (int i = 0; i < text.size(); ++i) {
+        const qreal cx = x + i * cellWidth;
+        if (background) painter.fillRect(QRectF(cx, y, cellWidth, cellHeight), *background);
+        DrawChar(painter, cx, y, cellWidth, cellHeight, text[i], colour);
+    }
+}
+
+} // namespace torvan

@@ -1,0 +1,61 @@
+#pragma once
+// CPanelText: text on a panel drawn in grid units, one character per cell.
+//
+// A panel's displays (frequency lines, annunciators, the DSC display, the NAVTEX paper, label
+// windows) place each character in a cell of a given width and height in grid units. The
+// grid is not square on the screen, so the face is stretched on both axes to fill the cell.
+// Each glyph is rendered once into an image of the cell's pixel size and colour and kept,
+// so a paint only copies images; the cache is dropped when the client size changes
+// (OnResize), never built per paint from scratch. The owner (a panel object) holds one
+// CPanelText per face; it runs no timers.
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+namespace torvan {
+
+class CPanelText {
+public:
+    // How a glyph fills its cell.
+    enum class EFit {
+        // The face's advance of 'M' across and its line height down fill the cell (text
+        // faces: annunciators, display lines, paper).
+        kFontBox,
+        // The tight outline of '8' fills the cell (seven-segment faces: every digit lines up
+        // with the unlit 8 under it).
+        kDigitBox,
+    };
+
+    // families: the face and its fallbacks, first found wins.
+    explicit CPanelText(QStringList families, QFont::Weight weight = QFont::Normal,
+                        EFit fit = EFit::kFontBox);
+
+    // Drops the glyph images; a panel calls it when its client size changes.
+    void OnResize();
+
+    // Draws text from the grid point (x, y), each character in a cell of cellWidth x
+    // cellHeight grid units, on a painter that has the panel mapping set. A background, when
+    // given, fills each cell first; blanks draw nothing else.
+    void Draw(QPainter& painter, qreal x, qreal y, qreal cellWidth, qreal cellHeight,
+              const QString& text, const QColor& colour, const QColor* background = nullptr);
+    // One character.
+    void DrawChar(QPainter& painter, qreal x, qreal y, qreal cellWidth, qreal cellHeight, QChar ch,
+                  const QColor& colour);
+
+    // Images made so far (for the tests of the cache).
+    int CachedGlyphs() const { return static_cast<int>(cache_.size()); }
+
+private:
+    const QImage& Glyph(QChar ch, QSize pixels, QRgb colour);
+    QFont font_;
+    EFit fit_;
+    QHash<quint64, QImage> cache_;
+};
+
+} // namespace torvan

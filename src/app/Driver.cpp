@@ -157,6 +157,13 @@ int CDriver::Run(const QString& script, QTextStream& out) {
     }
     while (pump.RunNext())
         pump.DrainPosted();
+    // A script that closed the console (EXIT) ends the session as the program does, with the
+    // activity log written to its file.
+    if (started_ && app_->Console() && app_->Console()->Result() != 0) {
+        app_->Shutdown();
+        if (!app_->LastSessionLog().isEmpty())
+            out << "session log " << app_->LastSessionLog() << "\n";
+    }
     out.flush();
     return failed_ ? 1 : 0;
 }
@@ -258,6 +265,15 @@ void CDriver::Dump(const QString& what, QTextStream& out) {
             lines << QString::number(c);
     } else if (what == QLatin1String("shown")) {
         lines << QString::number(app_->ShownIdentifier());
+        // The shown window's place in the console, in console client pixels.
+        if (w) {
+            const QRect r = w->WindowRect();
+            lines << QStringLiteral("rect %1 %2 %3 %4")
+                         .arg(r.x())
+                         .arg(r.y())
+                         .arg(r.width())
+                         .arg(r.height());
+        }
     }
     lastDump_ = lines.join(QLatin1Char('\n'));
     out << lastDump_;

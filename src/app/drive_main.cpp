@@ -19,6 +19,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     QApplication qapp(argc, argv);
+    // The program's names, so that the driver's session logs go where the program's do.
+    QApplication::setOrganizationName(QStringLiteral("RUVADUVARED"));
+    QApplication::setApplicationName(QStringLiteral("Torvan"));
     QFile file(QString::fromLocal8Bit(argv[1]));
     if (!file.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "torvan-drive: cannot read %s\n", argv[1]);

@@ -5,6 +5,10 @@
 #include "shell/ConsoleDlg.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+#include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
@@ -13,6 +17,19 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(torvan::ApplicationIcon());
     torvan::CSimulatorApp app(std::make_unique<torvan::CQtServices>(),
                               torvan::MakeEquipmentFactory());
+    // Without its installation tree the console would be an unusable grey window: say where
+    // the program looked and what is missing, and end.
+    const QStringList missing = app.CheckInstallationTree();
+    if (!missing.isEmpty()) {
+        const QString base = app.Services().Profile().GetString(
+            QStringLiteral("TORVAN"), QStringLiteral("basepath"), QStringLiteral("."));
+        const QString message = torvan::MissingTreeMessage(base, missing);
+        std::fprintf(stderr, "torvan: %s\n", qPrintable(message));
+        std::fflush(stderr);
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            QMessageBox::critical(nullptr, QStringLiteral("Torvan GMDSS Simulator"), message);
+        return 1;
+    }
     app.Startup();
     app.RunConsole();
     app.Shutdown();

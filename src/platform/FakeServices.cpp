@@ -99,12 +99,14 @@ std::int64_t CFakeProfile::GetInt(const QString& s, const QString& k, std::int64
 void CFakeProfile::WriteString(const QString& s, const QString& k, const QString& v) {
     ++writes;
     settings_->setValue(s + QLatin1Char('/') + k, v);
-    settings_->sync();
 }
 void CFakeProfile::WriteInt(const QString& s, const QString& k, std::int64_t v) {
     ++writes;
     settings_->setValue(s + QLatin1Char('/') + k, static_cast<qlonglong>(v));
+}
+bool CFakeProfile::Flush() {
     settings_->sync();
+    return settings_->status() == QSettings::NoError;
 }
 bool CFakeProfile::Contains(const QString& s, const QString& k) const {
     return settings_->contains(s + QLatin1Char('/') + k);
@@ -136,6 +138,15 @@ int CFakeModal::Exec(QWidget*, IModalDialog& dialog) {
     const int r = dialogResults.front();
     dialogResults.pop_front();
     return r;
+}
+
+QString CFakeModal::SaveFileName(QWidget*, const QString&, const QString& suggested,
+                                 const QString&) {
+    saveDialogs.push_back(suggested);
+    if (saveNames.empty()) return QString();
+    QString name = saveNames.front();
+    saveNames.pop_front();
+    return name;
 }
 
 CFakeServices::CFakeServices() {

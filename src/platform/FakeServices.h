@@ -130,6 +130,8 @@ public:
     void WriteString(const QString& section, const QString& key, const QString& value) override;
     void WriteInt(const QString& section, const QString& key, std::int64_t value) override;
     bool Contains(const QString& section, const QString& key) const override;
+    bool Flush() override;
+    QString Location() const override { return FilePath(); }
     QString FilePath() const;
     int writes = 0;
 
@@ -153,6 +155,11 @@ class CFakeModal : public IModal {
 public:
     int PopupMenu(QWidget* parent, const std::vector<PopupItem>& items, QPoint global) override;
     int Exec(QWidget* parent, IModalDialog& dialog) override;
+    QString SaveFileName(QWidget* parent, const QString& caption, const QString& suggested,
+                         const QString& filter) override;
+    // Names given in turn by the save dialog; empty means cancelled.
+    std::deque<QString> saveNames;
+    QStringList saveDialogs; // the suggested name of every save dialog shown
     // Commands chosen in turn from pop-up menus (0 = dismissed); empty means dismissed.
     std::deque<int> menuChoices;
     // Results of modal dialogs in turn; empty means 1 (OK).

@@ -1,10 +1,14 @@
 #include "platform/QtServices.h"
 
 #include "platform/HelpFile.h"
+#include "platform/Paths.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -15,11 +19,14 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <deque>
 
 namespace torvan {
 
 namespace {
+
+bool IsOffscreen();
 
 class CQtClock : public IClock {
 public:
@@ -76,6 +83,14 @@ class CQtMessageBox : public IMessageBox {
 public:
     int Show(const QString& text, const QString& caption, BoxButtons buttons,
              BoxIcon icon) override {
+        if (IsOffscreen()) {
+            // Nobody can see or answer a box on the offscreen platform: the text goes to
+            // standard error and the box answers at once with its first button.
+            const QString line = caption.isEmpty() ? text : caption + QStringLiteral(": ") + text;
+            std::fprintf(stderr, "%s\n", qPrintable(line));
+            std::fflush(stderr);
+            return buttons == BoxButtons::YesNo ? kBoxYes : kBoxOk;
+        }
         QMessageBox box(QApplication::activeWindow());
         box.setText(text);
         box.setWindowTitle(caption);
@@ -116,6 +131,10 @@ public:
     }
 };
 
+bool IsOffscreen() {
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
 class CQtBeep : public IBeep {
 public:
     void Beep() override { QApplication::beep(); }
@@ -124,6 +143,9 @@ public:
 class CQtSound : public ISound {
 public:
     void Play(const QString& path, bool) override {
+        // A FIFO or a directory in the sound file's place would stall the decoder: it counts
+        // as a missing sound.
+        if (!IsRegularFile(path)) return;
         if (!effect_) effect_ = std::make_unique<QSoundEffect>();
         effect_->stop();
         effect_->setSource(QUrl::fromLocalFile(path));
@@ -137,7 +159,9 @@ private:
     std::unique_ptr<QSoundEffect> effect_;
 };
 
-// The help window "HelpWin": one top-level browser that shows a topic of the help file.
+// The help window "HelpWin": one browser window that shows a topic of the help file. It
+// opens centred over the window that asked for help (the console), Escape closes it, and a
+// second request reuses the same window.
 class CQtHelp : public IHelp {
 public:
     ~CQtHelp() override { delete window_; }
@@ -146,13 +170,19 @@ public:
             help_.Load(file);
             loadedFile_ = file;
         }
+        QWidget* over = QApplication::activeWindow();
+        if (over == window_) over = over->parentWidget();
+        if (!over) over = MainWindow();
         if (!window_) {
-            window_ = new QWidget(nullptr, Qt::Window);
+            window_ = new QWidget(over, Qt::Window);
             window_->setObjectName(QStringLiteral("HelpWin"));
             window_->resize(560, 640);
             auto* layout = new QVBoxLayout(window_);
             browser_ = new QTextBrowser(window_);
             layout->addWidget(browser_);
+            escape_ = std::make_unique<CEscapeCloses>();
+            window_->installEventFilter(escape_.get());
+            browser_->installEventFilter(escape_.get());
         }
         const SHelpTopic* topic = help_.Find(context);
         if (topic) {
@@ -167,6 +197,12 @@ public:
             browser_->setPlainText(
                 QStringLiteral("The topic %1 is not in the help file %2.").arg(context).arg(file));
         }
+        if (!window_->isVisible()) {
+            const QRect anchor = over ? over->frameGeometry() : QRect();
+            QRect place(QPoint(0, 0), window_->size());
+            if (anchor.isValid()) place.moveCenter(anchor.center());
+            window_->move(place.topLeft());
+        }
         window_->show();
         window_->raise();
         window_->activateWindow();
@@ -176,10 +212,29 @@ public:
     }
 
 private:
+    // Escape anywhere in the help window closes it.
+    class CEscapeCloses : public QObject {
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::KeyPress &&
+                static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+                if (auto* w = qobject_cast<QWidget*>(watched)) w->window()->hide();
+                return true;
+            }
+            return false;
+        }
+    };
+    static QWidget* MainWindow() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() != QLatin1String("HelpWin")) return w;
+        return nullptr;
+    }
+
     CHelpFile help_;
     QString loadedFile_;
     QPointer<QWidget> window_;
     QTextBrowser* browser_ = nullptr;
+    std::unique_ptr<CEscapeCloses> escape_;
 };
 
 class CQtProfile : public IProfile {
@@ -204,6 +259,11 @@ public:
     bool Contains(const QString& s, const QString& k) const override {
         return settings_.contains(s + QLatin1Char('/') + k);
     }
+    bool Flush() override {
+        settings_.sync();
+        return settings_.status() == QSettings::NoError;
+    }
+    QString Location() const override { return settings_.fileName(); }
 
 private:
     mutable QSettings settings_;
@@ -237,6 +297,12 @@ public:
         return chosen ? chosen->data().toInt() : 0;
     }
     int Exec(QWidget* parent, IModalDialog& dialog) override { return dialog.ExecOnScreen(parent); }
+    QString SaveFileName(QWidget* parent, const QString& caption, const QString& suggested,
+                         const QString& filter) override {
+        // Offscreen, nobody could choose a name: the dialog counts as cancelled.
+        if (IsOffscreen()) return QString();
+        return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+    }
 };
 
 } // namespace

@@ -96,6 +96,11 @@ public:
     virtual void WriteString(const QString& section, const QString& key, const QString& value) = 0;
     virtual void WriteInt(const QString& section, const QString& key, std::int64_t value) = 0;
     virtual bool Contains(const QString& section, const QString& key) const = 0;
+    // Writes what was set to the store. False when the store could not be written (a read-only
+    // folder or file, a full disk); the values then stay set for this run only.
+    virtual bool Flush() = 0;
+    // Where the store lives, for a message that names it.
+    virtual QString Location() const = 0;
 };
 
 // The C library's 0..32767 generator.
@@ -128,6 +133,10 @@ public:
     // A pop-up menu at a global screen position; returns the chosen command or 0.
     virtual int PopupMenu(QWidget* parent, const std::vector<PopupItem>& items, QPoint global) = 0;
     virtual int Exec(QWidget* parent, IModalDialog& dialog) = 0;
+    // The platform's save dialog: the chosen file name, or an empty string when cancelled.
+    // filter is in the platform's form, e.g. "CSV files (*.csv)".
+    virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& suggested,
+                                 const QString& filter) = 0;
 };
 
 // The bundle the application owns.

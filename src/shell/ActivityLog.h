@@ -5,6 +5,7 @@
 
 #include <array>
 #include <ctime>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -42,5 +43,13 @@ QString EquipmentName(int identifier);
 QString FormatLogTime(std::time_t time);
 // The log as text: time, a tab, the equipment name, a tab, the text; one entry a line.
 QString FormatLogLine(const SLogEntry& entry);
+
+// One CSV field: quoted when it holds a comma, a quote or a line break, quotes doubled.
+QString CsvField(const QString& text);
+// The log as CSV (UTF-8, CRLF line ends): a heading line "Time,Equipment,Text", then one
+// line an entry with the local date and time ("yyyy-MM-dd HH:mm:ss"), the equipment name and
+// the text. at(i) gives the i-th entry of count.
+QByteArray FormatLogCsv(std::size_t count, const std::function<const SLogEntry&(std::size_t)>& at);
+QByteArray FormatLogCsv(const std::vector<SLogEntry>& log);
 
 } // namespace torvan

@@ -1,6 +1,7 @@
 #include "shell/ConsoleDlg.h"
 
 #include "framework/AppContext.h"
+#include "shell/SimulatorApp.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -126,6 +128,12 @@ void CConsoleDlg::Open() {
     name_.Load(app.GetBitmapPath(1));
     background_.Load(app.GetBitmapPath(2));
     buttonWidth_ = ToolbarButtonWidth(width_);
+    for (const auto& k : kConsoleShortcuts) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(k.keys)), Widget());
+        shortcut->setContext(Qt::WindowShortcut);
+        const int command = k.command;
+        QObject::connect(shortcut, &QShortcut::activated, [this, command] { OnCommand(command); });
+    }
     // Window timer 1: every 250 ms the application counts down its software timers.
     app.Services().Pump().StartTicker(250, [] {
         if (HasApp()) TheApp().TickTimers();
@@ -152,7 +160,9 @@ int CConsoleDlg::RunModal() {
     while (running_)
         if (!pump.Step(WaitKind::Key)) break;
     running_ = false;
-    return result_ ? result_ : 2;
+    // The program quitting under the console (the session ends) closes it as its close box.
+    if (!result_) result_ = 2;
+    return result_;
 }
 
 void CConsoleDlg::Close(int result) {
@@ -170,7 +180,22 @@ bool CConsoleDlg::OnCloseRequest() {
 }
 
 void CConsoleDlg::OnDestroy() {
+    // Destroyed from outside while it runs: the application shuts down as after EXIT.
+    if (running_) {
+        result_ = 2;
+        running_ = false;
+        if (HasApp()) TheApp().ShowEquipment(2);
+    }
     if (HasApp()) TheApp().Services().Help().Quit();
+}
+
+void CConsoleDlg::OnShownChanged() {
+    InvalidateRect(QRect(0, 0, width_, toolbar_.GetHeight() + 1));
+}
+
+int CConsoleDlg::PressedShownButton() const {
+    if (!HasApp()) return -1;
+    return ShownButton(static_cast<const CSimulatorApp&>(TheApp()).ShownIdentifier());
 }
 
 QRect CConsoleDlg::GetEquipmentArea() const {
@@ -194,6 +219,14 @@ void CConsoleDlg::OnPaint(QPainter& p, const QRect&) {
     name_.Draw(p, QRect(0, T + 6, N, H - T - 6));
     toolbar_.Draw(p, QRect(0, 0, W, T));
     background_.Draw(p, QRect(N + 6, T + 6, W - N - 6, H - T - 6));
+    // The shown set's button stays pressed; the mouse's highlight is drawn over it.
+    const int shown = PressedShownButton();
+    if (shown >= 0 && T > 0 && !(shown == highlighted_ && edge_ != kNoEdge)) {
+        const QRect r(QPoint(shown * buttonWidth_ + 1, 1),
+                      QPoint((shown + 1) * buttonWidth_ - 1 - 1, T - 1));
+        p.fillRect(r.adjusted(2, 2, -2, -2), QColor(0, 0, 64, 48));
+        DrawEdge(p, r, kSunken);
+    }
     if (highlighted_ >= 0 && edge_ != kNoEdge) {
         const QRect r(QPoint(highlighted_ * buttonWidth_ + 1, 1),
                       QPoint((highlighted_ + 1) * buttonWidth_ - 1 - 1, T - 1));
@@ -227,8 +260,14 @@ void CConsoleDlg::OnMousePress(Qt::MouseButton button, QPoint p) {
             std::vector<PopupItem> items{{QString::fromLatin1(kAboutItemText), kAboutCommand}};
             for (int popup : {3, 1}) {
                 items.push_back({QString(), 0});
-                for (const auto& m : kMenu129)
-                    if (m.popup == popup) items.push_back({QString::fromLatin1(m.text), m.command});
+                for (const auto& m : kMenu129) {
+                    if (m.popup != popup) continue;
+                    QString text = QString::fromLatin1(m.text);
+                    for (const auto& k : kConsoleShortcuts)
+                        if (k.command == m.command)
+                            text += QLatin1Char('\t') + QString::fromLatin1(k.keys);
+                    items.push_back({text, m.command});
+                }
             }
             QPoint global = p;
             if (Widget()) global = Widget()->mapToGlobal(p);

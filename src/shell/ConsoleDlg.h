@@ -87,6 +87,45 @@ inline constexpr std::array<SToolbarAction, 12> kToolbarActions = {{
 
 inline constexpr int kAboutCommand = 16;
 
+// The toolbar button that stands for a shown identifier (drawn pressed while it is shown):
+// the button that shows it, or the one whose pop-up offers it. The Logs window (17), the
+// empty window (10) and nothing shown have no button.
+struct SShownButton {
+    int identifier;
+    int button;
+};
+inline constexpr std::array<SShownButton, 14> kShownButtons = {{
+    {3, 0},
+    {4, 1},
+    {5, 2},
+    {16, 2},
+    {7, 3},
+    {8, 4},
+    {9, 5},
+    {6, 6},
+    {12, 7},
+    {13, 7},
+    {14, 7},
+    {15, 8},
+    {11, 9},
+    {18, 10},
+}};
+constexpr int ShownButton(int identifier) {
+    for (const auto& s : kShownButtons)
+        if (s.identifier == identifier) return s.button;
+    return -1;
+}
+
+// Keyboard shortcuts of the console, live whichever window has the focus, and shown beside
+// their items in the console's context menu.
+struct SConsoleShortcut {
+    const char* keys; // in QKeySequence's portable form
+    int command;
+};
+inline constexpr std::array<SConsoleShortcut, 1> kConsoleShortcuts = {{
+    {"Ctrl+L", 32779}, // the Logs window
+}};
+
 // The application's icon (a lifebuoy), used by every window of the program.
 QIcon ApplicationIcon();
 inline constexpr const char* kAboutItemText = "&About Torvan Simulator ...";
@@ -124,6 +163,10 @@ public:
     bool IsRunning() const { return running_; }
 
     QRect GetEquipmentArea() const;
+    // The application showed or closed a window: the toolbar redraws the shown set's button.
+    void OnShownChanged();
+    // The toolbar button drawn pressed for the shown window, -1 for none.
+    int PressedShownButton() const;
     void OnCommand(int command);
     void PressToolbarButton(int button); // the button's action, as on a release
     void ShowAbout();

@@ -1,18 +1,35 @@
 #include "shell/LogsDlg.h"
 
+#include "platform/Paths.h"
 #include "platform/VirtualKey.h"
 #include "shell/SimulatorApp.h"
 
+#include <QAbstractTableModel>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QTreeWidget>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace torvan {
+
+namespace {
+
+// Height of the button row under the list.
+constexpr int kButtonRow_px = 34;
+
+QString Heading(int column) {
+    return QString::fromLatin1(kLogColumns[static_cast<std::size_t>(column)].heading);
+}
+
+} // namespace
 
 int CompareLogEntries(const SLogEntry& a, const SLogEntry& b, int column) {
     switch (column) {
@@ -33,85 +50,208 @@ int CompareLogEntries(const SLogEntry& a, const SLogEntry& b, int column) {
     }
 }
 
+void CLogTable::Reset(const std::vector<SLogEntry>* log) {
+    log_ = log;
+    textKeys_.clear();
+    order_.resize(log ? log->size() : 0);
+    for (std::size_t i = 0; i < order_.size(); ++i)
+        order_[i] = static_cast<std::uint32_t>(i);
+}
+
+void CLogTable::Sort(int column) {
+    if (!log_ || order_.empty()) return;
+    const std::vector<SLogEntry>& log = *log_;
+    switch (column) {
+    case 0:
+        std::stable_sort(order_.begin(), order_.end(), [&log](std::uint32_t a, std::uint32_t b) {
+            return log[a].time < log[b].time;
+        });
+        break;
+    case 1: {
+        // Every entry of one identifier has the same name: rank the few identifiers once.
+        std::map<int, QByteArray> names;
+        for (std::uint32_t i : order_)
+            names.try_emplace(log[i].identifier);
+        for (auto& [id, name] : names)
+            name = EquipmentName(id).toLocal8Bit();
+        std::vector<std::pair<QByteArray, int>> sorted;
+        for (const auto& [id, name] : names)
+            sorted.push_back({name, id});
+        std::sort(sorted.begin(), sorted.end());
+        std::map<int, int> rank;
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+            rank[sorted[i].second] = (i > 0 && sorted[i].first == sorted[i - 1].first)
+                                         ? rank[sorted[i - 1].second]
+                                         : static_cast<int>(i);
+        std::vector<int> key(log.size());
+        for (std::uint32_t i : order_)
+            key[i] = rank[log[i].identifier];
+        std::stable_sort(order_.begin(), order_.end(),
+                         [&key](std::uint32_t a, std::uint32_t b) { return key[a] < key[b]; });
+        break;
+    }
+    case 2: {
+        if (textKeys_.size() != order_.size()) {
+            textKeys_.resize(order_.size());
+            for (std::size_t i = 0; i < order_.size(); ++i)
+                textKeys_[i] = log[i].text.toLocal8Bit();
+        }
+        // Compared up to the first NUL, as the byte-wise comparison of the texts does.
+        std::stable_sort(order_.begin(), order_.end(), [this](std::uint32_t a, std::uint32_t b) {
+            return std::strcmp(textKeys_[a].constData(), textKeys_[b].constData()) < 0;
+        });
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// The list view's model: three columns over the table's rows, texts made for the rows in sight.
+class CLogsModel : public QAbstractTableModel {
+public:
+    CLogsModel(CLogTable& table, QObject* parent) : QAbstractTableModel(parent), table_(table) {}
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(table_.Count());
+    }
+    int columnCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(kLogColumns.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid()) return {};
+        const SLogEntry& e = table_.At(static_cast<std::size_t>(index.row()));
+        switch (index.column()) {
+        case 0:
+            return FormatLogTime(e.time);
+        case 1:
+            return EquipmentName(e.identifier);
+        default:
+            return e.text;
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || section < 0 || section >= columnCount({})) return {};
+        if (role == Qt::DisplayRole) return Heading(section);
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+        return {};
+    }
+    // The table was sorted in place: every row may show another entry.
+    void Resorted() {
+        emit layoutAboutToBeChanged();
+        emit layoutChanged();
+    }
+
+private:
+    CLogTable& table_;
+};
+
 CLogsDlg::CLogsDlg() = default;
 CLogsDlg::~CLogsDlg() = default;
-
-std::vector<SLogEntry> CLogsDlg::Snapshot() const {
-    return static_cast<const CSimulatorApp&>(TheApp()).Log();
-}
 
 void CLogsDlg::Create(QWidget* parent) {
     CreateWindowObject(parent);
 }
 
-void CLogsDlg::OnCreate() {
-    list_ = new QTreeWidget(HostWidget());
-    list_->setObjectName(QStringLiteral("1024"));
-    Fill(list_);
-    list_->show();
+QTreeView* CLogsDlg::MakeView(QWidget* parent) {
+    table_.Reset(&static_cast<const CSimulatorApp&>(TheApp()).Log());
+    auto* view = new QTreeView(parent);
+    view->setObjectName(QStringLiteral("1024"));
+    view->setRootIsDecorated(false);
+    view->setItemsExpandable(false);
+    view->setUniformRowHeights(true);
+    view->setAllColumnsShowFocus(true);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    model_ = new CLogsModel(table_, view);
+    view->setModel(model_);
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (int c = 0; c < static_cast<int>(kLogColumns.size()); ++c)
+        header->resizeSection(c, kLogColumns[static_cast<std::size_t>(c)].width);
+    QObject::connect(header, &QHeaderView::sectionClicked, view,
+                     [this](int column) { SortByColumn(column); });
+    return view;
 }
 
-void CLogsDlg::Fill(QTreeWidget* list) {
-    list->clear();
-    list->setRootIsDecorated(false);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setColumnCount(3);
-    list->setHeaderLabels({QString::fromLatin1(kLogColumns[0].heading),
-                           QString::fromLatin1(kLogColumns[1].heading),
-                           QString::fromLatin1(kLogColumns[2].heading)});
-    for (int c = 0; c < 3; ++c)
-        list->setColumnWidth(c, kLogColumns[c].width);
-    list->header()->setStretchLastSection(false);
-    list->header()->setSectionsClickable(true);
-    list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QObject::connect(list->header(), &QHeaderView::sectionClicked, list,
-                     [this](int column) { SortByColumn(column); });
-    rows_ = Snapshot();
-    for (const SLogEntry& e : rows_)
-        list->addTopLevelItem(new QTreeWidgetItem(
-            QStringList{FormatLogTime(e.time), EquipmentName(e.identifier), e.text}));
+void CLogsDlg::OnCreate() {
+    list_ = MakeView(HostWidget());
+    save_ = new QPushButton(QString::fromLatin1(kSaveText) + QStringLiteral("  (Ctrl+S)"),
+                            HostWidget());
+    save_->setObjectName(QStringLiteral("save"));
+    QObject::connect(save_, &QPushButton::clicked, [this] { SaveAsCsv(); });
+    list_->show();
+    save_->show();
+}
+
+void CLogsDlg::OnDestroy() {
+    list_ = nullptr;
+    save_ = nullptr;
+    model_ = nullptr;
 }
 
 void CLogsDlg::SortByColumn(int column) {
-    std::stable_sort(rows_.begin(), rows_.end(), [column](const SLogEntry& a, const SLogEntry& b) {
-        return CompareLogEntries(a, b, column) < 0;
-    });
-    if (!list_) return;
-    for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
-        QTreeWidgetItem* item = list_->topLevelItem(i);
-        const SLogEntry& e = rows_[i];
-        item->setText(0, FormatLogTime(e.time));
-        item->setText(1, EquipmentName(e.identifier));
-        item->setText(2, e.text);
-    }
+    table_.Sort(column);
+    if (model_) model_->Resorted();
+    if (list_) list_->header()->setSortIndicator(column, Qt::AscendingOrder);
 }
 
 QStringList CLogsDlg::Rows() const {
     QStringList rows;
-    for (const SLogEntry& e : rows_)
-        rows << FormatLogLine(e);
+    for (std::size_t i = 0; i < table_.Count(); ++i)
+        rows << FormatLogLine(table_.At(i));
     return rows;
 }
 
 QStringList CLogsDlg::Headings() const {
     QStringList h;
-    for (const auto& c : kLogColumns)
-        h << QString::fromLatin1(c.heading);
+    for (int c = 0; c < static_cast<int>(kLogColumns.size()); ++c)
+        h << Heading(c);
     return h;
 }
 
 QList<int> CLogsDlg::ColumnWidths() const {
     QList<int> w;
-    for (int c = 0; c < 3; ++c)
-        w << (list_ ? list_->columnWidth(c) : kLogColumns[c].width);
+    for (int c = 0; c < static_cast<int>(kLogColumns.size()); ++c)
+        w << (list_ ? list_->columnWidth(c) : kLogColumns[static_cast<std::size_t>(c)].width);
     return w;
 }
 
+bool CLogsDlg::SaveAsCsv() {
+    CServices& s = TheApp().Services();
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString suggested = JoinPath(folder, s.Clock().LocalNow().toString(QStringLiteral(
+                                                   "'activity-log-'yyyyMMdd-HHmmss'.csv'")));
+    const QString name =
+        s.Modal().SaveFileName(TheApp().MainWindowWidget(), QStringLiteral("Save the activity log"),
+                               suggested, QStringLiteral("CSV files (*.csv)"));
+    if (name.isEmpty()) return false;
+    const QByteArray csv = FormatLogCsv(
+        table_.Count(), [this](std::size_t i) -> const SLogEntry& { return table_.At(i); });
+    if (SaveFileAtomically(name, csv)) return true;
+    s.Box().Show(QStringLiteral("The activity log could not be saved to %1.").arg(name),
+                 QStringLiteral("Save failed"), BoxButtons::Ok, BoxIcon::Error);
+    return false;
+}
+
 void CLogsDlg::OnResize(QSize size) {
-    if (list_) list_->setGeometry(10, 10, size.width() - 20, size.height() - 20);
+    // The list at (10, 10) over the window less its margins, the save button under it.
+    if (list_) list_->setGeometry(10, 10, size.width() - 20, size.height() - 20 - kButtonRow_px);
+    if (save_) {
+        const int w = save_->sizeHint().width();
+        save_->setGeometry(size.width() - 10 - w, size.height() - 10 - (kButtonRow_px - 6), w,
+                           kButtonRow_px - 6);
+    }
 }
 
 bool CLogsDlg::OnKeyPress(QKeyEvent& event) {
+    if (event.key() == Qt::Key_S && (event.modifiers() & Qt::ControlModifier)) {
+        SaveAsCsv();
+        return true;
+    }
     const unsigned key = VirtualKeyOf(event);
     if (key == vk::kReturn || key == vk::kEscape) {
         // Enter or Escape hides the Logs window shown in the equipment area.
@@ -127,22 +267,29 @@ int CLogsDlg::ExecOnScreen(QWidget* parent) {
     dlg.resize(477, 348); // 318 by 214 dialog units
     auto* layout = new QVBoxLayout(&dlg);
     layout->setContentsMargins(10, 10, 10, 10);
-    auto* list = new QTreeWidget(&dlg);
-    list->setObjectName(QStringLiteral("1024"));
-    QTreeWidget* saved = list_;
+    QTreeView* saved = list_;
+    CLogsModel* savedModel = model_;
+    QTreeView* list = MakeView(&dlg);
     list_ = list;
-    Fill(list);
     layout->addWidget(list);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* save = new QPushButton(QString::fromLatin1(kSaveText), &dlg);
+    save->setAutoDefault(false);
+    QObject::connect(save, &QPushButton::clicked, [this] { SaveAsCsv(); });
+    row->addWidget(save);
+    layout->addLayout(row);
     // Enter and Escape end the dialog (QDialog's own handling).
     const int r = dlg.exec();
     list_ = saved;
+    model_ = savedModel;
     return r == QDialog::Accepted ? 1 : 2;
 }
 
 QString CLogsDlg::Describe() const {
     QStringList lines = Headings();
     lines = QStringList{lines.join(QLatin1Char('\t'))};
-    for (const SLogEntry& e : Snapshot())
+    for (const SLogEntry& e : static_cast<const CSimulatorApp&>(TheApp()).Log())
         lines << FormatLogLine(e);
     return lines.join(QLatin1Char('\n'));
 }

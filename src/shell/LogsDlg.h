@@ -1,18 +1,28 @@
 #pragma once
 // CLogsDlg: the Logs window, the activity log as a three-column table sorted by a click on a
-// column heading. Owned by the application (the one shown in the equipment area) or by the own
-// vessel parameters window for its modal run. No timers.
+// column heading, and saved as a CSV file through the platform's save dialog. Owned by the
+// application (the one shown in the equipment area) or by the own vessel parameters window for
+// its modal run. No timers.
+//
+// The table is a snapshot taken when the window opens: CLogTable holds the row order over the
+// application's log (which only grows), with sort keys made once per snapshot, and a model
+// over it feeds a list view that draws only the rows in sight, so opening and sorting stay
+// quick however long the session's log has grown.
 
 #include "platform/Services.h"
 #include "platform/Window.h"
 #include "shell/ActivityLog.h"
 
+#include <QByteArray>
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
-class QTreeWidget;
+class QTreeView;
+class QPushButton;
 
 namespace torvan {
 
@@ -29,8 +39,28 @@ inline constexpr std::array<SLogColumn, 3> kLogColumns = {{
 // Ascending comparison of two entries by column (0 Time, 1 Name, 2 Activity): <0, 0, >0.
 int CompareLogEntries(const SLogEntry& a, const SLogEntry& b, int column);
 
+// The rows of the Logs window: a snapshot of the first entries of a log, in the order shown.
+class CLogTable {
+public:
+    // Takes the log's entries as they are now; entries added later are not shown.
+    void Reset(const std::vector<SLogEntry>* log);
+    std::size_t Count() const { return order_.size(); }
+    const SLogEntry& At(std::size_t row) const { return (*log_)[order_[row]]; }
+    // Ascending by column, as CompareLogEntries orders; equal rows keep their order.
+    void Sort(int column);
+
+private:
+    const std::vector<SLogEntry>* log_ = nullptr;
+    std::vector<std::uint32_t> order_; // row -> entry position
+    std::vector<QByteArray> textKeys_; // entry position -> text as bytes, made at first need
+};
+
+class CLogsModel;
+
 class CLogsDlg : public CWindowObject, public IModalDialog {
 public:
+    static constexpr const char* kSaveText = "Save as CSV...";
+
     CLogsDlg();
     ~CLogsDlg() override;
 
@@ -41,6 +71,10 @@ public:
     QList<int> ColumnWidths() const;
     // The heading click.
     void SortByColumn(int column);
+    // Asks for a file name and writes the rows as shown; false when cancelled or not written
+    // (the failure is reported in a message box).
+    bool SaveAsCsv();
+    const CLogTable& Table() const { return table_; }
 
     // IModalDialog: the modal Logs window opened by Help in the own vessel parameters.
     QString ModalName() const override { return QStringLiteral("Logs"); }
@@ -51,15 +85,16 @@ protected:
     void OnCreate() override;
     void OnResize(QSize size) override;
     bool OnKeyPress(QKeyEvent& event) override;
-    void OnDestroy() override { list_ = nullptr; }
+    void OnDestroy() override;
     QColor BackgroundColor() const override { return QColor(240, 240, 240); }
 
 private:
-    void Fill(QTreeWidget* list);
-    std::vector<SLogEntry> Snapshot() const;
+    QTreeView* MakeView(QWidget* parent);
 
-    QTreeWidget* list_ = nullptr;
-    std::vector<SLogEntry> rows_; // the entries in their shown order
+    CLogTable table_;
+    QTreeView* list_ = nullptr;
+    QPushButton* save_ = nullptr;
+    CLogsModel* model_ = nullptr; // owned by the view
 };
 
 } // namespace torvan

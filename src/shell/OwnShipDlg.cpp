@@ -55,24 +55,25 @@ const Member* MemberOf(const char* key) {
     return nullptr;
 }
 
-// Layout of the window: rows of (label, controls with their separators).
+// Layout of the window: rows of (label, controls with their separators, unit after them).
 struct SRow {
     const char* label;
     std::array<int, 4> controls;
+    const char* unit;
 };
 constexpr std::array<SRow, 12> kLayout = {{
-    {"Ship Name ", {1001, 0, 0, 0}},
-    {"Call  Sign", {1002, 0, 0, 0}},
-    {"MMSI  No. ", {1003, 0, 0, 0}},
-    {"Latitude", {1004, 1005, 1006, 1015}},
-    {"Longitude", {1007, 1008, 1009, 1016}},
-    {"Speed", {1025, 0, 0, 0}},
-    {"Inmarsat - C", {1010, 0, 0, 0}},
-    {"Inmarsat - B", {1011, 0, 0, 0}},
-    {"Group No", {1012, 0, 0, 0}},
-    {"Telex No", {1013, 0, 0, 0}},
-    {"GYRO", {1014, 0, 0, 0}},
-    {"", {0, 0, 0, 0}},
+    {"Ship Name ", {1001, 0, 0, 0}, ""},
+    {"Call  Sign", {1002, 0, 0, 0}, ""},
+    {"MMSI  No. ", {1003, 0, 0, 0}, ""},
+    {"Latitude", {1004, 1005, 1006, 1015}, "deg : min : sec  N/S"},
+    {"Longitude", {1007, 1008, 1009, 1016}, "deg : min : sec  E/W"},
+    {"Speed", {1025, 0, 0, 0}, "knots"},
+    {"Inmarsat - C", {1010, 0, 0, 0}, ""},
+    {"Inmarsat - B", {1011, 0, 0, 0}, ""},
+    {"Group No", {1012, 0, 0, 0}, ""},
+    {"Telex No", {1013, 0, 0, 0}, ""},
+    {"GYRO", {1014, 0, 0, 0}, "degrees"},
+    {"", {0, 0, 0, 0}, ""},
 }};
 
 const SOwnShipField* FieldOf(int control) {
@@ -127,13 +128,17 @@ void COwnShipDlg::LoadFromProfile(const IProfile& p) {
         if (d.text) {
             SetOwnShipValue(record_, d.key, p.GetString(section, key, QString::fromLatin1(d.text)));
         } else {
-            const std::int64_t v = p.GetInt(section, key, d.number);
+            // A stored number outside its field's range (which also keeps it within 32 bits)
+            // would wrap or break the fixed-width displays: it loads as the default.
+            std::int64_t v = p.GetInt(section, key, d.number);
+            for (const auto& f : kOwnShipFields)
+                if (std::strcmp(f.key, d.key) == 0 && (v < f.min || v > f.max)) v = d.number;
             SetOwnShipValue(record_, d.key, QString::number(v));
         }
     }
 }
 
-void COwnShipDlg::SaveToProfile(IProfile& p) const {
+bool COwnShipDlg::SaveToProfile(IProfile& p) const {
     const QString section = QStringLiteral("Ship-Details");
     for (const auto& d : kOwnShipDefaults) {
         const QString key = QString::fromLatin1(d.key);
@@ -143,6 +148,7 @@ void COwnShipDlg::SaveToProfile(IProfile& p) const {
         else
             p.WriteInt(section, key, value.toLongLong());
     }
+    return p.Flush();
 }
 
 void COwnShipDlg::Create(QWidget* parent) {
@@ -188,6 +194,12 @@ void COwnShipDlg::OnCreate() {
             line->addWidget(edit);
             if (r.controls[1] && i < 2) line->addWidget(new QLabel(QStringLiteral(":"), form));
             if (r.controls[1] && i == 2) line->addSpacing(8);
+        }
+        if (*r.unit) {
+            line->addSpacing(6);
+            auto* unit = new QLabel(QString::fromLatin1(r.unit), form);
+            unit->setObjectName(QStringLiteral("unit%1").arg(r.controls[0]));
+            line->addWidget(unit);
         }
         line->addStretch(1);
         grid->addLayout(line, row, 1);
@@ -246,7 +258,7 @@ COwnShipDlg::SCheck COwnShipDlg::CheckFields(SOwnShipRecord& out) const {
     out = record_;
     for (const auto& f : kOwnShipFields) {
         const QString text = FieldText(f.control).trimmed();
-        SCheck fail{false, QString(), f.control};
+        SCheck fail{false, QString(), f.control, QString::fromLatin1(f.title)};
         if (f.kind == SOwnShipField::Text) {
             if (text.size() > f.max) {
                 fail.message =
@@ -281,11 +293,17 @@ COwnShipDlg::SCheck COwnShipDlg::CheckFields(SOwnShipRecord& out) const {
     return SCheck{};
 }
 
+void COwnShipDlg::ShowRefusal(const SCheck& c) {
+    // The box names the field first, so the trainee knows which entry to correct.
+    TheApp().Services().Box().Show(c.field + QStringLiteral(": ") + c.message, c.field,
+                                   BoxButtons::Ok, BoxIcon::Warning);
+}
+
 void COwnShipDlg::OnSave() {
     SOwnShipRecord checked;
     const SCheck c = CheckFields(checked);
     if (!c.ok) {
-        TheApp().Services().Box().Show(c.message, QString(), BoxButtons::Ok, BoxIcon::Warning);
+        ShowRefusal(c);
         focused_ = c.control;
         if (QLineEdit* e = Edit(c.control)) {
             e->setFocus();
@@ -294,14 +312,23 @@ void COwnShipDlg::OnSave() {
         return;
     }
     record_ = checked;
-    static_cast<CSimulatorApp&>(TheApp()).SaveShipDetails();
+    auto& app = static_cast<CSimulatorApp&>(TheApp());
+    if (!app.SaveShipDetails()) {
+        // The values hold for this run, but the store kept its old ones: say so, and leave
+        // the form open with the entries.
+        app.Services().Box().Show(
+            QStringLiteral("The own vessel parameters could not be saved to %1. They apply "
+                           "until the simulator is closed.")
+                .arg(app.Services().Profile().Location()),
+            QStringLiteral("Save failed"), BoxButtons::Ok, BoxIcon::Error);
+    }
 }
 
 void COwnShipDlg::OnOK() {
     SOwnShipRecord checked;
     const SCheck c = CheckFields(checked);
     if (!c.ok) {
-        TheApp().Services().Box().Show(c.message, QString(), BoxButtons::Ok, BoxIcon::Warning);
+        ShowRefusal(c);
         focused_ = c.control;
         if (QLineEdit* e = Edit(c.control)) e->setFocus();
         return;

@@ -19,7 +19,8 @@ class QLineEdit;
 
 namespace torvan {
 
-// One field of the window: control, label, record member and the check on Save.
+// One field of the window: control, label, record member and the check on Save. The title
+// names the field in the message box of a refused entry.
 struct SOwnShipField {
     enum Kind { Text, Signed, Unsigned };
     int control;
@@ -28,27 +29,30 @@ struct SOwnShipField {
     Kind kind;
     std::int64_t min; // for Text: unused; max is the length
     std::int64_t max;
+    const char* title;
 };
 
-// In the order Save checks them.
+// In the order Save checks them. The number ranges are also the ranges a value read from the
+// profile store must lie in; one outside them loads as the default.
 inline constexpr std::array<SOwnShipField, 17> kOwnShipFields = {{
-    {1002, "Call  Sign", "CallSign", SOwnShipField::Text, 0, 8},
-    {1012, "Group No", "GroupNo", SOwnShipField::Signed, 0, 999999999},
-    {1014, "GYRO", "Gyro", SOwnShipField::Unsigned, 0, 360},
-    {1004, "Latitude", "LatDeg", SOwnShipField::Unsigned, 0, 90},
-    {1005, "", "LatMin", SOwnShipField::Unsigned, 0, 60},
-    {1006, "", "LatSec", SOwnShipField::Unsigned, 0, 60},
-    {1007, "Longitude", "LongDeg", SOwnShipField::Unsigned, 0, 180},
-    {1008, "", "LongMin", SOwnShipField::Unsigned, 0, 60},
-    {1009, "", "LongSec", SOwnShipField::Unsigned, 0, 60},
-    {1003, "MMSI  No. ", "MMSINo", SOwnShipField::Signed, 0, 999999999},
-    {1011, "Inmarsat - B", "Phone", SOwnShipField::Signed, 1111111, 9999999},
-    {1010, "Inmarsat - C", "Sat-CNo", SOwnShipField::Signed, 111111111, 999999999},
-    {1001, "Ship Name ", "Name", SOwnShipField::Text, 0, 12},
-    {1013, "Telex No", "SelCall", SOwnShipField::Signed, 11111, 99999},
-    {1025, "Speed", "Speed", SOwnShipField::Unsigned, 0, 100},
-    {1016, "", "LongDir", SOwnShipField::Text, 0, 1},
-    {1015, "", "LatDir", SOwnShipField::Text, 0, 1},
+    {1002, "Call  Sign", "CallSign", SOwnShipField::Text, 0, 8, "Call sign"},
+    {1012, "Group No", "GroupNo", SOwnShipField::Signed, 0, 999999999, "Group No"},
+    {1014, "GYRO", "Gyro", SOwnShipField::Unsigned, 0, 360, "Gyro heading (degrees)"},
+    {1004, "Latitude", "LatDeg", SOwnShipField::Unsigned, 0, 90, "Latitude degrees"},
+    {1005, "", "LatMin", SOwnShipField::Unsigned, 0, 60, "Latitude minutes"},
+    {1006, "", "LatSec", SOwnShipField::Unsigned, 0, 60, "Latitude seconds"},
+    {1007, "Longitude", "LongDeg", SOwnShipField::Unsigned, 0, 180, "Longitude degrees"},
+    {1008, "", "LongMin", SOwnShipField::Unsigned, 0, 60, "Longitude minutes"},
+    {1009, "", "LongSec", SOwnShipField::Unsigned, 0, 60, "Longitude seconds"},
+    {1003, "MMSI  No. ", "MMSINo", SOwnShipField::Signed, 0, 999999999, "MMSI No."},
+    {1011, "Inmarsat - B", "Phone", SOwnShipField::Signed, 1111111, 9999999, "Inmarsat-B number"},
+    {1010, "Inmarsat - C", "Sat-CNo", SOwnShipField::Signed, 111111111, 999999999,
+     "Inmarsat-C number"},
+    {1001, "Ship Name ", "Name", SOwnShipField::Text, 0, 12, "Ship name"},
+    {1013, "Telex No", "SelCall", SOwnShipField::Signed, 11111, 99999, "Telex No"},
+    {1025, "Speed", "Speed", SOwnShipField::Unsigned, 0, 100, "Speed (knots)"},
+    {1016, "", "LongDir", SOwnShipField::Text, 0, 1, "Longitude hemisphere"},
+    {1015, "", "LatDir", SOwnShipField::Text, 0, 1, "Latitude hemisphere"},
 }};
 
 // Profile keys in the order they are read and written, with their defaults.
@@ -89,7 +93,8 @@ public:
     const SOwnShipRecord& Record() const { return record_; }
 
     void LoadFromProfile(const IProfile& profile);
-    void SaveToProfile(IProfile& profile) const;
+    // Writes every key and flushes the store; false when the store could not be written.
+    bool SaveToProfile(IProfile& profile) const;
 
     void Create(QWidget* parent);
 
@@ -108,6 +113,7 @@ public:
         bool ok = true;
         QString message;
         int control = 0;
+        QString field; // the field's title
     };
     SCheck CheckFields(SOwnShipRecord& out) const;
 
@@ -119,6 +125,7 @@ protected:
 
 private:
     void FillFromRecord();
+    void ShowRefusal(const SCheck& check);
     QLineEdit* Edit(int control) const;
 
     SOwnShipRecord record_;

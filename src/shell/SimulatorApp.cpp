@@ -8,8 +8,10 @@
 #include "shell/OpeningDlg.h"
 #include "shell/OwnShipDlg.h"
 
-#include <QFile>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
+#include <QStandardPaths>
 #include <QtEndian>
 
 namespace torvan {
@@ -39,9 +41,6 @@ constexpr std::array<SPictureName, 10> kPictureNames = {{
     {16, "DscRecv.bmp"},
 }};
 
-constexpr qint64 kItuRecordBytes = 12;
-constexpr qint64 kMaxItuRecords = 1 << 20;
-
 } // namespace
 
 QString PanelPictureName(int identifier) {
@@ -61,29 +60,59 @@ SEquipmentFactory PlaceholderFactory() {
 }
 
 std::vector<SItuRecord> LoadItuTable(const QString& path) {
-    std::vector<SItuRecord> table;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        // Only whole records count; trailing bytes are ignored.
-        const qint64 count = std::min(file.size() / kItuRecordBytes, kMaxItuRecords);
-        const QByteArray bytes = file.read(count * kItuRecordBytes);
-        const qint64 read = bytes.size() / kItuRecordBytes;
-        table.reserve(static_cast<std::size_t>(read) + 1);
-        for (qint64 i = 0; i < read; ++i) {
-            const char* p = bytes.constData() + i * kItuRecordBytes;
-            table.push_back({qFromLittleEndian<qint32>(p), qFromLittleEndian<qint32>(p + 4),
-                             qFromLittleEndian<qint32>(p + 8)});
-        }
+    return CItuTable::Parse(ReadFileBounded(path, CItuTable::kMaxFileBytes));
+}
+
+QRect FitPanel(const QRect& area, QSize picture) {
+    if (picture.isEmpty() || area.isEmpty()) return QRect(area.topLeft(), QSize(0, 0));
+    // The scale that fits both axes; the other axis is rounded to whole pixels.
+    const std::int64_t aw = area.width(), ah = area.height();
+    const std::int64_t pw = picture.width(), ph = picture.height();
+    int w = 0, h = 0;
+    if (aw * ph <= ah * pw) {
+        w = static_cast<int>(aw);
+        h = static_cast<int>((ph * aw + pw / 2) / pw);
+    } else {
+        h = static_cast<int>(ah);
+        w = static_cast<int>((pw * ah + ph / 2) / ph);
     }
-    table.push_back(SItuRecord{});
-    return table;
+    w = std::max(1, std::min(w, area.width()));
+    h = std::max(1, std::min(h, area.height()));
+    return QRect(area.left() + (area.width() - w) / 2, area.top() + (area.height() - h) / 2, w, h);
+}
+
+namespace {
+
+// The files the simulator cannot run without: the console's pictures, the two fonts, the ITU
+// table, the help file and the alarm sound. Panel pictures of sets not built yet, data files
+// with defaults and the message folders are not among them.
+constexpr std::array kTreeFiles = {
+    "Bmp/Toolbar.bmp", "Bmp/Name.bmp", "Bmp/Backgnd.bmp", "fonts/linedraw.ttf",
+    "fonts/d10e.ttf",  "data/ITU.dat", "hlp/Torvan.hlp",  "snd/2182.snd",
+};
+
+} // namespace
+
+QStringList MissingTreeFiles(const QString& base) {
+    QStringList missing;
+    for (const char* f : kTreeFiles)
+        if (!IsRegularFile(JoinPath(base, QString::fromLatin1(f))))
+            missing << QString::fromLatin1(f);
+    return missing;
+}
+
+QString MissingTreeMessage(const QString& base, const QStringList& missing) {
+    return QStringLiteral("The simulator's installation tree is missing or incomplete.\n"
+                          "Looked in: %1\nMissing: %2\n"
+                          "Start the simulator with ./torvan.sh run, or set basepath in "
+                          "section TORVAN of the settings to the installation tree.")
+        .arg(QDir(base).absolutePath(), missing.join(QStringLiteral(", ")));
 }
 
 CSimulatorApp::CSimulatorApp(std::unique_ptr<CServices> services, SEquipmentFactory factory)
     : services_(std::move(services)), factory_(std::move(factory)),
       timers_([this](int owner, unsigned id) { OnTimerExpiry(owner, id); }) {
     SetTheApp(this);
-    itu_.push_back(SItuRecord{});
 }
 
 CSimulatorApp::~CSimulatorApp() {
@@ -99,6 +128,13 @@ void CSimulatorApp::LoadProfile() {
     ownShip_->LoadFromProfile(p);
 }
 
+QStringList CSimulatorApp::CheckInstallationTree() {
+    const IProfile& p = services_->Profile();
+    const QString base =
+        p.GetString(QStringLiteral("TORVAN"), QStringLiteral("basepath"), QStringLiteral("."));
+    return MissingTreeFiles(base);
+}
+
 void CSimulatorApp::Startup() {
     if (started_) return;
     started_ = true;
@@ -112,6 +148,10 @@ void CSimulatorApp::Startup() {
     console_ = std::make_unique<CConsoleDlg>();
     shown_ = nullptr;
     shownId_ = 0;
+
+    // The ITU table is in place before any equipment object is built, so that a set may look
+    // channels up from its constructor.
+    itu_.Assign(LoadItuTable(JoinPath(basePath_, QStringLiteral("\\data\\ITU.dat"))));
 
     auto make = [this](int id) {
         equipment_[id - kFirstEquipment] = factory_.create(id);
@@ -129,7 +169,6 @@ void CSimulatorApp::Startup() {
     logs_ = std::make_unique<CLogsDlg>();
 
     RegisterFonts();
-    itu_ = LoadItuTable(JoinPath(basePath_, QStringLiteral("\\data\\ITU.dat")));
     opening_.reset();
 }
 
@@ -163,6 +202,9 @@ void CSimulatorApp::Shutdown() {
     if (!started_) return;
     started_ = false;
     services_->Pump().StopTicker();
+    // A console that was closed (EXIT, its close box, or from outside) ends the session: its
+    // activity log is kept in a file, so that a misclick on EXIT loses nothing.
+    if (console_ && console_->Result() != 0 && !log_.empty()) WriteSessionLog();
     if (shown_) shown_->DestroyWindow();
     shown_ = nullptr;
     shownId_ = 0;
@@ -217,15 +259,34 @@ void CSimulatorApp::ShowEquipment(int identifier) {
     shownId_ = identifier;
     const QRect area = console_ ? console_->GetEquipmentArea() : QRect(0, 0, 800, 600);
     QRect place = area;
-    if (auto* g = dynamic_cast<CGraphicsDlg*>(window)) {
-        const int w = g->GetPictureWidth(), h = g->GetPictureHeight();
-        const int x = area.width() > w ? area.left() + (area.width() - w) / 2 : area.left();
-        const int y = area.height() > h ? area.top() + (area.height() - h) / 2 : area.top();
-        place = QRect(x, y, w, h);
-    }
+    if (auto* g = dynamic_cast<CGraphicsDlg*>(window))
+        place = FitPanel(area, QSize(g->GetPictureWidth(), g->GetPictureHeight()));
     window->MoveWindow(place);
     window->ShowWindow();
     window->Invalidate();
+    if (console_) console_->OnShownChanged();
+}
+
+QString CSimulatorApp::SessionLogFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString CSimulatorApp::WriteSessionLog() {
+    const QString folder = SessionLogFolder();
+    const QString stamp =
+        services_->Clock().LocalNow().toString(QStringLiteral("'session-'yyyyMMdd-HHmmss"));
+    QString path = JoinPath(folder, stamp + QStringLiteral(".csv"));
+    // Two sessions ended in the same second keep both files.
+    for (int n = 2; QFileInfo::exists(path) && n < 100; ++n)
+        path = JoinPath(folder, stamp + QStringLiteral("-%1.csv").arg(n));
+    if (QDir().mkpath(folder) && SaveFileAtomically(path, FormatLogCsv(log_))) {
+        lastSessionLog_ = path;
+        return path;
+    }
+    services_->Box().Show(
+        QStringLiteral("The session's activity log could not be written to %1.").arg(path),
+        QStringLiteral("Session log"), BoxButtons::Ok, BoxIcon::Error);
+    return QString();
 }
 
 void CSimulatorApp::AddLogEntry(int identifier, const QString& text) {
@@ -251,8 +312,8 @@ SOwnShipRecord& CSimulatorApp::MutableOwnShip() {
     return ownShip_->Record();
 }
 
-void CSimulatorApp::SaveShipDetails() {
-    ownShip_->SaveToProfile(services_->Profile());
+bool CSimulatorApp::SaveShipDetails() {
+    return ownShip_->SaveToProfile(services_->Profile());
 }
 
 QString CSimulatorApp::GetLatitudeText() const {
@@ -279,51 +340,16 @@ std::int32_t CSimulatorApp::GetSatCNumber() const {
 }
 
 int CSimulatorApp::FindItuChannel(SItuTriple& t, int mode) const {
-    for (const SItuRecord& r : itu_) {
-        if (r.channel == -1) break;
-        bool match = false;
-        switch (mode) {
-        case 0:
-            match = r.channel == t.channel;
-            break;
-        case 1:
-            match = r.receive == t.receive;
-            break;
-        case 2:
-            match = r.transmit == t.transmit;
-            break;
-        case 3:
-            match = r.receive == t.receive && r.transmit == t.transmit;
-            break;
-        default:
-            return 0;
-        }
-        if (!match) continue;
-        if (mode == 0) {
-            t.receive = r.receive;
-            t.transmit = r.transmit;
-        } else {
-            t.channel = r.channel;
-        }
-        return 1;
-    }
-    return 0;
+    return itu_.Find(t, mode);
 }
 
 void CSimulatorApp::GetItuFrequencies(std::int32_t channel, std::int32_t& receive,
                                       std::int32_t& transmit) const {
-    for (const SItuRecord& r : itu_) {
-        if (r.channel == -1) break;
-        if (r.channel == channel) {
-            receive = r.receive;
-            transmit = r.transmit;
-        }
-    }
+    itu_.GetFrequencies(channel, receive, transmit);
 }
 
 void CSimulatorApp::SetItuTableForTest(std::vector<SItuRecord> table) {
-    itu_ = std::move(table);
-    if (itu_.empty() || itu_.back().channel != -1) itu_.push_back(SItuRecord{});
+    itu_.Assign(std::move(table));
 }
 
 } // namespace torvan

@@ -9,7 +9,11 @@
 
 #include "framework/AppContext.h"
 #include "shell/ActivityLog.h"
+#include "shell/ItuTable.h"
 #include "shell/TimerList.h"
+
+#include <QRect>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -40,6 +44,17 @@ SEquipmentFactory PlaceholderFactory();
 // Reads the ITU channel table: whole 12-byte records, then the terminator (channel -1).
 std::vector<SItuRecord> LoadItuTable(const QString& path);
 
+// Where a graphics panel goes in the equipment area: the largest size that fits the area with
+// the picture's aspect kept, centred. An empty picture gives an empty rectangle at the area's
+// top-left corner.
+QRect FitPanel(const QRect& area, QSize picture);
+
+// The files of the installation tree under base without which the simulator cannot run, as
+// paths relative to base ("Bmp/Toolbar.bmp"); the ones missing or not regular files.
+QStringList MissingTreeFiles(const QString& base);
+// The one message for a missing or incomplete tree: the folder looked in and what is missing.
+QString MissingTreeMessage(const QString& base, const QStringList& missing);
+
 class CSimulatorApp : public CAppContext {
 public:
     static constexpr int kFirstEquipment = 3;
@@ -52,6 +67,9 @@ public:
 
     // InitInstance up to running the console.
     void Startup();
+    // What of the installation tree under the profile's base path is missing (reads the
+    // profile's paths first); empty when the program can start.
+    QStringList CheckInstallationTree();
     // Creates and initialises the console window (the modal run's initialisation).
     void OpenConsole();
     // Runs the console until it closes; returns its result (1 OK, 2 Cancel).
@@ -79,12 +97,14 @@ public:
     int FindItuChannel(SItuTriple& triple, int mode) const override;
     void GetItuFrequencies(std::int32_t channel, std::int32_t& receive,
                            std::int32_t& transmit) const override;
-    const std::vector<SItuRecord>& ItuTable() const override { return itu_; }
+    const std::vector<SItuRecord>& ItuTable() const override { return itu_.Records(); }
     QString PanelFontFamily() const override { return panelFont_; }
     QString TerminalFontFamily() const override { return terminalFont_; }
 
     void TickTimers() override { timers_.Tick(); }
-    void SaveShipDetails();
+    // Writes the own-ship record to the profile store; false when the store could not be
+    // written.
+    bool SaveShipDetails();
     void LoadProfile();
 
     const std::vector<SLogEntry>& Log() const { return log_; }
@@ -96,6 +116,14 @@ public:
     CWindowObject* ShownWindow() const { return shown_; }
     int ShownIdentifier() const { return shownId_; }
     SOwnShipRecord& MutableOwnShip();
+    // Writes the activity log to a new timestamped CSV file in the user's data folder and
+    // returns its path; an empty string when it could not be written (reported in a box).
+    // Shutdown calls it when the console was closed, so a session's log is never lost.
+    QString WriteSessionLog();
+    // The folder session logs go to.
+    static QString SessionLogFolder();
+    // Path of the last session log written, empty if none.
+    const QString& LastSessionLog() const { return lastSessionLog_; }
     // Order in which the equipment objects were created (and are deleted in reverse).
     const std::vector<int>& CreationOrder() const { return creationOrder_; }
     void SetItuTableForTest(std::vector<SItuRecord> table);
@@ -116,12 +144,13 @@ private:
     std::unique_ptr<COpeningDlg> opening_;
     CWindowObject* shown_ = nullptr;
     int shownId_ = 0;
-    std::vector<SItuRecord> itu_;
+    CItuTable itu_;
     std::vector<SLogEntry> log_;
     CTimerList timers_;
     QString panelFont_;
     QString terminalFont_;
     bool started_ = false;
+    QString lastSessionLog_;
 };
 
 } // namespace torvan

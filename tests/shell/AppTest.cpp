@@ -104,19 +104,12 @@ TEST(App, ShowEquipmentPlacesEachKindOfWindow) {
     const QRect area = t.App().Console()->GetEquipmentArea();
     ASSERT_GT(area.width(), 0);
 
-    t.App().ShowEquipment(9); // a graphics panel: picture size, centred where room allows
+    t.App().ShowEquipment(9); // a graphics panel: as large as fits, aspect kept, centred
     auto* navtex = dynamic_cast<CGraphicsDlg*>(t.App().ShownWindow());
     ASSERT_NE(navtex, nullptr);
-    const QRect r = navtex->WindowRect();
-    EXPECT_EQ(r.size(), QSize(navtex->GetPictureWidth(), navtex->GetPictureHeight()));
-    if (area.width() > r.width())
-        EXPECT_EQ(r.left(), area.left() + (area.width() - r.width()) / 2);
-    else
-        EXPECT_EQ(r.left(), area.left());
-    if (area.height() > r.height())
-        EXPECT_EQ(r.top(), area.top() + (area.height() - r.height()) / 2);
-    else
-        EXPECT_EQ(r.top(), area.top());
+    const QSize picture(navtex->GetPictureWidth(), navtex->GetPictureHeight());
+    ASSERT_FALSE(picture.isEmpty());
+    EXPECT_EQ(navtex->WindowRect(), FitPanel(area, picture));
 
     t.App().ShowEquipment(10); // the empty window fills the area
     EXPECT_FALSE(navtex->IsWindow());
@@ -134,6 +127,29 @@ TEST(App, ShowEquipmentPlacesEachKindOfWindow) {
     EXPECT_EQ(t.App().ShownWindow(), nullptr);
     t.App().ShowEquipment(19);
     EXPECT_EQ(t.App().ShownWindow(), nullptr);
+}
+
+TEST(App, PanelsFillTheAreaWithTheirAspectKept) {
+    struct Row {
+        const char* name;
+        QRect area;
+        QSize picture;
+        QRect expected;
+    } rows[] = {
+        {"1366x768 console, wide panel: width fills", QRect(174, 70, 1192, 698), QSize(1000, 420),
+         QRect(174, 168, 1192, 501)},
+        {"1920x1080 console, upscaled: height fills", QRect(174, 70, 1746, 1010), QSize(800, 600),
+         QRect(373, 70, 1347, 1010)},
+        {"area smaller than the picture: scaled down", QRect(10, 20, 500, 300), QSize(1000, 600),
+         QRect(10, 20, 500, 300)},
+        {"same aspect as the area", QRect(0, 0, 800, 400), QSize(400, 200), QRect(0, 0, 800, 400)},
+        {"no picture", QRect(174, 70, 1192, 698), QSize(0, 0), QRect(174, 70, 0, 0)},
+    };
+    for (const Row& r : rows) {
+        const QRect got = FitPanel(r.area, r.picture);
+        EXPECT_EQ(got, r.expected) << r.name;
+        EXPECT_TRUE(got.isEmpty() || r.area.contains(got)) << r.name;
+    }
 }
 
 TEST(App, TimersRunWhileTheWindowIsHidden) {

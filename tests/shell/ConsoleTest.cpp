@@ -3,6 +3,9 @@
 #include "framework/EquipmentDlg.h"
 #include "shell/ConsoleDlg.h"
 
+#include <QShortcut>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 using namespace torvan;
@@ -96,10 +99,66 @@ TEST_F(ConsoleFixture, PopupsOfButtons2And7) {
 }
 
 TEST_F(ConsoleFixture, EveryCommandShowsItsWindow) {
-    for (const SConsoleCommand& cmd : kConsoleCommands) {
-        c().OnCommand(cmd.command);
-        EXPECT_EQ(t.App().ShownIdentifier(), cmd.identifier) << cmd.command;
+    // The sixteen commands of menu 129 and what each shows, as the console must answer them.
+    struct Row {
+        int command, shown;
+    } rows[] = {
+        {32771, 5},  {32787, 16}, {32773, 10}, {32774, 11}, {32775, 12}, {32776, 13},
+        {32777, 14}, {32786, 12}, {32778, 18}, {32779, 17}, {32780, 3},  {32781, 4},
+        {32782, 7},  {32783, 8},  {32784, 9},  {32785, 15},
+    };
+    for (const Row& r : rows) {
+        t.App().ShowEquipment(2);
+        c().OnCommand(r.command);
+        EXPECT_EQ(t.App().ShownIdentifier(), r.shown) << r.command;
     }
+    t.App().ShowEquipment(2);
+    c().OnCommand(32772); // not a command of the console
+    EXPECT_EQ(t.App().ShownIdentifier(), 0);
+}
+
+TEST_F(ConsoleFixture, TheShownSetsButtonIsDrawnPressed) {
+    // Identifier shown -> toolbar button drawn pressed (-1 none).
+    struct Row {
+        int shown, button;
+    } rows[] = {{3, 0},  {4, 1},  {5, 2},  {16, 2}, {7, 3},  {8, 4},   {9, 5},   {6, 6},
+                {12, 7}, {13, 7}, {14, 7}, {15, 8}, {11, 9}, {18, 10}, {17, -1}, {10, -1}};
+    for (const Row& r : rows) {
+        t.App().ShowEquipment(r.shown);
+        EXPECT_EQ(c().PressedShownButton(), r.button) << r.shown;
+    }
+    // The pressed look is drawn: only the shown set's button changes.
+    t.App().ShowEquipment(2);
+    const QImage none = c().Render();
+    t.App().ShowEquipment(9);
+    const QImage shown = c().Render();
+    auto differs = [&](int b) {
+        const int w = c().ButtonWidth();
+        for (int y = 1; y < c().ToolbarHeight(); ++y)
+            for (int x = b * w + 1; x < (b + 1) * w - 1; ++x)
+                if (none.pixel(x, y) != shown.pixel(x, y)) return true;
+        return false;
+    };
+    EXPECT_TRUE(differs(5));
+    EXPECT_FALSE(differs(4));
+    EXPECT_FALSE(differs(6));
+}
+
+TEST_F(ConsoleFixture, CtrlLOpensTheLogsWindowAndTheContextMenuSaysSo) {
+    t.App().ShowEquipment(9);
+    QShortcut* logs = nullptr;
+    for (QShortcut* s : c().Widget()->findChildren<QShortcut*>())
+        if (s->key() == QKeySequence(QStringLiteral("Ctrl+L"))) logs = s;
+    ASSERT_NE(logs, nullptr);
+    EXPECT_EQ(logs->context(), Qt::WindowShortcut); // whichever window has the focus
+    emit logs->activated();
+    EXPECT_EQ(t.App().ShownIdentifier(), 17);
+    c().DeliverMousePress(Qt::RightButton, Button(5));
+    ASSERT_EQ(t.Fakes().FakeModal().menus.size(), 1u);
+    bool listed = false;
+    for (const PopupItem& item : t.Fakes().FakeModal().menus[0])
+        listed |= item.text == "&LOGS...\tCtrl+L" && item.command == 32779;
+    EXPECT_TRUE(listed);
 }
 
 TEST_F(ConsoleFixture, NamePanelClosesTheShownWindowAndButton11EndsTheRun) {
@@ -123,8 +182,8 @@ TEST_F(ConsoleFixture, RightClickOffersTheAboutBoxAndTheOtherCommands) {
     QStringList texts;
     for (const PopupItem& item : t.Fakes().FakeModal().menus[0])
         texts << item.text;
-    EXPECT_EQ(texts, QStringList({kAboutItemText, "", "&SETTINGS ...", "&LOGS...", "", "SAT-A BDEU",
-                                  "SAT-A TELEX", "SAT-A PHONE"}));
+    EXPECT_EQ(texts, QStringList({kAboutItemText, "", "&SETTINGS ...", "&LOGS...\tCtrl+L", "",
+                                  "SAT-A BDEU", "SAT-A TELEX", "SAT-A PHONE"}));
     EXPECT_EQ(t.Fakes().FakeModal().dialogs, QStringList{"About Torvan"});
     EXPECT_EQ(t.App().ShownIdentifier(), 9); // the About box leaves the shown window alone
     c().DeliverMousePress(Qt::RightButton, QPoint(c().NameWidth() / 2, 400));

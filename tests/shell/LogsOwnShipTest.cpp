@@ -93,14 +93,16 @@ TEST_F(OwnShipFixture, SaveRefusesBadEntriesWithTheirMessage) {
         const char* text;
         const char* message;
     } rows[] = {
-        {"minutes 61", 1005, "61", "Please enter an integer between 0 and 60."},
-        {"unsigned not a number", 1014, "abc", "Please enter a positive integer."},
-        {"unsigned negative", 1025, "-1", "Please enter a positive integer."},
-        {"signed not a number", 1003, "12x", "Please enter an integer."},
+        {"minutes 61", 1005, "61", "Latitude minutes: Please enter an integer between 0 and 60."},
+        {"unsigned not a number", 1014, "abc",
+         "Gyro heading (degrees): Please enter a positive integer."},
+        {"unsigned negative", 1025, "-1", "Speed (knots): Please enter a positive integer."},
+        {"signed not a number", 1003, "12x", "MMSI No.: Please enter an integer."},
         {"Inmarsat-B one below", 1011, "1111110",
-         "Please enter an integer between 1111111 and 9999999."},
-        {"telex too long", 1013, "100000", "Please enter an integer between 11111 and 99999."},
-        {"latitude 91", 1004, "91", "Please enter an integer between 0 and 90."},
+         "Inmarsat-B number: Please enter an integer between 1111111 and 9999999."},
+        {"telex too long", 1013, "100000",
+         "Telex No: Please enter an integer between 11111 and 99999."},
+        {"latitude 91", 1004, "91", "Latitude degrees: Please enter an integer between 0 and 90."},
     };
     for (const Row& row : rows) {
         t.App().ShowEquipment(18); // refilled from the record

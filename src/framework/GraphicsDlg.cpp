@@ -87,8 +87,21 @@ void CGraphicsDlg::InvalidateGridRect(const QRect& gridRect, int erase) {
     if (IsWindow()) InvalidatePanelRect(GridToClient(gridRect).adjusted(-1, -1, 1, 1), erase);
 }
 
+void CGraphicsDlg::OnResize(QSize size) {
+    picture_.ScaleTo(size);
+}
+
+void CGraphicsDlg::OnDestroy() {
+    // The scaled copy is only for the window on the screen.
+    picture_.DropScaled();
+}
+
 void CGraphicsDlg::OnPaint(QPainter& painter, const QRect&) {
-    SetPanelMapping(painter, ClientSize());
+    const QSize client = ClientSize();
+    // The painter's device may be an image of another size (a rendering for the driver).
+    const QSize device(painter.device()->width(), painter.device()->height());
+    if (device == client) picture_.ScaleTo(client); // nothing to do unless the size changed
+    SetPanelMapping(painter, client);
     picture_.Draw(painter, QRect(0, 0, kGrid, kGrid));
     DrawPanel(painter);
 }
@@ -99,7 +112,7 @@ void CGraphicsDlg::DrawPictureRect(QPainter& painter, const QRect& gridRect) con
     const QRect src(QPoint(gridRect.left() * w / kGrid, gridRect.top() * h / kGrid),
                     QPoint((gridRect.left() + gridRect.width()) * w / kGrid - 1,
                            (gridRect.top() + gridRect.height()) * h / kGrid - 1));
-    painter.drawImage(QRectF(gridRect), picture_.Image(), QRectF(src));
+    picture_.Draw(painter, gridRect, src);
 }
 
 QImage CGraphicsDlg::RenderPanel() const {

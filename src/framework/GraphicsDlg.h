@@ -1,10 +1,12 @@
 #pragma once
 // CGraphicsDlg: equipment shown as a picture of its front panel.
 //
-// The window maps its client area onto the 1000 x 1000 panel grid, draws the panel picture
-// over it and then DrawPanel for the live parts; presses and releases on the subclass's
-// hot-spot table become button numbers. The picture is loaded once at start-up and kept. No
-// timers of its own.
+// The window maps its client area onto the 1000 x 1000 panel grid at whatever size the console
+// gives it, draws the panel picture over it and then DrawPanel for the live parts; presses and
+// releases on the subclass's hot-spot table become button numbers through the same mapping.
+// The picture is loaded once at start-up and kept; while the window exists one copy of it
+// scaled to the client size is kept too (made on resize), so a paint is a plain copy plus the
+// live parts. No timers of its own.
 
 #include "framework/EquipmentDlg.h"
 #include "framework/PanelPicture.h"
@@ -82,6 +84,11 @@ protected:
     virtual void OnRightButtonClick(int button) { (void)button; }
 
     void OnPaint(QPainter& painter, const QRect& dirty) override;
+    // Scales the picture to the new client size. A panel that overrides it (to drop its text
+    // caches) calls this one too.
+    void OnResize(QSize size) override;
+    void OnDestroy() override;
+    bool CoversClient() const override { return picture_.IsLoaded(); }
     void OnMousePress(Qt::MouseButton button, QPoint client) override;
     void OnMouseRelease(Qt::MouseButton button, QPoint client) override;
     void OnMouseMove(QPoint client) override;

@@ -1,10 +1,14 @@
 #include "framework/PanelPicture.h"
 
 #include "framework/AppContext.h"
+#include "platform/Paths.h"
 
 #include <QFile>
 #include <QPainter>
 #include <QtEndian>
+
+#include <cmath>
+#include <cstdlib>
 
 namespace torvan {
 
@@ -19,8 +23,12 @@ constexpr quint32 kInfoHeader = 40;
 constexpr qint64 kMaxLayoutBytes = kFileHeader + 124 + 12 + 256 * 4;
 constexpr quint32 kRgb = 0, kBitFields = 3;
 
-quint32 U32(const char* p) { return qFromLittleEndian<quint32>(p); }
-quint16 U16(const char* p) { return qFromLittleEndian<quint16>(p); }
+quint32 U32(const char* p) {
+    return qFromLittleEndian<quint32>(p);
+}
+quint16 U16(const char* p) {
+    return qFromLittleEndian<quint16>(p);
+}
 
 // Shift and width of a channel mask, for 16- and 32-bit pixels with bit fields.
 struct Channel {
@@ -90,15 +98,17 @@ CPanelPicture::LoadResult ParseLayout(const QByteArray& head, qint64 fileSize, L
     if (out.width < 0 || out.height < 0) return R::TooLarge;
     if (out.width == 0 || out.height == 0 || out.width > kMaxSide || out.height > kMaxSide)
         return R::Rejected;
+    if (out.width * out.height > CPanelPicture::kMaxPixels) return R::Rejected;
     const int bpp = out.bpp;
-    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
-        return R::Rejected;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return R::Rejected;
     if (out.compression != kRgb && !(out.compression == kBitFields && (bpp == 16 || bpp == 32)))
         return R::Rejected;
 
     qint64 colors = 0;
-    if (!core && colorsUsed != 0) colors = colorsUsed;
-    else if (bpp <= 8) colors = qint64(1) << bpp;
+    if (!core && colorsUsed != 0)
+        colors = colorsUsed;
+    else if (bpp <= 8)
+        colors = qint64(1) << bpp;
     const int entry = core ? 3 : 4;
     qint64 offset = headerSize; // from the start of the information header
     if (out.compression == kBitFields) {
@@ -140,7 +150,8 @@ QImage DecodePixels(const QByteArray& file, const Layout& l) {
         const quint8* row = data + (l.height - 1 - y) * l.stride; // rows are stored bottom-up
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
         if (bpp == 24) {
-            for (qint64 x = 0; x < l.width; ++x, row += 3) out[x] = qRgb(row[2], row[1], row[0]);
+            for (qint64 x = 0; x < l.width; ++x, row += 3)
+                out[x] = qRgb(row[2], row[1], row[0]);
             continue;
         }
         for (qint64 x = 0; x < l.width; ++x) {
@@ -172,6 +183,7 @@ QImage DecodePixels(const QByteArray& file, const Layout& l) {
 
 void CPanelPicture::Clear() {
     image_ = QImage();
+    scaled_ = QImage();
     palette_.clear();
     width_ = height_ = 0;
     fileSize_ = 0;
@@ -180,6 +192,8 @@ void CPanelPicture::Clear() {
 CPanelPicture::LoadResult CPanelPicture::Load(const QString& path) {
     Clear();
     path_ = path;
+    // A FIFO, device or directory in the picture's place is missing: opening it could block.
+    if (!IsRegularFile(path)) return LoadResult::Missing;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return LoadResult::Missing;
     const qint64 size = file.size();
@@ -217,7 +231,7 @@ void CPanelPicture::Decode() const {
     // picture draws nothing rather than something else.
     QFile file(path_);
     Layout layout;
-    if (file.open(QIODevice::ReadOnly) && file.size() == fileSize_) {
+    if (IsRegularFile(path_) && file.open(QIODevice::ReadOnly) && file.size() == fileSize_) {
         const QByteArray bytes = file.read(fileSize_);
         if (ParseLayout(bytes.left(kMaxLayoutBytes), bytes.size(), layout) == LoadResult::Loaded &&
             layout.width == width_ && layout.height == height_)
@@ -235,19 +249,68 @@ const QImage& CPanelPicture::Image() const {
     return image_;
 }
 
+void CPanelPicture::ScaleTo(QSize size) const {
+    if (!IsLoaded() || size.isEmpty() || size == QSize(width_, height_)) {
+        scaled_ = QImage();
+        return;
+    }
+    if (scaled_.size() == size) return;
+    scaled_ = Image().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+namespace {
+
+// A rectangle mapped to device pixels, its edges rounded to the nearest pixel.
+QRect DeviceRect(const QTransform& t, const QRectF& r) {
+    const QRectF m = t.mapRect(r);
+    const int l = qRound(m.left()), top = qRound(m.top());
+    return QRect(l, top, qRound(m.right()) - l, qRound(m.bottom()) - top);
+}
+
+// Copies source pixels of image 1:1 to the device, past every transform.
+void CopyUnscaled(QPainter& painter, QPoint device, const QImage& image, const QRect& source) {
+    painter.save();
+    painter.resetTransform(); // also the window and viewport mapping; restore brings them back
+    painter.drawImage(device, image, source);
+    painter.restore();
+}
+
+} // namespace
+
 bool CPanelPicture::Draw(QPainter& painter, const QRect& destination, const QRect& source) const {
     if (!IsLoaded()) return false;
     const QImage& image = Image();
-    // Where the destination lands on the device at the size of the source, the pixels are
-    // copied unscaled; otherwise they are stretched with rows and columns dropped (no
-    // smoothing), as a plain copy does.
-    const QRect device = painter.transform().mapRect(QRectF(destination)).toAlignedRect();
-    if (device.size() == source.size()) {
-        painter.save();
-        painter.resetTransform();
-        painter.drawImage(device.topLeft(), image, source);
-        painter.restore();
-        return true;
+    // The painter's own transform leaves out the window-to-viewport mapping a panel sets; only
+    // the combined one says where the destination lands.
+    const QTransform t = painter.combinedTransform();
+    if (t.type() <= QTransform::TxScale) {
+        const QRect device = DeviceRect(t, QRectF(destination));
+        if (device.size() == source.size()) {
+            CopyUnscaled(painter, device.topLeft(), image, source);
+            return true;
+        }
+        if (!scaled_.isNull()) {
+            // The same source in the copy scaled to the window.
+            const double sx = double(scaled_.width()) / width_;
+            const double sy = double(scaled_.height()) / height_;
+            const int l = qRound(source.left() * sx), top = qRound(source.top() * sy);
+            const QRect inScaled(l, top, qRound((source.left() + source.width()) * sx) - l,
+                                 qRound((source.top() + source.height()) * sy) - top);
+            if (inScaled.size() == device.size()) {
+                CopyUnscaled(painter, device.topLeft(), scaled_, inScaled);
+                return true;
+            }
+            if (std::abs(inScaled.width() - device.width()) <= 1 &&
+                std::abs(inScaled.height() - device.height()) <= 1) {
+                // A part of the picture whose edges round a pixel apart: the scaled copy
+                // stretched by that pixel looks like the rest of the window.
+                painter.save();
+                painter.resetTransform();
+                painter.drawImage(QRectF(device), scaled_, QRectF(inScaled));
+                painter.restore();
+                return true;
+            }
+        }
     }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);

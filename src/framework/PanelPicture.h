@@ -5,7 +5,9 @@
 // panel. Load checks the whole layout of the file against its actual size at start-up, so the
 // picture's size is known and a bad file is refused then; the pixel rows are read and decoded
 // into an image when the picture is first drawn, and kept. A picture that cannot be opened or
-// does not add up is simply empty. No timers.
+// does not add up is simply empty. The window that shows the picture asks for one copy of it
+// scaled to its client size (ScaleTo, once per resize), so that a paint at that size is a
+// plain copy. No timers.
 
 #include <QByteArray>
 #include <QImage>
@@ -22,6 +24,10 @@ class CPanelPicture {
 public:
     enum class LoadResult { Loaded, Missing, Rejected, TooLarge };
 
+    // The largest picture decoded: 64 megapixels (256 MB of pixels). A file whose header claims
+    // more is refused before anything is allocated for it.
+    static constexpr qint64 kMaxPixels = 64LL * 1024 * 1024;
+
     // Loads path; a negative width or height also shows "DIB is too large".
     LoadResult Load(const QString& path);
     // Parses and decodes a whole bitmap file already in memory (no message box).
@@ -29,7 +35,10 @@ public:
     void Clear();
 
     // Draws the source rectangle (picture pixels, from the top-left) onto the destination
-    // rectangle (in the painter's current coordinates). Returns false when nothing is loaded.
+    // rectangle (in the painter's current coordinates). Where the destination lands on the
+    // device (through the whole transform, the window-to-viewport mapping included) at the size
+    // of the source, or of the source in the scaled copy, the pixels are copied unscaled;
+    // otherwise they are stretched. Returns false when nothing is loaded.
     bool Draw(QPainter& painter, const QRect& destination, const QRect& source) const;
     bool Draw(QPainter& painter, const QRect& destination) const {
         return Draw(painter, destination, QRect(0, 0, width_, height_));
@@ -45,12 +54,20 @@ public:
     bool IsDecoded() const { return !image_.isNull(); }
     const QString& Path() const { return path_; }
 
+    // Keeps one copy of the picture scaled (smoothly) to size, replacing the one before; a
+    // size equal to the picture's or empty drops it. Cheap when the size has not changed.
+    void ScaleTo(QSize size) const;
+    void DropScaled() const { scaled_ = QImage(); }
+    // The scaled copy's size, or an empty size.
+    QSize ScaledSize() const { return scaled_.size(); }
+
 private:
     void Decode() const;
 
     QString path_;
     qint64 fileSize_ = 0;
     mutable QImage image_;
+    mutable QImage scaled_;
     QVector<QRgb> palette_;
     int width_ = 0;
     int height_ = 0;

@@ -3,12 +3,22 @@
 #include "framework/AppContext.h"
 #include "platform/Paths.h"
 
+#include <QFileInfo>
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace torvan {
 
+namespace {
+// The chunks before the samples are small; the samples themselves are never read.
+constexpr qint64 kMaxHeaderBytes = 64 * 1024;
+} // namespace
+
 int WavDuration_ms(const QString& path) {
-    const QByteArray b = ReadFileBounded(path, 64 * 1024 * 1024);
+    if (!IsRegularFile(path)) return 0;
+    const qint64 fileSize = QFileInfo(path).size();
+    const QByteArray b = ReadFileBounded(path, kMaxHeaderBytes);
     if (b.size() < 12 || !b.startsWith("RIFF") || b.mid(8, 4) != "WAVE") return 0;
     quint32 byteRate = 0;
     qint64 dataBytes = -1;
@@ -20,13 +30,15 @@ int WavDuration_ms(const QString& path) {
         if (id == "fmt " && len >= 16 && body + 16 <= b.size())
             byteRate = qFromLittleEndian<quint32>(b.constData() + body + 8);
         if (id == "data") {
-            dataBytes = std::min<qint64>(len, b.size() - body);
+            // What the header claims, bounded by what the file holds.
+            dataBytes = std::clamp<qint64>(fileSize - body, 0, len);
             break;
         }
-        pos = body + len + (len & 1);
+        pos = body + static_cast<qint64>(len) + (len & 1);
     }
     if (byteRate == 0 || dataBytes < 0) return 0;
-    return static_cast<int>(dataBytes * 1000 / byteRate);
+    const qint64 ms = dataBytes * 1000 / byteRate; // at most 2^32 * 1000: fits in 64 bits
+    return static_cast<int>(std::min<qint64>(ms, kMaxSoundDuration_ms));
 }
 
 void PlaySoundToEnd(const QString& path) {

@@ -1,5 +1,7 @@
 #include "framework/TemplateDlg.h"
 
+#include "framework/KeyCode.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -247,21 +249,21 @@ void CTemplateEdit::SetText(const std::string& s, ITemplateTerminal& t) {
     Draw(t);
 }
 
-int CTemplateEdit::HandleKey(std::uint32_t key) {
+int CTemplateEdit::HandleKey(std::uint32_t keyCode) {
     const int L = static_cast<int>(text.size());
     const int W = std::max(1, Width());
     const int F = L < W ? L + 1 : W;
-    if (key < 128 &&
-        (IsAsciiAlnum(static_cast<unsigned char>(key)) || key == ' ' || (key > 32 && key < 127))) {
+    if (keyCode < 128 && (IsAsciiAlnum(static_cast<unsigned char>(keyCode)) || keyCode == ' ' ||
+                          (keyCode > 32 && keyCode < 127))) {
         const int c = std::clamp(caret, 0, L);
         const int tail = std::clamp(F - c - 1, 0, L - c);
-        text = text.substr(0, static_cast<std::size_t>(c)) + static_cast<char>(key) +
+        text = text.substr(0, static_cast<std::size_t>(c)) + static_cast<char>(keyCode) +
                text.substr(static_cast<std::size_t>(L - tail));
         caret = std::min(c + 1, W - 1);
         return 1;
     }
-    switch (key) {
-    case 8 * 256: // Backspace
+    switch (keyCode) {
+    case key::kBackspace:
         if (caret > 0 && caret <= L) {
             text.erase(static_cast<std::size_t>(caret - 1), 1);
             --caret;
@@ -269,13 +271,13 @@ int CTemplateEdit::HandleKey(std::uint32_t key) {
             --caret;
         }
         return 1;
-    case 46 * 256: // Delete
+    case key::kDelete:
         if (caret >= 0 && caret < L) text.erase(static_cast<std::size_t>(caret), 1);
         return 1;
-    case 37 * 256: // Left
+    case key::kLeft:
         caret = std::max(0, caret - 1);
         return 1;
-    case 39 * 256: // Right
+    case key::kRight:
         caret = std::min(caret + 1, F - 1);
         return 1;
     default:
@@ -318,13 +320,13 @@ void CTemplateRadio::SetSelection(int index, ITemplateTerminal& t) {
     Draw(t);
 }
 
-int CTemplateRadio::HandleKey(std::uint32_t key) {
+int CTemplateRadio::HandleKey(std::uint32_t keyCode) {
     const int N = LastChoice();
-    if (key == 37 * 256) {
+    if (keyCode == key::kLeft) {
         selected = selected <= 0 ? N : selected - 1;
         return 1;
     }
-    if (key == 39 * 256) {
+    if (keyCode == key::kRight) {
         selected = selected >= N ? 0 : selected + 1;
         return 1;
     }
@@ -347,13 +349,13 @@ void CTemplateList::Draw(ITemplateTerminal& t) {
     }
 }
 
-int CTemplateList::HandleKey(std::uint32_t key) {
-    if (key == 38 * 256) { // Up
+int CTemplateList::HandleKey(std::uint32_t keyCode) {
+    if (keyCode == key::kUp) {
         if (selected > 0) --selected;
         if (selected < firstVisible) firstVisible = selected;
         return 1;
     }
-    if (key == 40 * 256) { // Down
+    if (keyCode == key::kDown) {
         if (selected + 1 < GetCount()) {
             ++selected;
             if (selected >= firstVisible + std::max(1, Height())) ++firstVisible;
@@ -477,7 +479,8 @@ int GetTemplateFocus(const CTemplateDlg& dlg) {
     return dlg.focused ? dlg.focused->number : 0;
 }
 
-int DefaultTemplateHandling(int phase, std::uint32_t key, CTemplateDlg& dlg, ITemplateTerminal& t) {
+int DefaultTemplateHandling(int phase, std::uint32_t keyCode, CTemplateDlg& dlg,
+                            ITemplateTerminal& t) {
     const int count = static_cast<int>(dlg.controls.size());
     switch (phase) {
     case 0:
@@ -487,31 +490,30 @@ int DefaultTemplateHandling(int phase, std::uint32_t key, CTemplateDlg& dlg, ITe
         SetTemplateFocus(0, dlg, t);
         return 1;
     case 1: {
-        if (dlg.focused && dlg.focused->HandleKey(key)) {
+        if (dlg.focused && dlg.focused->HandleKey(keyCode)) {
             dlg.focused->Draw(t);
             return 1;
         }
         // Focus moves and Enter/Escape answer special keys only: a typed '%' or '(' shares
         // its code with an arrow's virtual key and must not move the focus.
-        if ((key & 0xff00u) == 0) return 0;
-        const std::uint32_t k = key / 256;
+        if (!key::IsSpecial(keyCode)) return 0;
         const int current = GetTemplateFocus(dlg);
-        switch (k) {
-        case 9:
-        case 39:
-        case 40:
+        switch (keyCode / key::kSpecial * key::kSpecial) {
+        case key::kTab:
+        case key::kRight:
+        case key::kDown:
             if (count == 0) return 0;
             SetTemplateFocus(current + 1 >= count ? 0 : current + 1, dlg, t);
             return 1;
-        case 37:
-        case 38:
+        case key::kLeft:
+        case key::kUp:
             if (count == 0) return 0;
             SetTemplateFocus(current <= 0 ? count - 1 : current - 1, dlg, t);
             return 1;
-        case 13:
+        case key::kEnter:
             dlg.result = kTemplateOk;
             return 1;
-        case 27:
+        case key::kEsc:
             dlg.result = kTemplateCancel;
             return 1;
         default:

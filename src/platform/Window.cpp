@@ -34,7 +34,7 @@ bool CWindowAdapter::event(QEvent* e) {
 void CWindowAdapter::paintEvent(QPaintEvent* e) {
     QPainter painter(this);
     if (!owner_) return;
-    painter.fillRect(rect(), owner_->BackgroundColor());
+    if (!owner_->CoversClient()) painter.fillRect(e->rect(), owner_->BackgroundColor());
     owner_->OnPaint(painter, e->rect());
 }
 

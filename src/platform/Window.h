@@ -80,6 +80,9 @@ protected:
     virtual bool OnCloseRequest() { return true; }
     // Background colour painted before OnPaint.
     virtual QColor BackgroundColor() const { return QColor(Qt::black); }
+    // True when OnPaint paints every pixel of the client area itself: the window then skips
+    // the background fill, which would cost as much as the paint.
+    virtual bool CoversClient() const { return false; }
 
     // For shell windows that host ordinary Qt controls (list view, edits).
     QWidget* HostWidget() const;

@@ -1,10 +1,21 @@
 #pragma once
 // The terminal's byte charset: the IBM PC character set (code page 437) of the line-drawing
 // font. The grid holds bytes; painting and the text dumps show them through this table, and
-// the build converts the UTF-8 dialog and menu sources back to bytes with it.
+// the build converts the UTF-8 dialog and menu sources back to bytes with it. Texts that
+// cross between Qt and the terminal (answerbacks, call signs, station names, file names and
+// file texts) go through ToBytes and ToQString, the one conversion of the program.
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
+
+// The build's converter includes this header without Qt; the QString conversion is there for
+// every part of the program that links Qt.
+#if defined(QT_CORE_LIB)
+#include <QList>
+#include <QString>
+#endif
 
 namespace torvan::cp437 {
 
@@ -64,6 +75,32 @@ constexpr int ByteOf(char32_t c) {
         if (kToUnicode[static_cast<std::size_t>(b)] == c) return b;
     return -1;
 }
+
+#if defined(QT_CORE_LIB)
+// Terminal bytes of a text. Control characters and ASCII stay as they are; other characters
+// take their byte in the set, or '?' when the set has none.
+inline std::string ToBytes(const QString& text) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(text.size()));
+    for (const char32_t c : text.toUcs4()) {
+        const int b = c < 128 ? static_cast<int>(c) : ByteOf(c);
+        out += static_cast<char>(b >= 0 ? b : '?');
+    }
+    return out;
+}
+
+// The text of terminal bytes: control bytes and ASCII as they are, bytes 128 to 255 as the
+// characters of the set.
+inline QString ToQString(std::string_view bytes) {
+    QString out;
+    out.reserve(static_cast<qsizetype>(bytes.size()));
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        out += QChar(b < 128 ? char16_t(b) : kToUnicode[b]);
+    }
+    return out;
+}
+#endif
 
 static_assert(kToUnicode[179] == u'\u2502' && kToUnicode[196] == u'\u2500');
 static_assert(kToUnicode[218] == u'\u250C' && kToUnicode[191] == u'\u2510');

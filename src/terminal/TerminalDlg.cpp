@@ -14,17 +14,17 @@ namespace torvan {
 namespace {
 
 // The keys the terminal translates: virtual key and key code (virtual key x 256).
-constexpr std::array<STerminalKey, 17 + 23> kTerminalKeys = {{
+constexpr std::array<STerminalKey, 16 + 23> kTerminalKeys = {{
     {37, key::kLeft},     {39, key::kRight}, {38, key::kUp},       {40, key::kDown},
     {13, key::kEnter},    {27, key::kEsc},   {8, key::kBackspace}, {46, key::kDelete},
     {16, key::kShift},    {36, key::kHome},  {35, key::kEnd},      {105, key::kPageUp},
     {99, key::kPageDown}, {9, key::kTab},    {18, key::kAlt},      {45, key::kInsert},
-    {112, 28672},         {113, 28928},      {114, 29184},         {115, 29440},
-    {116, 29696},         {117, 29952},      {118, 30208},         {119, 30464},
-    {120, 30720},         {121, 30976},      {122, 31232},         {123, 31488},
-    {124, 31744},         {125, 32000},      {126, 32256},         {127, 32512},
-    {128, 32768},         {129, 33024},      {130, 33280},         {131, 33536},
-    {132, 33792},         {133, 34048},      {134, 34304},         {0, 0},
+    {112, key::F(1)},     {113, key::F(2)},  {114, key::F(3)},     {115, key::F(4)},
+    {116, key::F(5)},     {117, key::F(6)},  {118, key::F(7)},     {119, key::F(8)},
+    {120, key::F(9)},     {121, key::F(10)}, {122, key::F(11)},    {123, key::F(12)},
+    {124, key::F(13)},    {125, key::F(14)}, {126, key::F(15)},    {127, key::F(16)},
+    {128, key::F(17)},    {129, key::F(18)}, {130, key::F(19)},    {131, key::F(20)},
+    {132, key::F(21)},    {133, key::F(22)}, {134, key::F(23)},
 }};
 
 // The single-line box pieces of the set and the cell edges each one reaches.
@@ -50,10 +50,6 @@ const SBoxArms* BoxArmsOf(unsigned char ch) {
     for (const auto& a : kBoxArms)
         if (a.ch == ch) return &a;
     return nullptr;
-}
-
-bool IsFunctionKey(std::uint32_t k, int last) {
-    return k >= key::kF1 && k <= key::F(last) && (k & 0xffu) == 0;
 }
 
 } // namespace
@@ -316,8 +312,20 @@ void CTerminalDlg::OnFocusChange(bool focused) {
 }
 
 void CTerminalDlg::OnKeyCode(std::uint32_t keyCode) {
+    // The same as a key message: Alt sets the flag and is delivered, Alt released only clears
+    // it, so a driver script or a test cannot leave Alt held.
+    if (keyCode == key::kAltReleased) {
+        altHeld_ = false;
+        return;
+    }
     if (keyCode == key::kAlt) altHeld_ = true;
     DeliverKeyCode(keyCode);
+}
+
+void CTerminalDlg::StandardKeyHandling(std::uint32_t keyCode) {
+    if (MenuKeyHandling(keyCode)) return;
+    if (keyCode == key::kF12) ShowHelp();
+    if (!HotKeyHandling(keyCode) && current_ != 0) EditorKeyHandling(keyCode);
 }
 
 void CTerminalDlg::DeliverKeyCode(std::uint32_t keyCode) {
@@ -364,6 +372,10 @@ void CTerminalDlg::DrainPostedWork() {
 // ---------------------------------------------------------------- modal waits
 
 std::uint32_t CTerminalDlg::WaitKey() {
+    // A nested step may run anything, even the end of this object at shut-down: the token
+    // says whether it is still there before the loop touches it again.
+    const std::weak_ptr<int> token = token_;
+    CServices& services = Services();
     ++waitDepth_;
     std::uint32_t result = 0;
     while (alive_) {
@@ -381,25 +393,92 @@ std::uint32_t CTerminalDlg::WaitKey() {
                 break;
             }
             OnCommand(p.value);
+            if (token.expired()) return 0;
             continue;
         }
         // A pump that cannot step any more ends the wait as if the window went away.
-        if (!Services().Pump().Step(WaitKind::Key)) break;
+        const bool stepped = services.Pump().Step(WaitKind::Key);
+        if (token.expired()) return 0;
+        if (!stepped) break;
     }
     --waitDepth_;
     return alive_ ? result : 0;
 }
 
 void CTerminalDlg::PauseSeconds(int seconds) {
-    const auto start = Services().Clock().Now();
-    while (alive_ && Services().Clock().Now() - start < seconds)
-        if (!Services().Pump().Step(WaitKind::Timed)) return;
+    // The pause is the terminal object's, not its window's: a procedure pausing in it (the
+    // eight seconds of a communication test) goes on while the operator looks at another set.
+    const std::weak_ptr<int> token = token_;
+    CServices& services = Services();
+    const auto start = services.Clock().Now();
+    while (services.Clock().Now() - start < seconds) {
+        if (!services.Pump().Step(WaitKind::Timed)) return; // the program is quitting
+        if (token.expired()) return;
+    }
 }
 
 unsigned CTerminalDlg::ShowMessage3(const std::string& a, const std::string& b,
                                     const std::string& c) {
     std::array<std::string, 3> lines = {a, b, c};
     return RunTemplateDialog(tpl::kYesNo2, &lines);
+}
+
+unsigned CTerminalDlg::AskYesNo(const std::string& text, int x, int y) {
+    std::string line = text;
+    return RunTemplateDialog(tpl::kYesNo1, &line, x, y);
+}
+
+std::optional<std::string> CTerminalDlg::ChooseFile(const QString& pattern) {
+    std::string buffer = cp437::ToBytes(pattern.isEmpty() ? pattern_ : pattern);
+    if (RunTemplateDialog(tpl::kOpenText, &buffer) != kTemplateOk || buffer.empty())
+        return std::nullopt;
+    return buffer;
+}
+
+std::optional<std::string> CTerminalDlg::AskFileName(const std::string& current) {
+    std::string name = current;
+    if (RunTemplateDialog(tpl::kFileSave, &name) != kTemplateOk) return std::nullopt;
+    return name;
+}
+
+std::optional<int> CTerminalDlg::AskLineNumber() {
+    int number = 0;
+    if (RunTemplateDialog(tpl::kGotoLine, &number) != kTemplateOk) return std::nullopt;
+    return number;
+}
+
+void CTerminalDlg::ShowTerminalMessage(const std::vector<std::string>& lines) {
+    // A popup like the others: the screen, the view and the caret come back when it closes.
+    const bool caretWas = caretShown_;
+    const QPoint caret = caretCell_;
+    const SView view = view_;
+    SaveScreen();
+    HideCaret();
+    int width = 20;
+    for (const std::string& l : lines)
+        width = std::max(width, static_cast<int>(l.size()) + 2);
+    width = std::min(width, kCols - 4);
+    const int height = std::max(1, std::min(static_cast<int>(lines.size()), kRows - 4));
+    const int left = (kCols - width) / 2, top = (kRows - height) / 2;
+    const int right = left + width - 1, bottom = top + height - 1;
+    for (int r = top; r <= bottom; ++r)
+        for (int c = left; c <= right; ++c)
+            PutCell(c, r, ' ', 0);
+    const std::string noTitle; // a plain frame, not a document window's
+    DrawFrame(left, top, right, bottom, &noTitle);
+    for (int i = 0; i < height; ++i) {
+        std::string l =
+            lines[static_cast<std::size_t>(i)].substr(0, static_cast<std::size_t>(width));
+        PutStringAbs(left + (width - static_cast<int>(l.size())) / 2, top + i, l, 0);
+    }
+    if (IsWindow()) UpdateWindow();
+    const std::weak_ptr<int> token = token_;
+    WaitKey();
+    if (token.expired()) return;
+    RestoreScreen();
+    view_ = view;
+    caretShown_ = caretWas;
+    caretCell_ = caretWas ? caret : QPoint(-1, -1);
 }
 
 // ---------------------------------------------------------------- menus
@@ -465,8 +544,8 @@ bool CTerminalDlg::MenuKeyHandling(std::uint32_t k) {
         }
         if (k == key::kEnter) k = key::F(s + 1);
     }
-    if (IsFunctionKey(k, 12)) {
-        const int f = static_cast<int>((k - key::kF1) / 256);
+    if (key::FunctionKeyNumber(k, 12) != 0) {
+        const int f = key::FunctionKeyNumber(k) - 1;
         if (f < n) {
             OpenTitle(f);
             return true;
@@ -501,8 +580,8 @@ void CTerminalDlg::OpenTitle(int f) {
             } else if (k == key::kLeft || k == key::kRight) {
                 selectedTitle_ = f;
                 MenuKeyHandling(k);
-            } else if (IsFunctionKey(k, 10)) {
-                const int g = static_cast<int>((k - key::kF1) / 256);
+            } else if (key::FunctionKeyNumber(k, 10) != 0) {
+                const int g = key::FunctionKeyNumber(k) - 1;
                 if (g < menu_.GetItemCount()) next = g;
             }
             openTitle_ = -1;
@@ -577,7 +656,7 @@ std::uint32_t CTerminalDlg::RunPulldown(int x, int y, const std::string& caption
             closing = key::kEnter;
             break;
         } else if (k == key::kLeft || k == key::kRight || k == key::kEsc || k == 0 ||
-                   IsFunctionKey(k, 10)) {
+                   key::FunctionKeyNumber(k, 10) != 0) {
             closing = k;
             break;
         } else if (k < 256 &&
@@ -631,7 +710,7 @@ void CTerminalDlg::LoadTemplateFile(CTemplateDlg& dlg, int xo, int yo) {
         dlg.controls.push_back(CreateTemplateControl(line, static_cast<int>(dlg.controls.size())));
     for (const std::string& bad : file.badLines)
         Services().Box().Show(QStringLiteral("Error in template file - ") + dlg.fileName +
-                              QLatin1Char('\n') + QString::fromLatin1(bad.c_str()));
+                              QLatin1Char('\n') + cp437::ToQString(bad));
 }
 
 unsigned CTerminalDlg::RunTemplateDialog(unsigned templateId, void* data, int xo, int yo) {

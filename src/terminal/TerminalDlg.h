@@ -5,10 +5,12 @@
 // cell), the view, the saved-screen stack, the menu bar with its pull-downs, the template
 // dialog runner and a two-document text editor. The grid is plain data that lives with the
 // object; the window only paints it. Modal waits (WaitKey, PauseSeconds, pull-downs, template
-// dialogs) step the application's pump, so every equipment timer keeps firing inside them,
-// and end when the terminal's window goes away. The base runs no timers of its own.
+// dialogs) step the application's pump, so every equipment timer keeps firing inside them.
+// The waits for a key end when the terminal's window goes away; a pause belongs to the object
+// and runs its full time while another set is shown. The base runs no timers of its own.
 
 #include "framework/EquipmentDlg.h"
+#include "framework/KeyCode.h"
 #include "framework/TemplateDlg.h"
 #include "framework/TemplateMenu.h"
 
@@ -18,22 +20,11 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace torvan {
-
-// Key codes: a special key is its virtual key x 256, a typed character its character code.
-namespace key {
-constexpr std::uint32_t kLeft = 9472, kRight = 9984, kUp = 9728, kDown = 10240, kEnter = 3328,
-                        kEsc = 6912, kBackspace = 2048, kDelete = 11776, kShift = 4096,
-                        kHome = 9216, kEnd = 8960, kPageUp = 26880, kPageDown = 25344, kTab = 2304,
-                        kAlt = 4608, kInsert = 11520, kF1 = 28672, kF12 = 31488;
-constexpr std::uint32_t kShiftReleased = 2147487744u;
-constexpr std::uint32_t F(int n) {
-    return kF1 + 256u * static_cast<std::uint32_t>(n - 1);
-}
-} // namespace key
 
 // The virtual keys the terminal translates, and their key codes.
 struct STerminalKey {
@@ -157,10 +148,30 @@ public:
     bool TemplateDialogOpen() const { return templateOpen_; }
 
     // ---- modal waits ----
+    // The next key code, or 0 when the window goes away (or no key will come).
     std::uint32_t WaitKey();
+    // Pumps for n seconds; ends early only when the terminal object is destroyed or the
+    // program quits, not when its window goes away.
     void PauseSeconds(int seconds);
-    unsigned ShowMessage3(const std::string& a, const std::string& b, const std::string& c);
     bool WindowAlive() const { return alive_; }
+
+    // ---- the base dialogs, typed ----
+    // "MBYesNo2.dlg": three message lines, Yes (kTemplateOk) or No (kTemplateCancel).
+    unsigned ShowMessage3(const std::string& a, const std::string& b, const std::string& c);
+    // "MBYesNo1.dlg": one message line centred in the box, the box at (x, y) (-1 keeps the
+    // file's place). Yes (kTemplateOk), No (kTemplateCancel) or 0 when the window went away.
+    unsigned AskYesNo(const std::string& text, int x = -1, int y = -1);
+    // "opentext.dlg" over the files a pattern names under filepath (empty: the terminal's own
+    // pattern); the chosen file name, or none when cancelled or the list was empty.
+    std::optional<std::string> ChooseFile(const QString& pattern = QString());
+    // "FileSave.dlg" showing the current name; the name entered (the current one when the
+    // field was left empty), or none when cancelled. Names that would leave the message
+    // directory are refused inside the dialog.
+    std::optional<std::string> AskFileName(const std::string& current);
+    // "Gotoline.dlg": the number entered (0 without digits), or none when cancelled.
+    std::optional<int> AskLineNumber();
+    // A box drawn over the screen with the lines centred in it; any key closes it.
+    void ShowTerminalMessage(const std::vector<std::string>& lines);
 
     // ---- editor ----
     void EditorKeyHandling(std::uint32_t keyCode);
@@ -178,6 +189,9 @@ public:
     QString MessageDirectory() const;
     // Whether a name typed for a message file stays inside the message directory.
     static bool IsSafeFileName(const std::string& name);
+    // Whether a message file may be opened or saved under this name: a safe name that does not
+    // resolve (through a symbolic link) to a place outside the message directory.
+    bool IsAllowedMessageFile(const std::string& name) const;
     // File-list lines of the files a pattern such as "\nbdp\*.MCR" names under filepath (and
     // the names they stand for); an empty pattern is the terminal's own file-list pattern.
     std::vector<std::string> FileListLines(std::vector<std::string>* names,
@@ -218,6 +232,10 @@ protected:
 
     // Runs the commands the base answers.
     bool BaseCommand(unsigned command);
+
+    // The standard key order every terminal's OnTerminalKey follows: the menu first, then F12
+    // opens help and goes on, then the hot keys, then the editor when a document is current.
+    void StandardKeyHandling(std::uint32_t keyCode);
 
 private:
     static int Index(int col, int row) { return row * kCols + col; }

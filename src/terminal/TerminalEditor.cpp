@@ -1,6 +1,7 @@
 // The terminal's two-document editor, its file commands and the base template dialogs.
 
 #include "platform/Paths.h"
+#include "terminal/Cp437.h"
 #include "terminal/DocumentFile.h"
 #include "terminal/TerminalDlg.h"
 
@@ -22,13 +23,6 @@ constexpr qint64 kMaxDocumentFile = 4 * 1024 * 1024;
 bool IsTypable(std::uint32_t k) {
     return k < 256 && k != 0 &&
            (std::isprint(static_cast<int>(k)) || std::isspace(static_cast<int>(k)) || k >= 128);
-}
-
-std::string Latin(const QString& s) {
-    std::string out;
-    for (QChar c : s)
-        out += c.unicode() < 256 ? static_cast<char>(c.unicode()) : '?';
-    return out;
 }
 
 } // namespace
@@ -556,16 +550,26 @@ bool CTerminalDlg::IsSafeFileName(const std::string& name) {
     return name.find('\0') == std::string::npos && name.find(':') == std::string::npos;
 }
 
-bool CTerminalDlg::LoadDocument(const QString& fileName, int slot) {
-    const std::string name = Latin(fileName);
+bool CTerminalDlg::IsAllowedMessageFile(const std::string& name) const {
     if (!IsSafeFileName(name)) return false;
-    QFile file(QDir(MessageDirectory()).filePath(fileName));
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    file.close();
+    // The name itself stays in the directory; a symbolic link in its place must lead to a
+    // file in the directory too (a link that leads nowhere is refused as well, since a save
+    // would create its target wherever it points).
+    const QFileInfo info(QDir(MessageDirectory()).filePath(cp437::ToQString(name)));
+    if (!info.isSymLink()) return true;
+    const QString target = info.canonicalFilePath();
+    const QString dir = QFileInfo(MessageDirectory()).canonicalFilePath();
+    return !target.isEmpty() && !dir.isEmpty() && QFileInfo(target).absolutePath() == dir;
+}
+
+bool CTerminalDlg::LoadDocument(const QString& fileName, int slot) {
+    const std::string name = cp437::ToBytes(fileName);
+    if (!IsAllowedMessageFile(name)) return false;
+    // Read through the bounded reader only: it refuses a FIFO or a device before opening it.
+    const QString path = QDir(MessageDirectory()).filePath(fileName);
+    if (!IsRegularFile(path)) return false;
     SDocumentText text;
-    if (!ParseDocument(ReadFileBounded(file.fileName(), kMaxDocumentFile), text)) return false;
-    if (text.truncated && text.lines.size() >= static_cast<std::size_t>(kMaxDocumentLines))
-        Services().Beeper().Beep(); // the first 500 lines are kept
+    if (!ParseDocument(ReadFileBounded(path, kMaxDocumentFile), text)) return false;
     ResetDocument(slot);
     SDocument& d = Document(slot);
     d.lines = std::move(text.lines);
@@ -578,12 +582,12 @@ bool CTerminalDlg::LoadDocument(const QString& fileName, int slot) {
 bool CTerminalDlg::SaveDocument(const QString& fullPathIn) {
     SDocument* d = Doc();
     if (!d) return false;
-    const QString dir = MessageDirectory();
     QString path = fullPathIn;
     if (path.isEmpty()) {
-        if (!IsSafeFileName(d->name)) return false;
+        if (!IsAllowedMessageFile(d->name)) return false;
+        const QString dir = MessageDirectory();
         QDir().mkpath(dir); // the message directory is made on the first save
-        path = QDir(dir).filePath(QString::fromLatin1(d->name.c_str()));
+        path = QDir(dir).filePath(cp437::ToQString(d->name));
     }
     return SaveFileAtomically(path, SerializeDocument(d->lines, d->breaks));
 }
@@ -602,7 +606,7 @@ std::vector<std::string> CTerminalDlg::FileListLines(std::vector<std::string>* n
     const QFileInfoList files =
         dir.entryInfoList(QStringList{filter}, QDir::Files | QDir::Hidden, QDir::Name);
     for (const QFileInfo& info : files) {
-        const std::string name = Latin(info.fileName());
+        const std::string name = cp437::ToBytes(info.fileName());
         const QDateTime t = info.lastModified();
         char line[128];
         std::snprintf(line, sizeof line, "%-12s       %5ld   %8s %8s", name.c_str(),
@@ -620,14 +624,19 @@ std::vector<std::string> CTerminalDlg::FileListLines(std::vector<std::string>* n
 bool CTerminalDlg::CommandSave() {
     SDocument* d = Doc();
     if (!d) return false;
-    std::string name = d->name;
+    const std::optional<std::string> name = AskFileName(d->name);
     bool saved = false;
-    if (RunTemplateDialog(tpl::kFileSave, &name) == kTemplateOk && IsSafeFileName(name)) {
-        d = Doc();
-        if (d) {
-            d->name = name;
+    if (name && IsAllowedMessageFile(*name) && (d = Doc()) != nullptr) {
+        // The document takes the new name only once it is written under it.
+        const std::string old = d->name;
+        d->name = *name;
+        saved = SaveDocument(QString());
+        if (saved) {
             DrawFrame(d->left, d->top, d->right, d->bottom, nullptr);
-            saved = SaveDocument(QString());
+        } else {
+            d->name = old;
+            Services().Beeper().Beep();
+            ShowTerminalMessage({"Cannot save file", *name});
         }
     }
     DrawStatusArea();
@@ -668,12 +677,12 @@ bool CTerminalDlg::CommandNew() {
 }
 
 bool CTerminalDlg::CommandOpen(unsigned command) {
-    std::string buffer = Latin(pattern_);
-    if (RunTemplateDialog(tpl::kOpenText, &buffer) != kTemplateOk || buffer.empty()) return false;
+    const std::optional<std::string> chosen = ChooseFile();
+    if (!chosen) return false;
     if (command == cmd::kFileList) return true;
-    const QString name = QString::fromLatin1(buffer.c_str());
+    const QString name = cp437::ToQString(*chosen);
     if (command == cmd::kDeleteFile) {
-        if (IsSafeFileName(buffer)) QFile::remove(QDir(MessageDirectory()).filePath(name));
+        if (IsSafeFileName(*chosen)) QFile::remove(QDir(MessageDirectory()).filePath(name));
         return true;
     }
     int target = 0;
@@ -685,7 +694,11 @@ bool CTerminalDlg::CommandOpen(unsigned command) {
         target = current_ != 0 ? current_ : 1;
         if (current_ != 0 && !CommandClose()) return false;
     }
-    if (!LoadDocument(name, target)) ResetDocument(target);
+    if (!LoadDocument(name, target)) {
+        // As for a file that cannot be read: the slot stays empty and not open.
+        ResetDocument(target);
+        Services().Beeper().Beep();
+    }
     ActivateDocument(target);
     return true;
 }
@@ -741,8 +754,8 @@ bool CTerminalDlg::BaseCommand(unsigned command) {
         return true;
     }
     case cmd::kGotoLine: {
-        int number = 0;
-        if (RunTemplateDialog(tpl::kGotoLine, &number) == kTemplateOk && Doc()) GotoLine(number);
+        const std::optional<int> number = AskLineNumber();
+        if (number && Doc()) GotoLine(*number);
         return true;
     }
     case cmd::kSelectAll: {
@@ -798,7 +811,7 @@ int CTerminalDlg::OnTemplateDialog(unsigned id, int phase, std::uint32_t k, CTem
         if (phase == 1 && k == key::kEnter && dlg.ownerData) {
             if (auto* edit = dlg.ControlAs<CTemplateEdit>(0); edit && !edit->text.empty()) {
                 // A name that would leave the message directory is refused here.
-                if (!IsSafeFileName(edit->text)) return 0;
+                if (!IsAllowedMessageFile(edit->text)) return 0;
                 *static_cast<std::string*>(dlg.ownerData) = edit->text;
             }
         }
@@ -807,9 +820,8 @@ int CTerminalDlg::OnTemplateDialog(unsigned id, int phase, std::uint32_t k, CTem
         if (phase == 0) {
             fileListNames_.clear();
             const QString pattern =
-                dlg.ownerData
-                    ? QString::fromLatin1(static_cast<const std::string*>(dlg.ownerData)->c_str())
-                    : QString();
+                dlg.ownerData ? cp437::ToQString(*static_cast<const std::string*>(dlg.ownerData))
+                              : QString();
             if (auto* list = dlg.ControlAs<CTemplateList>(0))
                 for (const std::string& line : FileListLines(&fileListNames_, pattern))
                     list->AddString(line);

@@ -45,50 +45,59 @@ TEST(DocumentFile, RoundTripKeepsTextAndBreaks) {
     ASSERT_TRUE(ParseDocument(SerializeDocument(lines, breaks), doc));
     EXPECT_EQ(doc.lines, lines);
     EXPECT_EQ(doc.breaks, breaks);
-    EXPECT_FALSE(doc.truncated);
 }
 
-TEST(DocumentFile, HostileCountsAndLengthsAreBounded) {
-    SDocumentText doc;
-    EXPECT_FALSE(ParseDocument(QByteArray("\x01\x00", 2), doc));
+QByteArray Line(const char* text, std::uint32_t flag) {
+    QByteArray b;
+    AppendArchiveString(b, text);
+    return b + U32(flag);
+}
+
+// A file that is not one whole document is refused whole: no shorter document is opened under
+// its name (and later saved over it).
+TEST(DocumentFile, OnlyAWholeDocumentIsRead) {
     struct Case {
         const char* name;
         QByteArray bytes;
-        std::size_t lines;
+        bool whole;
     } cases[] = {
-        {"count 0", U32(0), 1},
-        {"negative count", U32(0x80000000u), 1},
-        {"huge count, one line",
-         U32(0x7fffffff) +
-             QByteArray("\x01"
-                        "a",
-                        2) +
-             U32(1),
-         1},
-        {"length past the end", U32(1) + QByteArray("\xff\xff\xff\xff\xff\xff\x7f", 7), 1},
-        {"wide string marker", U32(1) + QByteArray("\xff\xfe\xff\x01", 4), 1},
+        {"one line", U32(1) + Line("a", 1), true},
+        {"count 0", U32(0), true},
+        {"empty file", QByteArray(), false},
+        {"count cut short", QByteArray("\x01\x00", 2), false},
+        {"negative count", U32(0x80000000u) + Line("a", 1), false},
+        {"huge count, one line", U32(0x7fffffff) + Line("a", 1), false},
+        {"count beyond the lines there", U32(3) + Line("a", 1) + Line("b", 1), false},
+        {"length past the end", U32(1) + QByteArray("\xff\xff\xff\xff\xff\xff\x7f", 7), false},
+        {"wide string marker", U32(1) + QByteArray("\xff\xfe\xff\x01", 4), false},
         {"flag missing",
-         U32(2) +
-             QByteArray("\x01"
-                        "a",
-                        2) +
-             U32(1) +
+         U32(2) + Line("a", 1) +
              QByteArray("\x01"
                         "b",
                         2),
-         1},
+         false},
+        {"flag neither 0 nor 1", U32(1) + Line("a", 7), false},
+        {"bytes after the last line", U32(1) + Line("a", 1) + QByteArray("junk"), false},
+        {"foreign file", QByteArray("%PDF-1.4 some other file of the same size...."), false},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(ParseDocument(c.bytes, doc)) << c.name;
-        EXPECT_EQ(doc.lines.size(), c.lines) << c.name;
-        EXPECT_EQ(doc.lines.size(), doc.breaks.size()) << c.name;
+        SDocumentText doc;
+        doc.lines = {"before"};
+        EXPECT_EQ(ParseDocument(c.bytes, doc), c.whole) << c.name;
+        if (c.whole) {
+            EXPECT_EQ(doc.lines.size(), 1u) << c.name;
+            EXPECT_EQ(doc.breaks.size(), 1u) << c.name;
+        } else {
+            EXPECT_EQ(doc.lines, std::vector<std::string>{"before"}) << c.name; // untouched
+        }
     }
-    EXPECT_EQ(ParseDocument(cases[2].bytes, doc) ? doc.lines[0] : "", "a");
-    // more than the limit: the first 500 lines are kept
-    std::vector<std::string> many(600, "l");
-    ASSERT_TRUE(ParseDocument(SerializeDocument(many, std::vector<int>(600, 1)), doc));
+    // the editor's line limit is the file's: 500 lines read, 501 refused
+    SDocumentText doc;
+    EXPECT_TRUE(ParseDocument(
+        SerializeDocument(std::vector<std::string>(500, "l"), std::vector<int>(500, 1)), doc));
     EXPECT_EQ(doc.lines.size(), 500u);
-    EXPECT_TRUE(doc.truncated);
+    EXPECT_FALSE(ParseDocument(
+        SerializeDocument(std::vector<std::string>(501, "l"), std::vector<int>(501, 1)), doc));
 }
 
 } // namespace

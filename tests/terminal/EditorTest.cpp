@@ -242,16 +242,14 @@ TEST_F(EditorTest, FileListLineFormat) {
     std::vector<std::string> names;
     term->FileListLines(&names, QStringLiteral("\\testterm\\*.MCR"));
     EXPECT_EQ(names, (std::vector<std::string>{"keys.mcr"}));
-    std::string pattern = "\\testterm\\*.MCR";
     int rows = -1;
     term->handler = [&](unsigned id, int phase, std::uint32_t, CTemplateDlg& dlg) {
         if (id == tpl::kOpenText && phase == 2) rows = dlg.ControlAs<CTemplateList>(0)->GetCount();
         return -1;
     };
     Queue({key::kEnter});
-    EXPECT_EQ(term->RunTemplateDialog(tpl::kOpenText, &pattern), kTemplateOk);
+    EXPECT_EQ(term->ChooseFile(QStringLiteral("\\testterm\\*.MCR")), "keys.mcr");
     EXPECT_EQ(rows, 1);
-    EXPECT_EQ(pattern, "keys.mcr");
 }
 
 TEST_F(EditorTest, CloseAsksToSaveAndCancellingKeepsTheDocument) {

@@ -116,6 +116,17 @@ TEST_F(TerminalTest, AltFlagFollowsEachEventAndHotKeysPostCommands) {
     QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
     term->DeliverKeyRelease(altUp);
     EXPECT_FALSE(term->AltHeld());
+    // The key-code path (driver, tests) has Alt released too, delivered as on the Qt path:
+    // it clears the flag and reaches no handler.
+    term->keys.clear();
+    Key(key::kAlt);
+    EXPECT_TRUE(term->AltHeld());
+    Key(key::kAltReleased);
+    EXPECT_FALSE(term->AltHeld());
+    EXPECT_EQ(term->keys, std::vector<std::uint32_t>{key::kAlt});
+    Key('s');
+    EXPECT_EQ(term->commands.size(), 1u); // no hot key: typed
+    EXPECT_EQ(Doc().lines[0], "ns");
 }
 
 TEST_F(TerminalTest, RenderingShowsAttributesAndTheCaret) {
@@ -152,18 +163,41 @@ TEST_F(TerminalTest, DumpShowsRowsAsUnicodeAndAttributeDigits) {
     EXPECT_TRUE(term->DumpScreen(true)[3].startsWith(QStringLiteral("120")));
 }
 
-TEST_F(TerminalTest, WaitsRunInVirtualTimeAndEndWithTheWindow) {
-    const auto start = app->Fakes().FakeClock().Now();
+TEST_F(TerminalTest, WaitForAKeyEndsWithTheWindowAPauseDoesNot) {
+    auto now = [this] { return app->Fakes().FakeClock().Now(); };
+    const auto start = now();
     term->PauseSeconds(3);
-    EXPECT_EQ(app->Fakes().FakeClock().Now() - start, 3);
+    EXPECT_EQ(now() - start, 3);
     Queue({'k'});
     EXPECT_EQ(term->WaitKey(), static_cast<std::uint32_t>('k'));
     EXPECT_EQ(term->WaitKey(), 0u); // the script is over
-    app->Pump().Queue([this] { app->App().ShowEquipment(9); });
-    EXPECT_EQ(term->WaitKey(), 0u);
+    // Another set shown in the middle of a pause: the pause runs its full time.
+    app->Pump().Post([this] { app->App().ShowEquipment(9); });
+    term->PauseSeconds(8);
+    EXPECT_EQ(now() - start, 3 + 8);
     EXPECT_FALSE(term->WindowAlive());
-    term->PauseSeconds(100); // returns at once
-    EXPECT_EQ(app->Fakes().FakeClock().Now() - start, 3);
+    // ... and so does a pause that starts with the window gone, while a wait for a key ends
+    term->PauseSeconds(2);
+    EXPECT_EQ(now() - start, 3 + 8 + 2);
+    Queue({'k'});
+    EXPECT_EQ(term->WaitKey(), 0u);
+    app->Pump().ClearScript();
+    // the window shown again: waits for a key work again
+    app->App().ShowEquipment(kTestTerminalId);
+    Queue({'x'});
+    EXPECT_EQ(term->WaitKey(), static_cast<std::uint32_t>('x'));
+}
+
+TEST_F(TerminalTest, APauseEndsWhenTheTerminalObjectGoes) {
+    // The pause runs inside the pump; the object deleted by a nested step (shut-down) ends it
+    // without the loop touching the object again.
+    auto other = std::make_unique<CTestTerminalDlg>(kTestTerminalId);
+    CTestTerminalDlg* raw = other.get();
+    app->Pump().Post([&] { other.reset(); });
+    const auto start = app->Fakes().FakeClock().Now();
+    raw->PauseSeconds(60);
+    EXPECT_EQ(other, nullptr);
+    EXPECT_LT(app->Fakes().FakeClock().Now() - start, 60);
 }
 
 TEST_F(TerminalTest, ThreeLineMessageAnswersYesOrNoByFocus) {

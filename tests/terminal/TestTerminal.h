@@ -30,9 +30,7 @@ public:
     }
     void OnTerminalKey(std::uint32_t k) override {
         keys.push_back(k);
-        if (MenuKeyHandling(k)) return;
-        if (k == key::kF12) ShowHelp();
-        if (!HotKeyHandling(k) && CurrentDocument() != 0) EditorKeyHandling(k);
+        StandardKeyHandling(k);
     }
     void DrawStatusArea() override { ++statusDraws; }
     bool OnCommand(unsigned c) override {

@@ -21,10 +21,21 @@ QString JoinPath(const QString& base, const QString& relative) {
 }
 
 bool SaveFileAtomically(const QString& path, const QByteArray& data) {
-    // QSaveFile writes a temporary file beside the target and renames it on commit.
+    // QSaveFile writes a temporary file beside the target and renames it on commit. The writes
+    // are unbuffered: a buffered write that the disk cuts short at commit time (a full disk)
+    // would still be committed, replacing the old file with a truncated one.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(data) != data.size()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+    qint64 done = 0;
+    while (done < data.size()) {
+        const qint64 n = file.write(data.constData() + done, data.size() - done);
+        if (n <= 0) {
+            file.cancelWriting();
+            return false;
+        }
+        done += n;
+    }
+    if (file.error() != QFileDevice::NoError) {
         file.cancelWriting();
         return false;
     }

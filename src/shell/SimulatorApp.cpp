@@ -204,7 +204,7 @@ void CSimulatorApp::Shutdown() {
     services_->Pump().StopTicker();
     // A console that was closed (EXIT, its close box, or from outside) ends the session: its
     // activity log is kept in a file, so that a misclick on EXIT loses nothing.
-    if (console_ && console_->Result() != 0 && !log_.empty()) WriteSessionLog();
+    if (console_ && console_->Result() != 0) WriteSessionLog();
     if (shown_) shown_->DestroyWindow();
     shown_ = nullptr;
     shownId_ = 0;

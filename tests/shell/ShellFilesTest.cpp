@@ -1,0 +1,420 @@
+// The shell's files under hostile conditions: the ITU table, the profile store, the
+// installation tree, the session log and the Logs window's CSV export.
+
+#include "shell/HostileFiles.h"
+#include "support/TestApp.h"
+
+#include "app/Driver.h"
+#include "platform/Paths.h"
+#include "shell/ConsoleDlg.h"
+#include "shell/ItuTable.h"
+#include "shell/LogsDlg.h"
+#include "shell/OwnShipDlg.h"
+
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace torvan;
+using namespace torvan::test;
+
+namespace {
+
+QByteArray ItuBytes(std::initializer_list<std::array<qint32, 3>> rows) {
+    QByteArray b;
+    for (const auto& r : rows)
+        for (qint32 v : r) {
+            char le[4];
+            qToLittleEndian(v, le);
+            b.append(le, 4);
+        }
+    return b;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Points the user's data folder (where session logs go) at a folder of the test.
+struct SDataHome {
+    QTemporaryDir dir;
+    QByteArray old = qgetenv("XDG_DATA_HOME");
+    SDataHome() { qputenv("XDG_DATA_HOME", dir.path().toLocal8Bit()); }
+    ~SDataHome() {
+        if (old.isEmpty())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", old);
+    }
+};
+
+} // namespace
+
+TEST(HostileFiles, ItuTableReaderTreatsAnythingButARegularFileAsMissing) {
+    QTemporaryDir dir;
+    const QString table = dir.filePath("table.dat");
+    ASSERT_TRUE(SaveFileAtomically(table, ItuBytes({{401, 41250, 43570}, {402, 41280, 43600}})));
+    ASSERT_TRUE(MakeFifo(dir.filePath("fifo")));
+    struct Row {
+        const char* name;
+        std::function<void(const QString&)> make;
+        std::size_t records; // without the terminator
+    } rows[] = {
+        {"missing", [](const QString&) {}, 0},
+        {"FIFO (must not block)", [](const QString& p) { MakeFifo(p); }, 0},
+        {"directory", [](const QString& p) { MakeDirectory(p); }, 0},
+        {"symbolic link to a table", [&](const QString& p) { QFile::link(table, p); }, 2},
+        {"symbolic link to a FIFO", [&](const QString& p) { QFile::link(dir.filePath("fifo"), p); },
+         0},
+        {"cut short inside the first record",
+         [](const QString& p) { SaveFileAtomically(p, QByteArray(11, '\x01')); }, 0},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        const QString path = dir.filePath(QStringLiteral("ITU%1.dat").arg(n++));
+        row.make(path);
+        const auto records = LoadItuTable(path);
+        ASSERT_FALSE(records.empty()) << row.name;
+        EXPECT_EQ(records.size() - 1, row.records) << row.name;
+        EXPECT_EQ(records.back().channel, -1) << row.name;
+    }
+}
+
+TEST(ItuIndex, AnswersAsTheScanFromTheFirstRecord) {
+    // The lookups as the description states them: a scan up to the terminator.
+    auto find = [](const std::vector<SItuRecord>& t, SItuTriple& x, int mode) {
+        for (const SItuRecord& r : t) {
+            if (r.channel == -1) break;
+            const bool match = mode == 0   ? r.channel == x.channel
+                               : mode == 1 ? r.receive == x.receive
+                               : mode == 2 ? r.transmit == x.transmit
+                               : mode == 3 ? r.receive == x.receive && r.transmit == x.transmit
+                                           : false;
+            if (!match) continue;
+            if (mode == 0) {
+                x.receive = r.receive;
+                x.transmit = r.transmit;
+            } else {
+                x.channel = r.channel;
+            }
+            return 1;
+        }
+        return 0;
+    };
+    auto frequencies = [](const std::vector<SItuRecord>& t, std::int32_t ch, std::int32_t& rx,
+                          std::int32_t& tx) {
+        for (const SItuRecord& r : t) {
+            if (r.channel == -1) break;
+            if (r.channel == ch) {
+                rx = r.receive;
+                tx = r.transmit;
+            }
+        }
+    };
+    std::mt19937 rng(7);
+    // Small value ranges, so that channels and frequencies repeat; a channel -1 in the middle
+    // ends what the lookups see.
+    std::uniform_int_distribution<int> small(-2, 12);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<SItuRecord> records;
+        for (int i = 0; i < 60; ++i)
+            records.push_back({small(rng), small(rng) - 3, small(rng) + 7});
+        CItuTable table;
+        table.Assign(records);
+        const std::vector<SItuRecord>& all = table.Records();
+        for (int probe = 0; probe < 200; ++probe) {
+            const int mode = probe % 5;
+            SItuTriple a{small(rng), small(rng) + 7, small(rng) - 3}, b = a;
+            ASSERT_EQ(table.Find(a, mode), find(all, b, mode)) << round << " " << probe;
+            ASSERT_EQ(a.channel, b.channel);
+            ASSERT_EQ(a.receive, b.receive);
+            ASSERT_EQ(a.transmit, b.transmit);
+            std::int32_t rx1 = 99, tx1 = 98, rx2 = 99, tx2 = 98;
+            const int ch = small(rng);
+            table.GetFrequencies(ch, rx1, tx1);
+            frequencies(all, ch, rx2, tx2);
+            ASSERT_EQ(rx1, rx2) << round << " channel " << ch;
+            ASSERT_EQ(tx1, tx2) << round << " channel " << ch;
+        }
+    }
+}
+
+TEST(HostileFiles, ProfileNumbersOutsideTheirRangeLoadAsDefaults) {
+    struct Row {
+        const char* key;
+        QVariant stored;
+        std::function<std::int64_t(const SOwnShipRecord&)> field;
+        std::int64_t expected;
+    } rows[] = {
+        {"MMSINo", 1234567890LL, [](auto& r) { return r.MMSINo; }, 232136000},
+        {"MMSINo", 999999999, [](auto& r) { return r.MMSINo; }, 999999999},
+        {"LatDeg", -5, [](auto& r) { return r.LatDeg; }, 90},
+        {"LatDeg", 0, [](auto& r) { return r.LatDeg; }, 0},
+        {"Speed", -1, [](auto& r) { return r.Speed; }, 25},
+        {"Gyro", 4294967296LL, [](auto& r) { return r.Gyro; }, 220},
+        {"GroupNo", -2147483649LL, [](auto& r) { return r.GroupNo; }, 222222},
+        {"GroupNo", "many", [](auto& r) { return r.GroupNo; }, 222222},
+        {"Phone", 1111110, [](auto& r) { return r.Phone; }, 1115143},
+        {"Sat-CNo", 999999999, [](auto& r) { return r.SatCNo; }, 999999999},
+    };
+    for (const Row& row : rows) {
+        CTestApp reread(false);
+        reread.Fakes().Profile().WriteString("Ship-Details", row.key, row.stored.toString());
+        reread.Start();
+        EXPECT_EQ(row.field(reread.App().OwnShip()), row.expected)
+            << row.key << " = " << row.stored.toString().toStdString();
+    }
+}
+
+TEST(HostileFiles, AFailedProfileSaveIsReportedAndTheFormKeepsItsEntries) {
+    struct Row {
+        const char* name;
+        // Makes the store unwritable; returns false when this machine cannot make the case.
+        std::function<bool(const QString& file)> spoil;
+        bool oldFileKept;
+    } rows[] = {
+        {"store replaced by a directory",
+         [](const QString& f) { return QFile::remove(f) && MakeDirectory(f); }, false},
+        {"read-only folder",
+         [](const QString& f) {
+             if (PermissionsIgnored()) return false;
+             return QFile::setPermissions(QFileInfo(f).path(),
+                                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+         },
+         true},
+        {"full disk", [](const QString&) { return true; }, true},
+    };
+    for (const Row& row : rows) {
+        CTestApp t;
+        CFakeProfile& store = t.Fakes().FakeProfile();
+        t.App().SaveShipDetails(); // the store exists with the defaults
+        const QString file = store.FilePath();
+        const QByteArray before = ReadAll(file);
+        ASSERT_FALSE(before.isEmpty()) << row.name;
+        if (!row.spoil(file)) {
+            std::printf("[ skipped ] %s: cannot be made on this machine\n", row.name);
+            continue;
+        }
+        t.App().ShowEquipment(18);
+        t.App().OwnShipDlg().SetFieldText(1001, "ALBATROSS");
+        {
+            std::unique_ptr<CFullDisk> full;
+            if (std::string(row.name) == "full disk") full = std::make_unique<CFullDisk>(16);
+            t.App().OwnShipDlg().OnSave();
+        }
+        ASSERT_EQ(t.Fakes().FakeBox().texts.size(), 1) << row.name;
+        EXPECT_TRUE(t.Fakes().FakeBox().texts[0].startsWith(
+            "The own vessel parameters could not be saved to " + file))
+            << row.name << ": " << t.Fakes().FakeBox().texts[0].toStdString();
+        EXPECT_EQ(t.App().ShownIdentifier(), 18) << row.name;
+        EXPECT_EQ(t.App().OwnShipDlg().FieldText(1001), "ALBATROSS") << row.name;
+        if (row.oldFileKept) EXPECT_EQ(ReadAll(file), before) << row.name;
+        QFile::setPermissions(QFileInfo(file).path(), QFileDevice::ReadOwner |
+                                                          QFileDevice::WriteOwner |
+                                                          QFileDevice::ExeOwner);
+    }
+}
+
+TEST(InstallationTree, EveryNeededFileMustBeARegularFile) {
+    QTemporaryDir dir;
+    const QStringList needed = MissingTreeFiles(dir.path());
+    EXPECT_EQ(needed.size(), 8);
+    EXPECT_TRUE(needed.contains("Bmp/Toolbar.bmp"));
+    EXPECT_TRUE(needed.contains("data/ITU.dat"));
+    EXPECT_TRUE(MissingTreeFiles(TreePath()).isEmpty())
+        << MissingTreeFiles(TreePath()).join(' ').toStdString();
+    for (const QString& f : needed) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(dir.filePath(f)).path()));
+        ASSERT_TRUE(SaveFileAtomically(dir.filePath(f), "x"));
+    }
+    EXPECT_TRUE(MissingTreeFiles(dir.path()).isEmpty());
+    QFile::remove(dir.filePath("fonts/d10e.ttf"));
+    MakeFifo(dir.filePath("fonts/d10e.ttf"));
+    QFile::remove(dir.filePath("snd/2182.snd"));
+    MakeDirectory(dir.filePath("snd/2182.snd"));
+    EXPECT_EQ(MissingTreeFiles(dir.path()), QStringList({"fonts/d10e.ttf", "snd/2182.snd"}));
+    const QString message = MissingTreeMessage(dir.path(), MissingTreeFiles(dir.path()));
+    EXPECT_TRUE(message.contains("Looked in: " + QDir(dir.path()).absolutePath()));
+    EXPECT_TRUE(message.contains("Missing: fonts/d10e.ttf, snd/2182.snd"));
+}
+
+TEST(InstallationTree, TheProgramStartedFromAnEmptyFolderSaysWhyAndEnds) {
+    QTemporaryDir empty, home;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("XDG_RUNTIME_DIR", home.path());
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(empty.path());
+    program.start(QStringLiteral(TORVAN_PROGRAM), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const bool ended = program.waitForFinished(15000);
+    if (!ended) program.kill();
+    ASSERT_TRUE(ended) << "the program waited instead of ending";
+    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_NE(program.exitCode(), 0);
+    EXPECT_TRUE(err.contains("Looked in: " + QDir(empty.path()).absolutePath()))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains("Missing: Bmp/Toolbar.bmp")) << err.toStdString();
+}
+
+TEST(SessionLog, ClosingTheConsoleWritesTheLogAsCsv) {
+    SDataHome data;
+    QString written;
+    {
+        CTestApp t;
+        t.Fakes().FakeClock().Set(QDateTime(QDate(2026, 6, 1), QTime(8, 30, 5)));
+        t.App().AddLogEntry(9, "NAVTEX switched on");
+        t.App().AddLogEntry(4, "Channel 401, then \"SCAN\"");
+        t.App().AddLogEntry(16, "line one\nline two");
+        t.App().Console()->PressToolbarButton(11); // EXIT
+        t.App().Shutdown();
+        written = t.App().LastSessionLog();
+    }
+    const QString folder = CSimulatorApp::SessionLogFolder();
+    EXPECT_TRUE(folder.startsWith(data.dir.path())) << folder.toStdString();
+    EXPECT_EQ(written, JoinPath(folder, "session-20260601-083005.csv"));
+    EXPECT_EQ(ReadAll(written), QByteArray("Time,Equipment,Text\r\n"
+                                           "2026-06-01 08:30:05,NAVTEX,NAVTEX switched on\r\n"
+                                           "2026-06-01 08:30:05,HFSSB,\"Channel 401, then "
+                                           "\"\"SCAN\"\"\"\r\n"
+                                           "2026-06-01 08:30:05,,\"line one\nline two\"\r\n"));
+    {
+        // A second session ending in the same second keeps the first file.
+        CTestApp t;
+        t.Fakes().FakeClock().Set(QDateTime(QDate(2026, 6, 1), QTime(8, 30, 5)));
+        t.App().AddLogEntry(9, "again");
+        ASSERT_TRUE(t.App().Console()->Widget()->close()); // the close box
+        t.App().RunConsole();
+        t.App().Shutdown();
+        EXPECT_EQ(t.App().LastSessionLog(), JoinPath(folder, "session-20260601-083005-2.csv"));
+    }
+    EXPECT_EQ(ReadAll(written).count('\n'), 5);
+    {
+        CTestApp t; // never closed (a test tearing down): nothing written
+        t.App().AddLogEntry(9, "x");
+        t.App().Shutdown();
+        EXPECT_TRUE(t.App().LastSessionLog().isEmpty());
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+}
+
+TEST(SessionLog, AFolderThatCannotBeWrittenIsReported) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(SaveFileAtomically(dir.filePath("file"), "x"));
+    const QByteArray old = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dir.filePath("file").toLocal8Bit()); // a file where a folder goes
+    CTestApp t;
+    t.App().AddLogEntry(9, "x");
+    t.App().Console()->Close(1);
+    t.App().Shutdown();
+    qputenv("XDG_DATA_HOME", old);
+    ASSERT_EQ(t.Fakes().FakeBox().texts.size(), 1);
+    EXPECT_TRUE(t.Fakes().FakeBox().texts[0].startsWith(
+        "The session's activity log could not be written to "));
+}
+
+TEST(SessionLog, ADriverScriptEndingWithExitWritesIt) {
+    SDataHome data;
+    CDriver driver;
+    QString out;
+    QTextStream stream(&out);
+    EXPECT_EQ(driver.Run("clock 2026-06-01 09:00:00\nshow 4\ntoolbar 11\n", stream), 0);
+    driver.App().AddLogEntry(4, "unused"); // after shutdown nothing more is written
+    const QString path = JoinPath(CSimulatorApp::SessionLogFolder(), "session-20260601-090000.csv");
+    EXPECT_TRUE(out.contains("session log " + path)) << out.toStdString();
+    EXPECT_TRUE(IsRegularFile(path));
+}
+
+TEST(LogsCsv, FieldsAreQuotedOnlyWhenTheyMustBe) {
+    struct Row {
+        const char* text;
+        const char* field;
+    } rows[] = {
+        {"plain text", "plain text"},
+        {"a, b", "\"a, b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"", ""},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(CsvField(r.text), r.field) << r.text;
+}
+
+TEST(LogsCsv, SavedThroughTheSaveDialogInTheShownOrder) {
+    CTestApp t;
+    QTemporaryDir dir;
+    t.Fakes().FakeClock().Set(QDateTime(QDate(2026, 5, 1), QTime(9, 5, 3)));
+    t.App().AddLogEntry(9, "printing, paper fed");
+    t.App().AddLogEntry(4, "on");
+    t.App().ShowEquipment(17);
+    CLogsDlg& logs = t.App().LogsDlg();
+    logs.SortByColumn(1); // HFSSB before NAVTEX
+    const QString path = dir.filePath("log.csv");
+    t.Fakes().FakeModal().saveNames = {path};
+    EXPECT_TRUE(logs.SaveAsCsv());
+    EXPECT_EQ(ReadAll(path), QByteArray("Time,Equipment,Text\r\n"
+                                        "2026-05-01 09:05:03,HFSSB,on\r\n"
+                                        "2026-05-01 09:05:03,NAVTEX,\"printing, paper fed\"\r\n"));
+    ASSERT_EQ(t.Fakes().FakeModal().saveDialogs.size(), 1);
+    EXPECT_TRUE(t.Fakes().FakeModal().saveDialogs[0].endsWith("activity-log-20260501-090503.csv"));
+
+    // Cancelled: nothing written, nothing said.
+    EXPECT_FALSE(logs.SaveAsCsv());
+    EXPECT_TRUE(t.Fakes().FakeBox().texts.isEmpty());
+    // A name that cannot be written: the old file stays, the failure is reported.
+    t.Fakes().FakeModal().saveNames = {path};
+    {
+        CFullDisk full(8);
+        EXPECT_FALSE(logs.SaveAsCsv());
+    }
+    EXPECT_EQ(ReadAll(path).count('\n'), 3);
+    ASSERT_EQ(t.Fakes().FakeBox().texts.size(), 1);
+    EXPECT_EQ(t.Fakes().FakeBox().texts[0], "The activity log could not be saved to " + path + ".");
+    // Ctrl+S in the window asks for a name as the button does.
+    QKeyEvent ctrlS(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier, "\x13");
+    EXPECT_TRUE(t.App().ShownWindow()->DeliverKeyPress(ctrlS));
+    EXPECT_EQ(t.Fakes().FakeModal().saveDialogs.size(), 4);
+}
+
+TEST(Logs, TheTableSortsAsTheComparisonOrdersAtAnySize) {
+    CTestApp t;
+    std::mt19937 rng(11);
+    const QStringList texts = {"b", "a", "B", "alarm", "", "Z", "\xc3\xa9t\xc3\xa9", "a b"};
+    const int ids[] = {3, 4, 7, 8, 9, 13, 16, 2, 15};
+    for (int i = 0; i < 3000; ++i) {
+        t.App().AddLogEntry(ids[rng() % 9], texts[static_cast<int>(rng() % texts.size())]);
+        if (rng() % 3 == 0) t.Ticks(4);
+    }
+    t.App().ShowEquipment(17);
+    CLogsDlg& logs = t.App().LogsDlg();
+    for (int column : {2, 1, 0, 2}) {
+        std::vector<SLogEntry> expected(t.App().Log());
+        // What was shown before the click is the order the stable sort starts from.
+        expected.clear();
+        for (std::size_t i = 0; i < logs.Table().Count(); ++i)
+            expected.push_back(logs.Table().At(i));
+        std::stable_sort(expected.begin(), expected.end(),
+                         [column](const SLogEntry& a, const SLogEntry& b) {
+                             return CompareLogEntries(a, b, column) < 0;
+                         });
+        logs.SortByColumn(column);
+        ASSERT_EQ(logs.Table().Count(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(FormatLogLine(logs.Table().At(i)), FormatLogLine(expected[i]))
+                << "column " << column << " row " << i;
+    }
+}

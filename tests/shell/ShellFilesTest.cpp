@@ -218,7 +218,9 @@ TEST(HostileFiles, AFailedProfileSaveIsReportedAndTheFormKeepsItsEntries) {
             << row.name << ": " << t.Fakes().FakeBox().texts[0].toStdString();
         EXPECT_EQ(t.App().ShownIdentifier(), 18) << row.name;
         EXPECT_EQ(t.App().OwnShipDlg().FieldText(1001), "ALBATROSS") << row.name;
-        if (row.oldFileKept) EXPECT_EQ(ReadAll(file), before) << row.name;
+        if (row.oldFileKept) {
+            EXPECT_EQ(ReadAll(file), before) << row.name;
+        }
         QFile::setPermissions(QFileInfo(file).path(), QFileDevice::ReadOwner |
                                                           QFileDevice::WriteOwner |
                                                           QFileDevice::ExeOwner);

@@ -171,7 +171,7 @@ public:
             loadedFile_ = file;
         }
         QWidget* over = QApplication::activeWindow();
-        if (over == window_) over = over->parentWidget();
+        if (over && over == window_) over = over->parentWidget();
         if (!over) over = MainWindow();
         if (!window_) {
             window_ = new QWidget(over, Qt::Window);

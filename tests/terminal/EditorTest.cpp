@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace torvan::test {
 namespace {
 
@@ -278,6 +281,241 @@ TEST_F(EditorTest, CloseAsksToSaveAndCancellingKeepsTheDocument) {
     Type("x");
     term->OnCommand(cmd::kClose);
     EXPECT_EQ(term->Document(2).lines[0], "x");
+}
+
+// Re-flow moves text up to the next hard break and no further: a paragraph never joins the
+// one after it.
+TEST_F(EditorTest, ReflowStopsAtAHardBreak) {
+    const std::string a60(60, 'a'), b20(20, 'b');
+    struct Row {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<int> breaks;
+        int col;           // the caret on line 0
+        std::uint32_t key; // the edit that re-flows line 0
+        std::vector<std::string> expected;
+        std::vector<int> expectedBreaks;
+    } rows[] = {
+        {"soft line used up, then a hard one",
+         {"aaa", "bbb", "ccc"},
+         {0, 1, 1},
+         3,
+         key::kDelete,
+         {"aaabbb", "ccc"},
+         {1, 1}},
+        {"soft line left over, hard line after it",
+         {a60, b20, "ccccc", "d"},
+         {0, 0, 1, 1},
+         1,
+         key::kBackspace,
+         {std::string(59, 'a') + std::string(10, 'b'), std::string(10, 'b') + "ccccc", "d"},
+         {0, 1, 1}},
+        {"a hard line re-flows nothing", {"x", "y"}, {1, 1}, 1, key::kBackspace, {"", "y"}, {1, 1}},
+    };
+    for (const Row& r : rows) {
+        SetText(r.lines, r.breaks);
+        Caret(r.col, 0);
+        Key(r.key);
+        EXPECT_EQ(Lines(), r.expected) << r.name;
+        EXPECT_EQ(Breaks(), r.expectedBreaks) << r.name;
+    }
+}
+
+TEST_F(EditorTest, StatusLineCountsEachHardBreakAsALineEnd) {
+    // "ab" + line end, then "c" continuing softly: 2 + 2 + 1 characters.
+    SetText({"ab", "c"}, {1, 0});
+    Caret(1, 1);
+    term->DrawStatusLine();
+    const std::string status = "5 Char. [ Line    2/    2  Col.  2 ]";
+    EXPECT_EQ(Row(22).substr(1 + (78 - static_cast<int>(status.size())) / 2, status.size()),
+              status);
+}
+
+// The last piece of a cut keeps its line's break flag only when the selection reaches that
+// line's end; the first line of a multi-line cut is left soft.
+TEST_F(EditorTest, BreakFlagOfTheLastPieceOfACut) {
+    struct Row {
+        const char* name;
+        CTerminalDlg::SSelection sel;
+        std::vector<std::pair<std::string, int>> clipboard;
+        std::vector<std::string> lines;
+        std::vector<int> breaks;
+    } rows[] = {
+        {"ends inside the last line",
+         {1, 0, 1, 1, true},
+         {{"bc", 1}, {"de", 0}},
+         {"af", "ghi"},
+         {1, 1}},
+        {"ends on the last line's last character",
+         {1, 0, 2, 1, true},
+         {{"bc", 1}, {"def", 1}},
+         {"aghi"},
+         {1}},
+        {"one line, to its end", {1, 1, 2, 1, true}, {{"ef", 1}}, {"abc", "d", "ghi"}, {1, 1, 1}},
+        {"one line, inside it", {0, 1, 1, 1, true}, {{"de", 0}}, {"abc", "f", "ghi"}, {1, 1, 1}},
+        {"backwards selection ending mid-line",
+         {1, 1, 1, 0, true},
+         {{"bc", 1}, {"de", 0}},
+         {"af", "ghi"},
+         {1, 1}},
+    };
+    for (const Row& r : rows) {
+        SetText({"abc", "def", "ghi"}, {1, 1, 1});
+        Caret(0, 0);
+        Doc().sel = r.sel;
+        term->OnCommand(cmd::kCut);
+        EXPECT_EQ(term->Clipboard(), r.clipboard) << r.name;
+        EXPECT_EQ(Lines(), r.lines) << r.name;
+        EXPECT_EQ(Breaks(), r.breaks) << r.name;
+    }
+}
+
+TEST_F(EditorTest, TypingPastTheEndOfAFullLine) {
+    // The caret may stand past the end of a line; a character typed there goes to the end, and
+    // on a full line it moves to a new line with the caret at column 1 of it. The paragraph
+    // after it stays apart.
+    SetText({std::string(69, 'a'), "next"}, {1, 1});
+    Caret(69, 0);
+    Keys({key::kRight, key::kRight, key::kRight});
+    EXPECT_EQ(CaretPos(), std::make_pair(72, 0));
+    Type("x");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{std::string(69, 'a'), "x", "next"}));
+    EXPECT_EQ(Breaks(), (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(CaretPos(), std::make_pair(1, 1));
+    // the same at the end itself (not past it)
+    SetText({std::string(69, 'a')}, {0});
+    Caret(69, 0);
+    Type("y");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{std::string(69, 'a'), "y"}));
+    EXPECT_EQ(CaretPos(), std::make_pair(1, 1));
+}
+
+class EditorFileTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(files.path() + QStringLiteral("/testterm")));
+        ASSERT_TRUE(outside.isValid());
+    }
+    static void Write(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray Read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Opens the file of the list's first line into slot 2 (slot 1 holds the fresh document).
+    void OpenFirst() {
+        Queue({key::kEnter});
+        term->OnCommand(cmd::kOpen);
+    }
+    QTemporaryDir outside;
+};
+
+// Damaged, foreign and special files in the message folder: none opens as a document, the
+// slot stays empty with a beep, the file itself is left as it was, and nothing blocks.
+TEST_F(EditorFileTest, FilesThatAreNotWholeDocumentsStayClosed) {
+    alarm(30); // a reader that blocks on a FIFO fails the test instead of hanging it
+    const QByteArray whole =
+        SerializeDocument(std::vector<std::string>(600, "line"), std::vector<int>(600, 1));
+    struct Row {
+        const char* name;
+        std::function<void(const QString&)> make;
+    } rows[] = {
+        {"600 lines, more than the editor holds", [&](const QString& p) { Write(p, whole); }},
+        {"cut short", [&](const QString& p) { Write(p, whole.left(whole.size() / 2)); }},
+        {"foreign", [&](const QString& p) { Write(p, "GIF89a this is not a message file"); }},
+        {"FIFO",
+         [](const QString& p) { ASSERT_EQ(mkfifo(QFile::encodeName(p).constData(), 0600), 0); }},
+        {"directory", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); }},
+        {"link to a file outside the folder",
+         [&](const QString& p) {
+             Write(outside.filePath(QStringLiteral("doc")), SerializeDocument({"x"}, {1}));
+             ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("doc")), p));
+         }},
+    };
+    for (const Row& r : rows) {
+        const QString path = MessageFile(QStringLiteral("msg"));
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        r.make(path);
+        const QByteArray before = QFileInfo(path).isFile() ? Read(path) : QByteArray();
+        std::vector<std::string> names;
+        term->FileListLines(&names);
+        if (names.empty()) {
+            // The list leaves out what is not a file; a terminal may still name it.
+            EXPECT_FALSE(term->LoadDocument(QStringLiteral("msg"), 2)) << r.name;
+            continue;
+        }
+        const int beeps = Beeps();
+        OpenFirst();
+        EXPECT_EQ(term->CurrentDocument(), 2) << r.name;
+        EXPECT_FALSE(term->Document(2).open) << r.name;
+        EXPECT_EQ(term->Document(2).lines, std::vector<std::string>{""}) << r.name;
+        EXPECT_EQ(Beeps(), beeps + 1) << r.name;
+        // "Save file ?" Yes on closing the empty slot: its name is not the file's
+        Queue({key::kEnter, key::kEnter});
+        term->OnCommand(cmd::kClose);
+        EXPECT_EQ(Read(path), before) << r.name;
+        QFile::remove(MessageFile(QStringLiteral("Untitled2")));
+        term->ActivateDocument(1);
+    }
+    alarm(0);
+}
+
+TEST_F(EditorFileTest, AFailedSaveBeepsSaysSoAndKeepsTheOldName) {
+    Type("text");
+    // a directory in the file's place: the save cannot replace it
+    ASSERT_TRUE(QDir().mkpath(MessageFile(QStringLiteral("busy"))));
+    const int beeps = Beeps();
+    QueueText("busy");
+    Queue({key::kEnter});
+    bool boxShown = false;
+    app->Pump().Queue([&] {
+        // the message box on the terminal waits for this key
+        for (int r = 0; r < CTerminalDlg::kRows; ++r)
+            boxShown = boxShown || Row(r).find("Cannot save file") != std::string::npos;
+        term->OnKeyCode(key::kEnter);
+    });
+    term->OnCommand(cmd::kSave);
+    EXPECT_EQ(Beeps(), beeps + 1);
+    EXPECT_TRUE(boxShown);
+    EXPECT_EQ(Doc().name, "Untitled1");
+    EXPECT_NE(Row(2).find("<[1] UNTITLED1>"), std::string::npos);
+    for (int r = 0; r < CTerminalDlg::kRows; ++r) // the box is gone
+        EXPECT_EQ(Row(r).find("Cannot save file"), std::string::npos) << r;
+    EXPECT_TRUE(QFileInfo(MessageFile(QStringLiteral("busy"))).isDir());
+}
+
+TEST_F(EditorFileTest, LinksLeadingOutOfTheFolderAreNamesNotAllowed) {
+    const QString outsideFile = outside.filePath(QStringLiteral("victim"));
+    Write(outsideFile, "keep");
+    ASSERT_TRUE(QFile::link(outsideFile, MessageFile(QStringLiteral("out"))));
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("none")),
+                            MessageFile(QStringLiteral("dangling"))));
+    Write(MessageFile(QStringLiteral("real")), SerializeDocument({"inside"}, {1}));
+    ASSERT_TRUE(
+        QFile::link(MessageFile(QStringLiteral("real")), MessageFile(QStringLiteral("alias"))));
+    EXPECT_FALSE(term->IsAllowedMessageFile("out"));
+    EXPECT_FALSE(term->IsAllowedMessageFile("dangling"));
+    EXPECT_TRUE(term->IsAllowedMessageFile("alias"));
+    EXPECT_TRUE(term->IsAllowedMessageFile("new name"));
+    // saving under such a name is refused in the dialog (a beep), Esc then cancels
+    Type("overwrite?");
+    for (const char* name : {"out", "dangling"}) {
+        const int beeps = Beeps();
+        QueueText(name);
+        Queue({key::kEnter, key::kEsc});
+        term->OnCommand(cmd::kSave);
+        EXPECT_EQ(Beeps(), beeps + 1) << name;
+    }
+    EXPECT_EQ(Read(outsideFile), "keep");
+    EXPECT_FALSE(QFileInfo::exists(outside.filePath(QStringLiteral("none"))));
+    // a link to a file inside the folder opens
+    EXPECT_TRUE(term->LoadDocument(QStringLiteral("alias"), 2));
+    EXPECT_EQ(term->Document(2).lines, std::vector<std::string>{"inside"});
 }
 
 } // namespace

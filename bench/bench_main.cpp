@@ -1,16 +1,28 @@
-// Timing of the two hot paths of the simulator: the 250 ms software timer tick and the paint
-// of a panel picture. Both run on the offscreen platform, as the tests do.
+// Timing of the hot paths of the simulator: the 250 ms software timer tick, the paint of a
+// panel picture, the Logs window at 100,000 entries and the ITU channel lookups. All run on
+// the offscreen platform, as the tests do. After the runs a summary prints each figure with
+// its ratio and goal.
 
 #include "framework/PanelPicture.h"
+#include "platform/FakeServices.h"
+#include "shell/ItuTable.h"
+#include "shell/LogsDlg.h"
+#include "shell/SimulatorApp.h"
 #include "shell/TimerList.h"
 
+#include <QApplication>
 #include <QByteArray>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -109,14 +121,194 @@ void BM_PaintPanelStretched1280x768(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintPanelStretched1280x768)->Unit(benchmark::kMicrosecond);
 
+// The whole shell on the fake services with a session's log of 100,000 entries: every set
+// logging switch-ons, calls and messages with texts that differ, over a day of virtual time.
+class CLoggedSession {
+public:
+    static constexpr int kEntries = 100000;
+    CLoggedSession() {
+        auto fakes = std::make_unique<torvan::CFakeServices>();
+        fakes_ = fakes.get();
+        fakes->FakeProfile().WriteString(QStringLiteral("TORVAN"), QStringLiteral("basepath"),
+                                         empty_.path());
+        app_ =
+            std::make_unique<torvan::CSimulatorApp>(std::move(fakes), torvan::PlaceholderFactory());
+        app_->Startup();
+        app_->OpenConsole();
+        std::mt19937 rng(5);
+        const char* verbs[] = {"switched on",  "switched off",          "Distress alert sent",
+                               "Test started", "Message received from", "Call to"};
+        const int ids[] = {3, 4, 5, 7, 8, 9, 13, 14, 15, 16};
+        for (int i = 0; i < kEntries; ++i) {
+            if (rng() % 4 == 0) fakes_->FakeClock().AdvanceMs(1000);
+            app_->AddLogEntry(ids[rng() % 10], QStringLiteral("%1 %2")
+                                                   .arg(QString::fromLatin1(verbs[rng() % 6]))
+                                                   .arg(rng() % 1000000));
+        }
+    }
+    torvan::CSimulatorApp& App() { return *app_; }
+
+private:
+    QTemporaryDir empty_;
+    torvan::CFakeServices* fakes_ = nullptr;
+    std::unique_ptr<torvan::CSimulatorApp> app_;
+};
+
+// Made at its first use, ended before the Qt application (its windows need it).
+std::unique_ptr<CLoggedSession> gSession;
+CLoggedSession& Session() {
+    if (!gSession) gSession = std::make_unique<CLoggedSession>();
+    return *gSession;
+}
+
+// Opening the Logs window in the equipment area and painting it once, as the operator sees it.
+void BM_LogsOpen100k(benchmark::State& state) {
+    torvan::CSimulatorApp& app = Session().App();
+    for (auto _ : state) {
+        app.ShowEquipment(17);
+        const QImage first = app.ShownWindow()->Render();
+        benchmark::DoNotOptimize(first.constBits());
+        state.PauseTiming();
+        app.ShowEquipment(2);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LogsOpen100k)->Unit(benchmark::kMillisecond);
+
+// A click on a heading of a freshly opened Logs window, and the repaint that shows it.
+void SortLogs(benchmark::State& state, int column) {
+    torvan::CSimulatorApp& app = Session().App();
+    for (auto _ : state) {
+        state.PauseTiming();
+        app.ShowEquipment(17);
+        state.ResumeTiming();
+        app.LogsDlg().SortByColumn(column);
+        const QImage shown = app.ShownWindow()->Render();
+        benchmark::DoNotOptimize(shown.constBits());
+        state.PauseTiming();
+        app.ShowEquipment(2);
+        state.ResumeTiming();
+    }
+}
+void BM_LogsSortActivity100k(benchmark::State& state) {
+    SortLogs(state, 2);
+}
+BENCHMARK(BM_LogsSortActivity100k)->Unit(benchmark::kMillisecond);
+void BM_LogsSortName100k(benchmark::State& state) {
+    SortLogs(state, 1);
+}
+BENCHMARK(BM_LogsSortName100k)->Unit(benchmark::kMillisecond);
+
+// An ITU table of the real one's size (703 records): channels 401 to 1703 with their pairs.
+std::vector<torvan::SItuRecord> ItuRecords() {
+    std::vector<torvan::SItuRecord> records;
+    for (int i = 0; i < 703; ++i)
+        records.push_back({401 + i * 2 - (i % 3), 41250 + i * 30, 43570 + i * 30});
+    records.push_back(torvan::SItuRecord{});
+    return records;
+}
+
+// The lookups one HF SSB scan step makes: a channel to its frequencies and a frequency pair
+// back to its channel, for channels spread over the table.
+void BM_ItuLookupIndexed(benchmark::State& state) {
+    torvan::CItuTable table;
+    table.Assign(ItuRecords());
+    int i = 0;
+    for (auto _ : state) {
+        const torvan::SItuRecord& r = table.Records()[static_cast<std::size_t>(i++ % 703)];
+        torvan::SItuTriple t{r.channel, 0, 0};
+        benchmark::DoNotOptimize(table.Find(t, 0));
+        torvan::SItuTriple back{0, t.receive, t.transmit};
+        benchmark::DoNotOptimize(table.Find(back, 3));
+    }
+}
+BENCHMARK(BM_ItuLookupIndexed);
+
+// The same lookups as a scan from the first record (the yardstick).
+void BM_ItuLookupScan(benchmark::State& state) {
+    const std::vector<torvan::SItuRecord> records = ItuRecords();
+    auto scan = [&records](torvan::SItuTriple& t, int mode) {
+        for (const torvan::SItuRecord& r : records) {
+            if (r.channel == -1) break;
+            if (mode == 0 ? r.channel == t.channel
+                          : (r.receive == t.receive && r.transmit == t.transmit)) {
+                if (mode == 0) {
+                    t.receive = r.receive;
+                    t.transmit = r.transmit;
+                } else {
+                    t.channel = r.channel;
+                }
+                return 1;
+            }
+        }
+        return 0;
+    };
+    int i = 0;
+    for (auto _ : state) {
+        const torvan::SItuRecord& r = records[static_cast<std::size_t>(i++ % 703)];
+        torvan::SItuTriple t{r.channel, 0, 0};
+        benchmark::DoNotOptimize(scan(t, 0));
+        torvan::SItuTriple back{0, t.receive, t.transmit};
+        benchmark::DoNotOptimize(scan(back, 3));
+    }
+}
+BENCHMARK(BM_ItuLookupScan);
+
+// Keeps every run's time (in the run's own unit, converted to milliseconds) for the summary.
+class CSummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
+                ms[r.benchmark_name()] =
+                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e3;
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> ms;
+};
+
+void PrintSummary(const std::map<std::string, double>& ms) {
+    auto has = [&ms](const char* n) { return ms.count(n) != 0; };
+    std::printf("\n| Figure | Measured | Ratio | Goal |\n|---|---|---|---|\n");
+    struct SAbsolute {
+        const char* name;
+        const char* figure;
+        double goal_ms;
+    } absolutes[] = {
+        {"BM_LogsOpen100k", "Logs window open at 100,000 entries", 50},
+        {"BM_LogsSortActivity100k", "Logs sort by Activity at 100,000 entries", 100},
+        {"BM_LogsSortName100k", "Logs sort by Name at 100,000 entries", 100},
+    };
+    for (const SAbsolute& a : absolutes)
+        if (has(a.name)) {
+            const double v = ms.at(a.name);
+            std::printf("| %s | %.1f ms | %.2fx of the goal | under %.0f ms %s |\n", a.figure, v,
+                        v / a.goal_ms, a.goal_ms, v < a.goal_ms ? "(met)" : "(NOT MET)");
+        }
+    if (has("BM_ItuLookupIndexed") && has("BM_ItuLookupScan")) {
+        const double i = ms.at("BM_ItuLookupIndexed"), s = ms.at("BM_ItuLookupScan");
+        std::printf("| ITU lookups (channel and pair) | %.0f ns | %.3fx of the scan (%.0f ns) | "
+                    "cheaper than the scan %s |\n",
+                    i * 1e6, i / s, s * 1e6, i < s ? "(met)" : "(NOT MET)");
+    }
+    if (has("BM_TickTimers40"))
+        std::printf("| Timer tick, 40 timers | %.0f ns | - | under 5 us %s |\n",
+                    ms.at("BM_TickTimers40") * 1e6,
+                    ms.at("BM_TickTimers40") < 5e-3 ? "(met)" : "(NOT MET)");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    CSummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintSummary(reporter.ms);
+    std::fflush(stdout);
+    gSession.reset();
     benchmark::Shutdown();
     return 0;
 }

@@ -17,10 +17,22 @@ clang++ $GUIFLAGS "$HERE/fuzz_picture.cpp" "$SRC/framework/PanelPicture.cpp" \
   "$SRC/framework/AppContext.cpp" $GUILIBS -o "$OUT/fuzz_picture"
 clang++ $FLAGS "$HERE/fuzz_helpfile.cpp" "$SRC/platform/HelpFile.cpp" "$SRC/platform/Paths.cpp" \
   $LIBS -o "$OUT/fuzz_helpfile"
+clang++ $FLAGS "$HERE/fuzz_itu.cpp" $LIBS -o "$OUT/fuzz_itu"
+clang++ $FLAGS "$HERE/fuzz_sound.cpp" "$SRC/framework/Sound.cpp" "$SRC/framework/AppContext.cpp" \
+  "$SRC/platform/Paths.cpp" $LIBS -o "$OUT/fuzz_sound"
 if [ "$1" = run ]; then
-  for t in dialog menu document picture helpfile; do
+  # AddressSanitizer keeps freed blocks in a quarantine of 256 MB by default; a reader that
+  # makes many short-lived strings per input (the help file reader did) fills it within a
+  # minute and then sits near the RSS limit without holding any memory of its own. A smaller
+  # quarantine keeps the RSS limit a measure of the reader's own memory.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=64}"
+  for t in dialog menu document picture helpfile itu sound; do
     mkdir -p "$OUT/corpus_$t"
-    "$OUT/fuzz_$t" -max_total_time="${2:-600}" -rss_limit_mb=512 -max_len=65536 \
+    extra=""
+    # No single allocation of the help file reader may exceed a few times its input.
+    [ "$t" = helpfile ] && extra="-malloc_limit_mb=32"
+    # shellcheck disable=SC2086
+    "$OUT/fuzz_$t" -max_total_time="${2:-600}" -rss_limit_mb=512 -max_len=65536 $extra \
       "$OUT/corpus_$t" > "$OUT/fuzz_$t.log" 2>&1 &
   done
   wait

@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <cstring>
+
 namespace torvan {
 
 bool CHelpFile::Load(const QString& path) {
@@ -14,33 +17,63 @@ bool CHelpFile::Load(const QString& path) {
     return true;
 }
 
+namespace {
+
+// A topic's body from its raw lines: line ends as "\n" (a "\r" before one is dropped), every
+// line ended, and blank lines at its end (before the next topic) left out.
+QString BodyText(const QByteArray& data, qsizetype from, qsizetype to) {
+    if (from >= to) return QString();
+    QString body = QString::fromUtf8(data.constData() + from, to - from);
+    body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (body.endsWith(QLatin1Char('\r'))) body.chop(1);
+    if (!body.endsWith(QLatin1Char('\n'))) body += QLatin1Char('\n');
+    while (body.endsWith(QLatin1String("\n\n")))
+        body.chop(1);
+    if (body == QLatin1String("\n")) body.clear();
+    return body;
+}
+
+} // namespace
+
 void CHelpFile::Parse(const QByteArray& bytes) {
+    // One pass over the bytes: only a topic line is decoded on its own, and each body once, as
+    // a whole. (Decoding the file and splitting it into one string per line made thousands of
+    // short-lived strings per file.)
     topics_.clear();
-    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    const QByteArray data = bytes.left(kMaxBytes);
+    static constexpr char kMarker[] = "@topic ";
+    constexpr qsizetype kMarkerLength = sizeof kMarker - 1;
     SHelpTopic* current = nullptr;
-    for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-        if (line.startsWith(QLatin1String("@topic "))) {
+    qsizetype bodyFrom = 0;
+    qsizetype pos = 0;
+    while (pos < data.size()) {
+        qsizetype eol = data.indexOf('\n', pos);
+        if (eol < 0) eol = data.size();
+        if (eol - pos >= kMarkerLength &&
+            std::memcmp(data.constData() + pos, kMarker, kMarkerLength) == 0) {
+            if (current) current->body = BodyText(data, bodyFrom, pos);
             current = nullptr;
-            const QString rest = line.mid(7).trimmed();
-            const int space = rest.indexOf(QLatin1Char(' '));
+            qsizetype lineEnd = eol;
+            if (lineEnd > pos && data[lineEnd - 1] == '\r') --lineEnd;
+            const QString rest =
+                QString::fromUtf8(data.constData() + pos + kMarkerLength,
+                                  std::min(lineEnd - pos - kMarkerLength, kMaxTitleBytes))
+                    .trimmed();
+            const qsizetype space = rest.indexOf(QLatin1Char(' '));
             bool ok = false;
             const int number = (space < 0 ? rest : rest.left(space)).toInt(&ok);
-            if (!ok) continue;
-            SHelpTopic& topic = topics_[number];
-            topic.title = space < 0 ? QString() : rest.mid(space + 1).trimmed();
-            topic.body.clear();
-            current = &topic;
-            continue;
+            // A bad number skips the topic; so does one beyond the bound of topics a file holds.
+            if (ok && (topics_.size() < kMaxTopics || topics_.count(number))) {
+                SHelpTopic& topic = topics_[number];
+                topic.title = space < 0 ? QString() : rest.mid(space + 1).trimmed();
+                topic.body.clear();
+                current = &topic;
+                bodyFrom = eol + 1;
+            }
         }
-        if (current) current->body += line + QLatin1Char('\n');
+        pos = eol + 1;
     }
-    // Blank lines between topics belong to neither.
-    for (auto& [number, topic] : topics_) {
-        while (topic.body.endsWith(QLatin1String("\n\n")))
-            topic.body.chop(1);
-        if (topic.body == QLatin1String("\n")) topic.body.clear();
-    }
+    if (current) current->body = BodyText(data, bodyFrom, data.size());
 }
 
 const SHelpTopic* CHelpFile::Find(int context) const {

@@ -20,6 +20,9 @@ struct SHelpTopic {
 class CHelpFile {
 public:
     static constexpr qint64 kMaxBytes = 4 * 1024 * 1024;
+    // Bounds on what a file can make the reader hold: topics, and the bytes of a topic line.
+    static constexpr std::size_t kMaxTopics = 4096;
+    static constexpr qsizetype kMaxTitleBytes = 512;
 
     bool Load(const QString& path);
     void Parse(const QByteArray& bytes);

@@ -51,8 +51,10 @@ int CompareLogEntries(const SLogEntry& a, const SLogEntry& b, int column) {
 }
 
 void CLogTable::Reset(const std::vector<SLogEntry>* log) {
+    // Entries never change once logged, so the text keys made for an earlier snapshot of the
+    // same log stay good; only a different log starts them afresh.
+    if (log != log_) textKeys_.clear();
     log_ = log;
-    textKeys_.clear();
     order_.resize(log ? log->size() : 0);
     for (std::size_t i = 0; i < order_.size(); ++i)
         order_[i] = static_cast<std::uint32_t>(i);
@@ -91,9 +93,10 @@ void CLogTable::Sort(int column) {
         break;
     }
     case 2: {
-        if (textKeys_.size() != order_.size()) {
+        if (textKeys_.size() < order_.size()) {
+            const std::size_t from = textKeys_.size();
             textKeys_.resize(order_.size());
-            for (std::size_t i = 0; i < order_.size(); ++i)
+            for (std::size_t i = from; i < order_.size(); ++i)
                 textKeys_[i] = log[i].text.toLocal8Bit();
         }
         // Compared up to the first NUL, as the byte-wise comparison of the texts does.

@@ -136,3 +136,35 @@ TEST(HelpFile, ReaderTreatsAnythingButARegularFileAsMissing) {
         EXPECT_EQ(help.Topics().size(), r.loads ? 1u : 0u) << r.name;
     }
 }
+
+TEST(HelpFile, BodiesAndBoundsOfWhatAFileCanMakeItHold) {
+    struct Row {
+        const char* name;
+        QByteArray file;
+        const char* body; // of topic 1
+    } rows[] = {
+        {"blank lines before the next topic are dropped", "@topic 1 A\nx\n\n\n@topic 2 B\n", "x\n"},
+        {"CRLF line ends", "@topic 1 A\r\nx\r\ny\r\n", "x\ny\n"},
+        {"a last line without its end", "@topic 1 A\nx\ny", "x\ny\n"},
+        {"an empty body", "@topic 1 A\n\n\n", ""},
+        {"a carriage return inside a line stays", "@topic 1 A\na\rb\n", "a\rb\n"},
+        {"a later topic of the same number wins", "@topic 1 A\nold\n@topic 1 A\nnew\n", "new\n"},
+    };
+    for (const Row& r : rows) {
+        CHelpFile help;
+        help.Parse(r.file);
+        ASSERT_NE(help.Find(1), nullptr) << r.name;
+        EXPECT_EQ(help.Find(1)->body, r.body) << r.name;
+    }
+    QByteArray many;
+    for (int i = 0; i < 5000; ++i)
+        many += "@topic " + QByteArray::number(i) + " T\nb\n";
+    many += "@topic 7 " + QByteArray(4000, 'x') + "\nlast\n";
+    CHelpFile help;
+    help.Parse(many);
+    EXPECT_EQ(help.Topics().size(), CHelpFile::kMaxTopics);
+    EXPECT_EQ(help.Find(4095)->body, "b\n");
+    EXPECT_EQ(help.Find(4096), nullptr);
+    EXPECT_EQ(help.Find(7)->body, "last\n"); // a topic already held is still replaced
+    EXPECT_LE(help.Find(7)->title.size(), CHelpFile::kMaxTitleBytes);
+}

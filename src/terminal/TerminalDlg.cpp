@@ -4,10 +4,13 @@
 #include "platform/VirtualKey.h"
 #include "terminal/Cp437.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
+#include <cstring>
 
 namespace torvan {
 
@@ -27,29 +30,111 @@ constexpr std::array<STerminalKey, 16 + 23> kTerminalKeys = {{
     {132, key::F(21)},    {133, key::F(22)}, {134, key::F(23)},
 }};
 
-// The single-line box pieces of the set and the cell edges each one reaches.
+// The box-drawing pieces of the set (bytes 179 to 218) and the line each one runs to the
+// cell's left, right, top and bottom edge: 0 none, 1 single, 2 double. They are drawn as lines
+// through the whole cell, not from the font, so that frames join whatever the cell's shape.
 struct SBoxArms {
-    unsigned char ch;
-    bool left, right, up, down;
+    unsigned char left, right, up, down;
 };
-constexpr std::array<SBoxArms, 11> kBoxArms = {{
-    {179, false, false, true, true},
-    {180, true, false, true, true},
-    {191, true, false, false, true},
-    {192, false, true, true, false},
-    {193, true, true, true, false},
-    {194, true, true, false, true},
-    {195, false, true, true, true},
-    {196, true, true, false, false},
-    {197, true, true, true, true},
-    {217, true, false, true, false},
-    {218, false, true, false, true},
+constexpr std::array<SBoxArms, 40> kBoxArms = {{
+    {0, 0, 1, 1}, // 179 │
+    {1, 0, 1, 1}, // 180 ┤
+    {2, 0, 1, 1}, // 181 ╡
+    {1, 0, 2, 2}, // 182 ╢
+    {1, 0, 0, 2}, // 183 ╖
+    {2, 0, 0, 1}, // 184 ╕
+    {2, 0, 2, 2}, // 185 ╣
+    {0, 0, 2, 2}, // 186 ║
+    {2, 0, 0, 2}, // 187 ╗
+    {2, 0, 2, 0}, // 188 ╝
+    {1, 0, 2, 0}, // 189 ╜
+    {2, 0, 1, 0}, // 190 ╛
+    {1, 0, 0, 1}, // 191 ┐
+    {0, 1, 1, 0}, // 192 └
+    {1, 1, 1, 0}, // 193 ┴
+    {1, 1, 0, 1}, // 194 ┬
+    {0, 1, 1, 1}, // 195 ├
+    {1, 1, 0, 0}, // 196 ─
+    {1, 1, 1, 1}, // 197 ┼
+    {0, 2, 1, 1}, // 198 ╞
+    {0, 1, 2, 2}, // 199 ╟
+    {0, 2, 2, 0}, // 200 ╚
+    {0, 2, 0, 2}, // 201 ╔
+    {2, 2, 2, 0}, // 202 ╩
+    {2, 2, 0, 2}, // 203 ╦
+    {0, 2, 2, 2}, // 204 ╠
+    {2, 2, 0, 0}, // 205 ═
+    {2, 2, 2, 2}, // 206 ╬
+    {2, 2, 1, 0}, // 207 ╧
+    {1, 1, 2, 0}, // 208 ╨
+    {2, 2, 0, 1}, // 209 ╤
+    {1, 1, 0, 2}, // 210 ╥
+    {0, 1, 2, 0}, // 211 ╙
+    {0, 2, 1, 0}, // 212 ╘
+    {0, 2, 0, 1}, // 213 ╒
+    {0, 1, 0, 2}, // 214 ╓
+    {1, 1, 2, 2}, // 215 ╫
+    {2, 2, 1, 1}, // 216 ╪
+    {1, 0, 1, 0}, // 217 ┘
+    {0, 1, 0, 1}, // 218 ┌
 }};
+static_assert(cp437::kLastBox - cp437::kFirstBox + 1 == kBoxArms.size());
 
-const SBoxArms* BoxArmsOf(unsigned char ch) {
-    for (const auto& a : kBoxArms)
-        if (a.ch == ch) return &a;
-    return nullptr;
+// The block elements that fill part of the cell: full, lower, left, right and upper half.
+constexpr unsigned char kFullBlock = 219, kLowerHalf = 220, kLeftHalf = 221, kRightHalf = 222,
+                        kUpperHalf = 223;
+
+// Draws a box piece into cell r: single lines through the cell's centre, double lines a gap
+// either side of it, each line stopping where it meets a line of the crossing direction.
+void DrawBoxPiece(QPainter& p, const QRect& r, const SBoxArms& a, const QColor& ink) {
+    const int t = std::max(1, r.height() / 24);   // line thickness
+    const int g = std::max(t + 1, r.width() / 6); // centre to each line of a double
+    const int cx = r.left() + r.width() / 2, cy = r.top() + r.height() / 2;
+    const int x0 = r.left(), x1 = r.left() + r.width(), y0 = r.top(), y1 = r.top() + r.height();
+    auto hline = [&](int y, int from, int to) {
+        if (to < from) std::swap(from, to);
+        p.fillRect(QRect(from, y - t / 2, to - from + (to == x1 ? 0 : t), t), ink);
+    };
+    auto vline = [&](int x, int from, int to) {
+        if (to < from) std::swap(from, to);
+        p.fillRect(QRect(x - t / 2, from, t, to - from + (to == y1 ? 0 : t)), ink);
+    };
+    const int vmax = std::max(a.up, a.down), hmax = std::max(a.left, a.right);
+    // Horizontal arms: side -1 is the left one, +1 the right one.
+    for (const int side : {-1, 1}) {
+        const int arm = side < 0 ? a.left : a.right;
+        const int edge = side < 0 ? x0 : x1;
+        if (arm == 1) {
+            hline(cy, edge, vmax == 2 ? cx + side * g : cx);
+        } else if (arm == 2) {
+            for (const int dy : {-g, g}) {
+                const int near = dy < 0 ? a.up : a.down, far = dy < 0 ? a.down : a.up;
+                int end = cx;
+                if (near == 2)
+                    end = cx + side * g;
+                else if (far == 2)
+                    end = cx - side * g;
+                hline(cy + dy, edge, end);
+            }
+        }
+    }
+    for (const int side : {-1, 1}) {
+        const int arm = side < 0 ? a.up : a.down;
+        const int edge = side < 0 ? y0 : y1;
+        if (arm == 1) {
+            vline(cx, edge, hmax == 2 ? cy + side * g : cy);
+        } else if (arm == 2) {
+            for (const int dx : {-g, g}) {
+                const int near = dx < 0 ? a.left : a.right, far = dx < 0 ? a.right : a.left;
+                int end = cy;
+                if (near == 2)
+                    end = cy + side * g;
+                else if (far == 2)
+                    end = cy - side * g;
+                vline(cx + dx, edge, end);
+            }
+        }
+    }
 }
 
 } // namespace
@@ -75,6 +160,7 @@ CTerminalDlg::~CTerminalDlg() {
 
 void CTerminalDlg::InvalidateCell(int col, int row) {
     lastInvalid_ = CellRect(col, row);
+    if (invalidations_.size() < kMaxInvalidationLog) invalidations_.push_back(lastInvalid_);
     if (IsWindow()) InvalidateRect(lastInvalid_);
 }
 
@@ -91,8 +177,9 @@ void CTerminalDlg::PutCell(int col, int row, unsigned char ch, int attr) {
     // Writes outside the grid are dropped.
     if (col < 0 || col >= kCols || row < 0 || row >= kRows) return;
     SCell& c = screen_[Index(col, row)];
-    c.ch = ch;
-    c.attr = static_cast<unsigned char>(attr);
+    const SCell now{ch, static_cast<unsigned char>(attr)};
+    if (c == now) return; // the same again: nothing to repaint
+    c = now;
     InvalidateCell(col, row);
 }
 
@@ -165,21 +252,30 @@ void CTerminalDlg::RestoreScreen() {
     Invalidate();
 }
 
+// The caret is drawn over the foot of its cell: showing, hiding or moving it repaints the
+// cells it leaves and enters, nothing else.
+void CTerminalDlg::InvalidateCaretCell() {
+    if (caretShown_ && caretCell_.x() >= 0) InvalidateCell(caretCell_.x(), caretCell_.y());
+}
+
 void CTerminalDlg::ShowCaret() {
     caretShown_ = true;
     if (caretCell_.x() < 0) caretCell_ = QPoint(view_.left, view_.top);
-    Invalidate();
+    InvalidateCaretCell();
 }
 
 void CTerminalDlg::HideCaret() {
-    if (caretShown_) Invalidate();
+    InvalidateCaretCell();
     caretShown_ = false;
     caretCell_ = QPoint(-1, -1);
 }
 
 void CTerminalDlg::PlaceCaret(int col, int row) {
-    caretCell_ = QPoint(col + view_.left, row + view_.top);
-    if (caretShown_) Invalidate();
+    const QPoint cell(col + view_.left, row + view_.top);
+    if (cell == caretCell_) return;
+    InvalidateCaretCell();
+    caretCell_ = cell;
+    InvalidateCaretCell();
 }
 
 QPoint CTerminalDlg::CaretPixel() const {
@@ -202,10 +298,6 @@ void CTerminalDlg::OnDestroy() {
 }
 
 void CTerminalDlg::OnResize(QSize size) {
-    font_ = QFont(TheApp().TerminalFontFamily());
-    font_.setPointSize(12);
-    font_.setStyleHint(QFont::Monospace);
-    glyphs_ = QImage();
     const int w = size.width(), h = size.height();
     cellW_ = w / kCols;
     cellH_ = h / kRows - 1;
@@ -214,57 +306,133 @@ void CTerminalDlg::OnResize(QSize size) {
     Invalidate();
 }
 
+QFont CTerminalDlg::CellFont() {
+    QFont font(TheApp().TerminalFontFamily());
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(kFontMeasurePixels);
+    return font;
+}
+
 void CTerminalDlg::BuildGlyphs() {
-    // Every byte in both colour pairs, drawn once per cell size: a paint then copies cells.
-    glyphs_ = QImage(cellW_ * 256, cellH_ * 2, QImage::Format_RGB32);
+    // Every byte in the three looks of a cell (normal, inverse, underlined), drawn once per
+    // cell size. The face is stretched on both axes so that its advance fills the cell's width
+    // and its line height the cell's height, as a console's font fills its cells.
     glyphSize_ = QSize(cellW_, cellH_);
+    glyphs_ = QImage(cellW_ * 256, cellH_ * 3, QImage::Format_RGB32);
+    const QFont font = CellFont();
+    const QFontMetricsF m(font);
+    const qreal sx = cellW_ / std::max<qreal>(1, m.horizontalAdvance(QLatin1Char('M')));
+    const qreal sy = cellH_ / std::max<qreal>(1, m.height());
     QPainter p(&glyphs_);
-    p.setFont(font_);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(font);
     const QColor white(Qt::white), black(Qt::black);
-    for (int inverse = 0; inverse < 2; ++inverse) {
+    for (int look = 0; look < 3; ++look) {
+        const bool inverse = look == 1;
+        const QColor ink = inverse ? black : white;
         for (int ch = 0; ch < 256; ++ch) {
-            const QRect r(ch * cellW_, inverse * cellH_, cellW_, cellH_);
-            const QColor ink = inverse ? black : white;
+            const QRect r(ch * cellW_, look * cellH_, cellW_, cellH_);
             p.fillRect(r, inverse ? white : black);
-            if (const SBoxArms* arms = BoxArmsOf(static_cast<unsigned char>(ch))) {
-                // Single-line frame pieces are lines through the whole cell, so that frames
-                // join whatever the font's glyph height.
-                const int cx = r.left() + r.width() / 2, cy = r.top() + r.height() / 2;
-                if (arms->left) p.fillRect(QRect(r.left(), cy, cx - r.left() + 1, 1), ink);
-                if (arms->right) p.fillRect(QRect(cx, cy, r.right() - cx + 1, 1), ink);
-                if (arms->up) p.fillRect(QRect(cx, r.top(), 1, cy - r.top() + 1), ink);
-                if (arms->down) p.fillRect(QRect(cx, cy, 1, r.bottom() - cy + 1), ink);
+            const auto byte = static_cast<unsigned char>(ch);
+            if (byte >= cp437::kFirstBox && byte <= cp437::kLastBox) {
+                DrawBoxPiece(p, r, kBoxArms[byte - cp437::kFirstBox], ink);
+            } else if (byte >= kFullBlock && byte <= kUpperHalf) {
+                QRect part = r;
+                if (byte == kLowerHalf) part.setTop(r.top() + r.height() / 2);
+                if (byte == kUpperHalf) part.setHeight(r.height() / 2);
+                if (byte == kLeftHalf) part.setWidth(r.width() / 2);
+                if (byte == kRightHalf) part.setLeft(r.left() + r.width() / 2);
+                p.fillRect(part, ink);
             } else if (ch != ' ' && ch != 0) {
+                p.save();
+                p.setClipRect(r);
+                p.translate(r.left(), r.top());
+                p.scale(sx, sy);
                 p.setPen(ink);
-                p.drawText(r, Qt::AlignCenter,
+                p.drawText(QPointF(0, m.ascent()),
                            QString(QChar(cp437::kToUnicode[static_cast<std::size_t>(ch)])));
+                p.restore();
             }
+            if (look == 2) p.fillRect(QRect(r.left(), r.bottom() - 1, cellW_, 1), white);
         }
     }
+    // Everything painted so far was painted with the old glyphs.
+    frame_ = QImage();
+}
+
+QRect CTerminalDlg::GlyphInkRect(unsigned char ch) {
+    if (cellW_ <= 0 || cellH_ <= 0) return QRect();
+    if (glyphSize_ != QSize(cellW_, cellH_) || glyphs_.isNull()) BuildGlyphs();
+    QRect ink;
+    for (int y = 0; y < cellH_; ++y)
+        for (int x = 0; x < cellW_; ++x)
+            if (qGray(glyphs_.pixel(ch * cellW_ + x, y)) > 127) ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+void CTerminalDlg::RefreshFrame(const QRect& dirty) {
+    // The frame holds the 2000 cells as painted; a cell is copied from the glyph images again
+    // only when it changed since it was last copied, a row of pixels at a time.
+    const QSize frameSize(kCols * cellW_, kRows * cellH_);
+    if (frame_.size() != frameSize) {
+        frame_ = QImage(frameSize, QImage::Format_RGB32);
+        painted_.reset();
+    }
+    const QRect cells =
+        dirty.translated(-xOrg_, -yOrg_).intersected(QRect(QPoint(0, 0), frameSize));
+    if (cells.isEmpty()) return;
+    const int c0 = cells.left() / cellW_, c1 = std::min(kCols - 1, cells.right() / cellW_);
+    const int r0 = cells.top() / cellH_, r1 = std::min(kRows - 1, cells.bottom() / cellH_);
+    const std::size_t rowBytes = static_cast<std::size_t>(cellW_) * 4;
+    for (int row = r0; row <= r1; ++row) {
+        for (int col = c0; col <= c1; ++col) {
+            const int i = Index(col, row);
+            const SCell& c = screen_[static_cast<std::size_t>(i)];
+            if (painted_ && (*painted_)[static_cast<std::size_t>(i)] == c) continue;
+            const int look = c.attr == 1 ? 1 : c.attr == 2 ? 2 : 0;
+            for (int y = 0; y < cellH_; ++y)
+                std::memcpy(frame_.scanLine(row * cellH_ + y) + col * rowBytes,
+                            glyphs_.constScanLine(look * cellH_ + y) + c.ch * rowBytes, rowBytes);
+        }
+    }
+    if (!painted_) {
+        // A new frame: the cells outside the dirty area are painted by a later paint.
+        painted_ = std::make_unique<SScreen>();
+        for (SCell& c : *painted_)
+            c = SCell{0, 0xff};
+        for (int row = r0; row <= r1; ++row)
+            for (int col = c0; col <= c1; ++col)
+                (*painted_)[static_cast<std::size_t>(Index(col, row))] =
+                    screen_[static_cast<std::size_t>(Index(col, row))];
+        return;
+    }
+    for (int row = r0; row <= r1; ++row)
+        for (int col = c0; col <= c1; ++col)
+            (*painted_)[static_cast<std::size_t>(Index(col, row))] =
+                screen_[static_cast<std::size_t>(Index(col, row))];
 }
 
 void CTerminalDlg::OnPaint(QPainter& painter, const QRect& dirty) {
+    invalidations_.clear();
     if (cellW_ <= 0 || cellH_ <= 0)
         OnResize(ClientRect().isValid() ? ClientRect().size() : QSize(640, 400));
-    if (cellW_ <= 0 || cellH_ <= 0) return;
-    if (glyphSize_ != QSize(cellW_, cellH_) || glyphs_.isNull()) BuildGlyphs();
-    const QColor white(Qt::white);
-    for (int row = 0; row < kRows; ++row) {
-        for (int col = 0; col < kCols; ++col) {
-            const QRect r = CellRect(col, row);
-            if (!dirty.intersects(r)) continue;
-            const SCell& c = screen_[Index(col, row)];
-            painter.drawImage(r.topLeft(), glyphs_,
-                              QRect(c.ch * cellW_, c.attr == 1 ? cellH_ : 0, cellW_, cellH_));
-            if (c.attr == 2) {
-                const int y = yOrg_ + (row + 1) * cellH_ - 2;
-                painter.fillRect(QRect(r.left(), y, cellW_, 1), white);
-            }
-        }
+    if (cellW_ <= 0 || cellH_ <= 0) {
+        painter.fillRect(dirty, Qt::black);
+        return;
     }
+    if (glyphSize_ != QSize(cellW_, cellH_) || glyphs_.isNull()) BuildGlyphs();
+    RefreshFrame(dirty);
+    const QRect grid(xOrg_, yOrg_, kCols * cellW_, kRows * cellH_);
+    // The margins around the grid (the window paints no background of its own).
+    const QRegion margins = QRegion(dirty).subtracted(grid);
+    for (const QRect& m : margins)
+        painter.fillRect(m, Qt::black);
+    // One copy of the frame for the whole area: a full repaint costs a blit.
+    const QRect area = dirty.intersected(grid);
+    if (!area.isEmpty()) painter.drawImage(area.topLeft(), frame_, area.translated(-xOrg_, -yOrg_));
     if (caretShown_ && caretCell_.x() >= 0) {
         const QPoint p = CaretPixel();
-        painter.fillRect(QRect(p.x(), p.y(), cellW_, 2), white);
+        painter.fillRect(QRect(p.x(), p.y(), cellW_, 2), Qt::white);
     }
 }
 

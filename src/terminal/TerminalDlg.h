@@ -115,6 +115,10 @@ public:
     QRect CellRect(int col, int row) const;
     // The last rectangle invalidated by a cell write (for the tests of partial repaints).
     QRect LastInvalidated() const { return lastInvalid_; }
+    // The cell rectangles invalidated since the last paint (cell writes and caret moves).
+    const std::vector<QRect>& Invalidations() const { return invalidations_; }
+    // The part of a byte's cell image that its glyph inks (normal look), in cell pixels.
+    QRect GlyphInkRect(unsigned char ch);
 
     // ---- keys ----
     // Delivers a key code the way a key message does: to a waiting loop's queue, else to
@@ -219,6 +223,7 @@ protected:
     bool OnKeyPress(QKeyEvent& event) override;
     bool OnKeyRelease(QKeyEvent& event) override;
     void OnFocusChange(bool focused) override;
+    bool CoversClient() const override { return true; }
 
     // Set by the derived terminal after construction.
     void SetMessageDirectory(const QString& subdir, const QString& pattern) {
@@ -242,6 +247,9 @@ private:
     void InvalidateCell(int col, int row);
     void InvalidateCells(int left, int top, int right, int bottom);
     void BuildGlyphs();
+    void RefreshFrame(const QRect& dirty);
+    void InvalidateCaretCell();
+    static QFont CellFont();
     void DrainPostedWork();
     void OpenTitle(int title);
     std::uint32_t RunPulldown(int x, int y, const std::string& caption, const CTemplateMenu& node);
@@ -278,9 +286,13 @@ private:
     std::vector<SScreen> saved_;
     SView view_;
     int cellW_ = 0, cellH_ = 0, xOrg_ = 0, yOrg_ = 0;
-    QFont font_;
-    QImage glyphs_; // every byte drawn once at the current cell size, normal and inverse
+    static constexpr int kFontMeasurePixels = 64; // the face's size before it is fitted
+    static constexpr std::size_t kMaxInvalidationLog = 256;
+    QImage glyphs_; // every byte drawn once at the current cell size, in its three looks
     QSize glyphSize_;
+    QImage frame_;                     // the cells as painted, at the current cell size
+    std::unique_ptr<SScreen> painted_; // the cells the frame shows
+    std::vector<QRect> invalidations_;
     QPoint caretCell_{-1, -1};
     bool caretShown_ = false;
     QRect lastInvalid_;

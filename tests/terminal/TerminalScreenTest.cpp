@@ -217,3 +217,91 @@ TEST_F(TerminalTest, ThreeLineMessageAnswersYesOrNoByFocus) {
 
 } // namespace
 } // namespace torvan::test
+
+namespace torvan::test {
+namespace {
+
+// The face follows the cell size: at two window sizes a letter fills most of its cell, the
+// block and the box pieces reach the cell's edges so that frames join, and the cell geometry
+// is the one the window size gives.
+TEST_F(TerminalTest, GlyphsFillTheirCellsAtEveryWindowSize) {
+    for (const QSize window : {QSize(1346, 660), QSize(1900, 960)}) {
+        term->MoveWindow(QRect(QPoint(0, 0), window));
+        const QSize cell(window.width() / 80, window.height() / 25 - 1);
+        ASSERT_EQ(term->CellSize(), cell) << window.width();
+        EXPECT_EQ(term->GridOrigin(),
+                  QPoint(window.width() % 80 / 2, (window.height() % 25 + 25) / 2));
+        const QRect letter = term->GlyphInkRect('H');
+        EXPECT_GE(letter.height(), cell.height() * 6 / 10) << window.width();
+        EXPECT_GE(letter.width(), cell.width() / 2) << window.width();
+        const QRect full(QPoint(0, 0), cell);
+        EXPECT_EQ(term->GlyphInkRect(219), full) << "full block";
+        const QRect across = term->GlyphInkRect(196), down = term->GlyphInkRect(179);
+        EXPECT_EQ(across.left(), 0);
+        EXPECT_EQ(across.right(), cell.width() - 1);
+        EXPECT_EQ(down.top(), 0);
+        EXPECT_EQ(down.bottom(), cell.height() - 1);
+        EXPECT_EQ(term->GlyphInkRect(205).width(), cell.width()) << "double line across";
+        EXPECT_EQ(term->GlyphInkRect(186).height(), cell.height()) << "double line down";
+        // a drawn frame: the corner meets the line beside it and the one below it
+        const std::string title = "box";
+        term->DrawFrame(10, 5, 30, 8, &title);
+        term->PutCell(40, 5, 0xC9, 0); // ╔═
+        term->PutCell(41, 5, 0xCD, 0);
+        term->PutCell(40, 6, 0xBA, 0); // ║
+        const QImage image = term->Render();
+        if (qEnvironmentVariableIsSet("TORVAN_SNAP_DIR")) {
+            term->PutStringAbs(12, 6, "Solid text: THE QUICK BROWN FOX 0123456789", 0);
+            term->PutStringAbs(12, 7, "Inverse", 1);
+            term->PutStringAbs(20, 7, "Underlined", 2);
+            // every box piece and block, once alone and once in a row
+            for (int b = 176; b <= 223; ++b) {
+                term->PutCell(2 + (b - 176), 14, static_cast<unsigned char>(b), 0);
+                term->PutCell(2 + 2 * (b - 176) % 76, 16 + 2 * (b - 176) / 76 * 2,
+                              static_cast<unsigned char>(b), 0);
+            }
+            const QImage shot = term->Render();
+            const QString dir = qEnvironmentVariable("TORVAN_SNAP_DIR");
+            shot.save(dir + QStringLiteral("/terminal_%1.png").arg(window.width()));
+            shot.copy(QRect(term->CellRect(0, 13).topLeft(), term->CellRect(26, 20).bottomRight()))
+                .scaled(shot.width(), shot.height() * 3 / 4)
+                .save(dir + QStringLiteral("/terminal_%1_boxes.png").arg(window.width()));
+        }
+        auto white = [&](QPoint p) { return qGray(image.pixel(p)) > 127; };
+        const QRect corner = term->CellRect(9, 4), right = term->CellRect(10, 4),
+                    below = term->CellRect(9, 5);
+        const int midY = corner.top() + cell.height() / 2, midX = corner.left() + cell.width() / 2;
+        EXPECT_TRUE(white({corner.right(), midY}));
+        EXPECT_TRUE(white({right.left(), midY}));
+        EXPECT_TRUE(white({midX, corner.bottom()}));
+        EXPECT_TRUE(white({midX, below.top()}));
+    }
+}
+
+// A caret move repaints the cell it leaves and the one it enters; a cell write its cell; a
+// write of what a cell already holds nothing.
+TEST_F(TerminalTest, CaretMovesAndCellWritesInvalidateTheirCellsOnly) {
+    term->Render(); // a paint empties the record of invalidations
+    term->ShowCaret();
+    term->PlaceCaret(3, 4);
+    term->Render();
+    term->PlaceCaret(4, 4);
+    EXPECT_EQ(term->Invalidations(),
+              (std::vector<QRect>{term->CellRect(3, 4), term->CellRect(4, 4)}));
+    term->Render();
+    term->PutCell(7, 9, 'x', 0);
+    term->PutCell(7, 9, 'x', 0);
+    EXPECT_EQ(term->Invalidations(), std::vector<QRect>{term->CellRect(7, 9)});
+    // what a partial paint shows is what a full one shows
+    term->PutCell(7, 9, 'y', 1);
+    const QImage partial = term->Render(); // only the changed cells copied afresh
+    const QRect place = term->WindowRect();
+    term->MoveWindow(place.adjusted(0, 0, 80, 25)); // a new size: every cell painted afresh
+    term->MoveWindow(place);
+    const QImage full = term->Render();
+    EXPECT_EQ(partial.size(), full.size());
+    EXPECT_TRUE(partial == full);
+}
+
+} // namespace
+} // namespace torvan::test

@@ -37,6 +37,12 @@ case "${1:-}" in
 run)
     install_missing
     build build -DTORVAN_TESTS=OFF
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+        echo "The simulator needs a display, and none is set (DISPLAY or WAYLAND_DISPLAY)." >&2
+        echo "On a machine without one, run it on a virtual X server:" >&2
+        echo "    xvfb-run -a -s '-screen 0 1920x1080x24' ./torvan.sh run" >&2
+        exit 1
+    fi
     cd build/torvan
     exec ../src/app/torvan
     ;;
@@ -56,9 +62,19 @@ sanitize)
 bench)
     install_missing
     build build-bench -DTORVAN_BENCH=ON -DTORVAN_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
-    QT_QPA_PLATFORM=offscreen build-bench/bench/torvan_bench
-    QT_QPA_PLATFORM=offscreen build-bench/bench/torvan_bench_terminal
-    cmake --build build-bench --target bench_startup
+    echo "Benchmarks on $(jobs) cores ($(uname -m)), Release build, offscreen platform"
+    # Each program prints its figures with their ratio and goal; a figure over its goal is
+    # reported, and the run goes on to the next program.
+    status=0
+    QT_QPA_PLATFORM=offscreen build-bench/bench/torvan_bench || status=1
+    QT_QPA_PLATFORM=offscreen build-bench/bench/torvan_bench_terminal || status=1
+    for extra in build-bench/bench/torvan_bench_*; do
+        case "$extra" in */torvan_bench_terminal) continue ;; esac
+        [ -x "$extra" ] && { QT_QPA_PLATFORM=offscreen "$extra" || status=1; }
+    done
+    bench/startup.sh build-bench/bench/bench_bare_first_paint build-bench/bench/bench_first_paint \
+        build-bench/torvan 20 || status=1
+    exit "$status"
     ;;
 *)
     echo "usage: $0 run|test|sanitize|bench" >&2

@@ -172,21 +172,51 @@ void CSimulatorApp::Startup() {
     opening_.reset();
 }
 
+namespace {
+
+constexpr std::array<const char*, 2> kFontFiles = {"\\fonts\\linedraw.ttf", "\\fonts\\d10e.ttf"};
+
+} // namespace
+
 void CSimulatorApp::RegisterFonts() {
-    const char* files[] = {"\\fonts\\linedraw.ttf", "\\fonts\\d10e.ttf"};
-    QString* families[] = {&terminalFont_, &panelFont_};
-    for (int i = 0; i < 2; ++i) {
-        const int id =
-            QFontDatabase::addApplicationFont(JoinPath(basePath_, QString::fromLatin1(files[i])));
-        const QStringList names =
-            id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
-        if (names.isEmpty()) {
-            services_->Box().Show(QStringLiteral("Could not load fonts"));
-            *families[i] = QStringLiteral("Monospace");
-        } else {
-            *families[i] = names.front();
-        }
+    // A font file that is not there is reported at start-up, as its registration would fail.
+    // Registering the files themselves (loading and parsing them) waits until a panel or a
+    // terminal first asks for a family: the console's first paint needs no font, and start-up
+    // is quicker by the time that takes.
+    fontsRegistered_ = false;
+    for (std::size_t i = 0; i < kFontFiles.size(); ++i) {
+        fontMissing_[i] = !IsRegularFile(JoinPath(basePath_, QString::fromLatin1(kFontFiles[i])));
+        if (fontMissing_[i]) services_->Box().Show(QStringLiteral("Could not load fonts"));
     }
+}
+
+void CSimulatorApp::EnsureFontsRegistered() const {
+    if (fontsRegistered_) return;
+    fontsRegistered_ = true;
+    QString* families[] = {&terminalFont_, &panelFont_};
+    for (std::size_t i = 0; i < kFontFiles.size(); ++i) {
+        QStringList names;
+        if (!fontMissing_[i]) {
+            const int id = QFontDatabase::addApplicationFont(
+                JoinPath(basePath_, QString::fromLatin1(kFontFiles[i])));
+            if (id >= 0) names = QFontDatabase::applicationFontFamilies(id);
+            // A file that is there but is no font: said once, after the paint that asked.
+            if (names.isEmpty())
+                services_->Pump().Post(
+                    [this] { services_->Box().Show(QStringLiteral("Could not load fonts")); });
+        }
+        *families[i] = names.isEmpty() ? QStringLiteral("Monospace") : names.front();
+    }
+}
+
+QString CSimulatorApp::PanelFontFamily() const {
+    EnsureFontsRegistered();
+    return panelFont_;
+}
+
+QString CSimulatorApp::TerminalFontFamily() const {
+    EnsureFontsRegistered();
+    return terminalFont_;
 }
 
 void CSimulatorApp::OpenConsole() {

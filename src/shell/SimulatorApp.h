@@ -98,8 +98,9 @@ public:
     void GetItuFrequencies(std::int32_t channel, std::int32_t& receive,
                            std::int32_t& transmit) const override;
     const std::vector<SItuRecord>& ItuTable() const override { return itu_.Records(); }
-    QString PanelFontFamily() const override { return panelFont_; }
-    QString TerminalFontFamily() const override { return terminalFont_; }
+    // Registers the two installation fonts at the first request.
+    QString PanelFontFamily() const override;
+    QString TerminalFontFamily() const override;
 
     void TickTimers() override { timers_.Tick(); }
     // Writes the own-ship record to the profile store; false when the store could not be
@@ -131,6 +132,7 @@ public:
 private:
     void OnTimerExpiry(int owner, unsigned timerId);
     void RegisterFonts();
+    void EnsureFontsRegistered() const;
 
     std::unique_ptr<CServices> services_;
     SEquipmentFactory factory_;
@@ -147,8 +149,10 @@ private:
     CItuTable itu_;
     std::vector<SLogEntry> log_;
     CTimerList timers_;
-    QString panelFont_;
-    QString terminalFont_;
+    mutable QString panelFont_;
+    mutable QString terminalFont_;
+    mutable bool fontsRegistered_ = false;
+    std::array<bool, 2> fontMissing_{};
     bool started_ = false;
     QString lastSessionLog_;
 };

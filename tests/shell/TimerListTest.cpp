@@ -131,3 +131,38 @@ TEST(TimerList, NestedTickThroughAModalWaitIsSafe) {
     EXPECT_EQ(t.Count(), 1);
     EXPECT_TRUE(t.IsRunning(6, 3));
 }
+
+TEST(TimerList, AHandlerThatChangesItsOwnPeriodRunsOnTheNewPeriodAtOnce) {
+    // A blinker that slows down after its first expiry, and one that stops and starts itself.
+    struct Row {
+        const char* name;
+        int newPeriod_ms; // set by the handler at its first expiry; 0 kills and re-sets 1000
+        std::vector<int> firesOn;
+    } rows[] = {
+        {"slower: 1000 ms, then 1500 ms", 1500, {4, 10, 16}},
+        {"faster: 1000 ms, then 250 ms", 250, {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+        {"same period again", 1000, {4, 8, 12, 16}},
+        {"killed and set anew", 0, {4, 8, 12, 16}},
+    };
+    for (const Row& row : rows) {
+        std::vector<int> fired;
+        int tick = 0;
+        CTimerList* list = nullptr;
+        CTimerList t([&](int owner, unsigned id) {
+            fired.push_back(tick);
+            if (fired.size() != 1) return;
+            if (row.newPeriod_ms) {
+                list->Set(owner, id, row.newPeriod_ms);
+            } else {
+                list->Kill(owner, id);
+                list->Set(owner, id, 1000);
+            }
+        });
+        list = &t;
+        t.Set(5, 3, 1000);
+        for (tick = 1; tick <= 16; ++tick)
+            t.Tick();
+        EXPECT_EQ(fired, row.firesOn) << row.name;
+        EXPECT_EQ(t.Count(), 1) << row.name;
+    }
+}

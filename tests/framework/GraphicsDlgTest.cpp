@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace torvan;
 using torvan::test::CTestApp;
 
@@ -129,4 +131,55 @@ TEST(GraphicsDlg, MissingPictureGivesAnEmptyPanel) {
     g.LoadPicture();
     EXPECT_EQ(g.GetPictureWidth(), 0);
     EXPECT_TRUE(t.Fakes().FakeBox().texts.isEmpty());
+}
+
+// The panel paints and hit-tests through the same grid mapping at any client size: at three
+// sizes (one not of the picture's aspect) the point a click on a key lands on hits that key,
+// and the picture drawn there is the picture at that key.
+TEST(GraphicsDlg, HotSpotsStayOnTheirKeysAtEverySize) {
+    CTestApp t;
+    auto& panel = t.Show<CGraphicsDlg>(9); // NAVTEX: a picture and a table of keys
+    ASSERT_GT(panel.HotSpotCount(), 3);
+    const QImage& picture = panel.Picture().Image();
+    for (const QSize size : {QSize(480, 300), QSize(1280, 800), QSize(1900, 900)}) {
+        panel.MoveWindow(QRect(QPoint(0, 0), size));
+        ASSERT_EQ(panel.ClientRect().size(), size);
+        const QImage shown = panel.RenderPanel();
+        ASSERT_EQ(shown.size(), size);
+        for (int n = 0; n < panel.HotSpotCount(); ++n) {
+            const SHotSpot& h = panel.GetHotSpots()[n];
+            const QPoint grid((h.left + h.right) / 2, (h.top + h.bottom) / 2);
+            const QPoint client(grid.x() * size.width() / 1000, grid.y() * size.height() / 1000);
+            EXPECT_EQ(panel.HitTest(client), n) << size.width() << " key " << n;
+            // The key's face as drawn and as in the picture: the mean colour of the middle of
+            // its hot spot (legends and smoothing change single pixels, not the mean).
+            auto mean = [](const QImage& image, const QRect& r) {
+                long rgb[3] = {0, 0, 0}, count = 0;
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    for (int x = r.left(); x <= r.right(); ++x, ++count) {
+                        const QRgb c = image.pixel(x, y);
+                        rgb[0] += qRed(c);
+                        rgb[1] += qGreen(c);
+                        rgb[2] += qBlue(c);
+                    }
+                return std::array<long, 3>{rgb[0] / count, rgb[1] / count, rgb[2] / count};
+            };
+            const QRect middle(
+                QPoint(h.left + (h.right - h.left) / 5, h.top + (h.bottom - h.top) / 5),
+                QPoint(h.right - (h.right - h.left) / 5, h.bottom - (h.bottom - h.top) / 5));
+            auto inPixels = [](const QRect& g, QSize s) {
+                return QRect(QPoint(g.left() * s.width() / 1000, g.top() * s.height() / 1000),
+                             QPoint(g.right() * s.width() / 1000, g.bottom() * s.height() / 1000));
+            };
+            const auto drawn = mean(shown, inPixels(middle, size));
+            const auto art = mean(picture, inPixels(middle, picture.size()));
+            const long distance = std::abs(drawn[0] - art[0]) + std::abs(drawn[1] - art[1]) +
+                                  std::abs(drawn[2] - art[2]);
+            EXPECT_LT(distance, 30) << size.width() << " key " << n;
+        }
+        // a click there reaches the key
+        const QPoint p = panel.ClientPointOf(1);
+        EXPECT_EQ(panel.HitTest(p), 1) << size.width();
+        EXPECT_EQ(panel.Picture().ScaledSize(), size);
+    }
 }

@@ -59,24 +59,42 @@ const QImage& CPanelText::Glyph(QChar ch, QSize pixels, QRgb colour) {
     return *cache_.insert(key, image);
 }
 
+namespace {
+
+// Where a grid rectangle lands on the device, its edges rounded to whole pixels.
+QRect DeviceCell(const QTransform& t, const QRectF& cell) {
+    const QRectF m = t.mapRect(cell);
+    const int l = qRound(m.left()), top = qRound(m.top());
+    return QRect(l, top, std::max(1, qRound(m.right()) - l), std::max(1, qRound(m.bottom()) - top));
+}
+
+} // namespace
+
 void CPanelText::DrawChar(QPainter& painter, qreal x, qreal y, qreal cellWidth, qreal cellHeight,
                           QChar ch, const QColor& colour) {
     if (ch == QLatin1Char(' ')) return;
-    const QRectF cell(x, y, cellWidth, cellHeight);
-    const QRectF device = painter.combinedTransform().mapRect(cell);
-    const QSize pixels(std::max(1, static_cast<int>(std::lround(device.width()))),
-                       std::max(1, static_cast<int>(std::lround(device.height()))));
-    if (pixels.width() > 4095 || pixels.height() > 4095) return;
-    painter.drawImage(cell, Glyph(ch, pixels, colour.rgba()));
+    const QTransform t = painter.combinedTransform();
+    const QRect device = DeviceCell(t, QRectF(x, y, cellWidth, cellHeight));
+    if (device.width() > 4095 || device.height() > 4095) return;
+    const QImage& glyph = Glyph(ch, device.size(), colour.rgba());
+    if (t.type() <= QTransform::TxScale) {
+        // The glyph was made at the cell's pixel size: copied unscaled, past the grid mapping.
+        painter.save();
+        painter.resetTransform();
+        painter.drawImage(device.topLeft(), glyph);
+        painter.restore();
+    } else {
+        painter.drawImage(QRectF(x, y, cellWidth, cellHeight), glyph);
+    }
 }
 
 void CPanelText::Draw(QPainter& painter, qreal x, qreal y, qreal cellWidth, qreal cellHeight,
                       const QString& text, const QColor& colour, const QColor* background) {
-    for (int i = 0; i < text.size(); ++i) {
-        const qreal cx = x + i * cellWidth;
-        if (background) painter.fillRect(QRectF(cx, y, cellWidth, cellHeight), *background);
-        DrawChar(painter, cx, y, cellWidth, cellHeight, text[i], colour);
-    }
+    // One fill for the whole run of cells, then the glyphs over it.
+    if (background && !text.isEmpty())
+        painter.fillRect(QRectF(x, y, cellWidth * text.size(), cellHeight), *background);
+    for (int i = 0; i < text.size(); ++i)
+        DrawChar(painter, x + i * cellWidth, y, cellWidth, cellHeight, text[i], colour);
 }
 
 } // namespace torvan

@@ -420,3 +420,16 @@ TEST(Logs, TheTableSortsAsTheComparisonOrdersAtAnySize) {
                 << "column " << column << " row " << i;
     }
 }
+
+TEST(SessionLog, AConsoleDestroyedFromOutsideEndsTheSessionAsExit) {
+    SDataHome data;
+    CTestApp t;
+    t.App().ShowEquipment(9);
+    t.App().AddLogEntry(9, "NAVTEX switched on");
+    delete t.App().Console()->Widget(); // the window system took the window away
+    EXPECT_FALSE(t.App().Console()->IsRunning());
+    EXPECT_EQ(t.App().ShownWindow(), nullptr);
+    EXPECT_EQ(t.App().Console()->Result(), 2);
+    t.App().Shutdown();
+    EXPECT_TRUE(IsRegularFile(t.App().LastSessionLog())) << t.App().LastSessionLog().toStdString();
+}

@@ -305,3 +305,50 @@ TEST_F(TerminalTest, CaretMovesAndCellWritesInvalidateTheirCellsOnly) {
 
 } // namespace
 } // namespace torvan::test
+
+namespace torvan::test {
+namespace {
+
+// The base dialogs through their typed calls: what each shows and what each gives back.
+TEST_F(TerminalTest, TypedBaseDialogs) {
+    int left = -1, top = -1;
+    std::string row;
+    term->handler = [&](unsigned id, int phase, std::uint32_t, CTemplateDlg& dlg) {
+        if (id == tpl::kYesNo1 && phase == 1) {
+            left = dlg.left;
+            top = dlg.top;
+            row = Row(dlg.top + 1)
+                      .substr(static_cast<std::size_t>(dlg.left),
+                              static_cast<std::size_t>(dlg.right - dlg.left + 1));
+        }
+        return -1;
+    };
+    Queue({key::kEnter});
+    EXPECT_EQ(term->AskYesNo("Delete it ?", 15, 3), kTemplateOk);
+    EXPECT_EQ(left, 15); // the file places it at 20, 8
+    EXPECT_EQ(top, 3);
+    const std::size_t at = row.find("Delete it ?");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(static_cast<int>(at), (static_cast<int>(row.size()) - 1 - 11) / 2); // centred
+    Queue({key::kTab, key::kEnter});
+    EXPECT_EQ(term->AskYesNo("Delete it ?"), kTemplateCancel);
+    EXPECT_EQ(term->AskYesNo("Delete it ?"), 0u); // no key comes: the wait ends
+
+    QueueText("42");
+    Queue({key::kEnter});
+    EXPECT_EQ(term->AskLineNumber(), 42);
+    Queue({key::kEsc});
+    EXPECT_EQ(term->AskLineNumber(), std::nullopt);
+
+    QueueText("memo");
+    Queue({key::kEnter});
+    EXPECT_EQ(term->AskFileName("old"), "memo");
+    Queue({key::kEnter});
+    EXPECT_EQ(term->AskFileName("old"), "old"); // the field left empty keeps the name
+
+    Queue({key::kEnter}); // an empty folder: nothing to choose
+    EXPECT_EQ(term->ChooseFile(), std::nullopt);
+}
+
+} // namespace
+} // namespace torvan::test

@@ -104,4 +104,30 @@ awk '{ q[NR] = $2; s[NR] = $4; c[NR] = $6; p[NR] = $8 }
     }
     END { if (NR) printf "simulator: Qt ready %d us, start-up done %d us, console open %d us, first paint %d us\n",
                   med(q, NR), med(s, NR), med(c, NR), med(p, NR) }' "$scratch/where"
+
+# Idle cost: IDLE_RUNS pairs (3 unless told, 0 skips) of IDLE_SECONDS (10) of the simulator
+# left running (HF SSB scanning, NAVTEX printing, SART shown) against the bare program
+# repainting a child of the shown window's size every 250 ms. Medians of the CPU seconds.
+idle_runs=${IDLE_RUNS:-3}
+idle_s=${IDLE_SECONDS:-10}
+if [ "$idle_runs" -gt 0 ]; then
+    : >"$scratch/idle_sim"
+    : >"$scratch/idle_bare"
+    i=0
+    while [ "$i" -lt "$idle_runs" ]; do
+        out=$("$sim" --idle "$idle_s" 2>/dev/null) || { echo "idle run failed" >&2; exit 1; }
+        echo "$out" | awk '{ print $2 }' >>"$scratch/idle_sim"
+        size=$(echo "$out" | awk '{ print $6, $7 }')
+        # shellcheck disable=SC2086
+        "$bare" --idle "$idle_s" $size 2>/dev/null | awk '{ print $2 }' >>"$scratch/idle_bare"
+        i=$((i + 1))
+    done
+    awk -v s="$(median "$scratch/idle_sim" 1)" -v b="$(median "$scratch/idle_bare" 1)" \
+        -v n="$idle_runs" -v t="$idle_s" 'BEGIN {
+        r = b > 0 ? s / b : 0
+        printf "\nIdle CPU over %d s (median of %d pairs): simulator %.3f s, bare %.3f s, ratio %.2fx (goal <= 1.20x) %s\n",
+               t, n, s, b, r, r <= 1.2 ? "within goal" : "OVER GOAL"
+        exit r <= 1.2 ? 0 : 1
+    }' || status=1
+fi
 exit "$status"

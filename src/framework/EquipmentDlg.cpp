@@ -1,5 +1,6 @@
 #include "framework/EquipmentDlg.h"
 
+#include "framework/KeyCode.h"
 #include "platform/VirtualKey.h"
 
 #include <QKeyEvent>
@@ -32,7 +33,7 @@ int CEquipmentDlg::KillEquipmentTimer(unsigned timerId) {
 }
 
 void CEquipmentDlg::OnKeyCode(std::uint32_t keyCode) {
-    if (keyCode == vk::kF12 * 256u) ShowHelp();
+    if (keyCode == key::kF12) ShowHelp();
 }
 
 bool CEquipmentDlg::OnKeyPress(QKeyEvent& event) {

@@ -2,8 +2,6 @@
 #include "framework/TemplateMenu.h"
 #include "platform/Paths.h"
 
-#include <QFileInfo>
-
 namespace torvan {
 
 namespace {
@@ -12,7 +10,7 @@ constexpr qint64 kMaxMenuFile = 256 * 1024;
 } // namespace
 
 bool LoadMenuFromPath(CTemplateMenu& root, const QString& path) {
-    if (!QFileInfo(path).isFile()) return false;
+    if (!IsRegularFile(path)) return false; // a FIFO or a directory reads as missing
     const QByteArray bytes = ReadFileBounded(path, kMaxMenuFile);
     ParseMenuText(root, bytes);
     return !bytes.isEmpty();

@@ -4,7 +4,10 @@
 // The object holds the character grid (a byte of the line-drawing set and an attribute per
 // cell), the view, the saved-screen stack, the menu bar with its pull-downs, the template
 // dialog runner and a two-document text editor. The grid is plain data that lives with the
-// object; the window only paints it. Modal waits (WaitKey, PauseSeconds, pull-downs, template
+// object; the window only paints it: every byte is drawn once per cell size into glyph images
+// whose face fills the cell, the cells as painted are kept in one frame image, and a paint
+// copies the changed cells into the frame and the frame to the screen. A cell write or a caret
+// move invalidates only the cells it touches. Modal waits (WaitKey, PauseSeconds, pull-downs, template
 // dialogs) step the application's pump, so every equipment timer keeps firing inside them.
 // The waits for a key end when the terminal's window goes away; a pause belongs to the object
 // and runs its full time while another set is shown. The base runs no timers of its own.

@@ -259,6 +259,22 @@ TEST(Itu, LookupsByMode) {
     EXPECT_EQ(t.App().FindItuChannel(tr, 0), 0);
 }
 
+TEST(App, TheItuTableIsThereWhenTheEquipmentIsBuilt) {
+    // Each object notes how many channels it could look up from its constructor.
+    std::vector<std::size_t> seen;
+    SEquipmentFactory f;
+    f.create = [&seen](int id) -> std::unique_ptr<CEquipmentDlg> {
+        seen.push_back(TheApp().ItuTable().size());
+        SItuTriple t{401, 0, 0};
+        if (id == 4 && !TheApp().FindItuChannel(t, 0)) seen.back() = 0;
+        return std::make_unique<CEquipmentDlg>(id);
+    };
+    CTestApp t(f);
+    ASSERT_EQ(seen.size(), 13u);
+    for (std::size_t n : seen)
+        EXPECT_GT(n, 100u); // the installed table, not the terminator alone
+}
+
 TEST(App, AMissingTreeStartsWithEmptyPicturesAndAFontMessage) {
     QTemporaryDir empty;
     CTestApp t(false);

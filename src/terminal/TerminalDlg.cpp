@@ -149,6 +149,12 @@ std::uint32_t TerminalKeyCode(unsigned virtualKey) {
 CTerminalDlg::CTerminalDlg(int identifier) : CEquipmentDlg(identifier) {
     for (int slot = 1; slot <= 2; ++slot)
         ResetDocument(slot);
+    grid_.SetListener([this](int col, int row) {
+        if (col < 0)
+            Invalidate();
+        else
+            InvalidateCell(col, row);
+    });
 }
 
 CTerminalDlg::~CTerminalDlg() {
@@ -164,44 +170,28 @@ void CTerminalDlg::InvalidateCell(int col, int row) {
     if (IsWindow()) InvalidateRect(lastInvalid_);
 }
 
-void CTerminalDlg::InvalidateCells(int left, int top, int right, int bottom) {
-    if (!IsWindow()) return;
-    InvalidateRect(CellRect(left, top).united(CellRect(right, bottom)));
-}
-
 QRect CTerminalDlg::CellRect(int col, int row) const {
     return QRect(xOrg_ + col * cellW_, yOrg_ + row * cellH_, cellW_, cellH_);
 }
 
 void CTerminalDlg::PutCell(int col, int row, unsigned char ch, int attr) {
-    // Writes outside the grid are dropped.
-    if (col < 0 || col >= kCols || row < 0 || row >= kRows) return;
-    SCell& c = screen_[Index(col, row)];
-    const SCell now{ch, static_cast<unsigned char>(attr)};
-    if (c == now) return; // the same again: nothing to repaint
-    c = now;
-    InvalidateCell(col, row);
+    grid_.PutCell(col, row, ch, attr); // the grid reports the cell if it changed
 }
 
 void CTerminalDlg::PutStringAbs(int col, int row, const std::string& text, int attr) {
-    for (std::size_t i = 0; i < text.size(); ++i)
-        PutCell(col + static_cast<int>(i), row, static_cast<unsigned char>(text[i]), attr);
+    grid_.PutStringAbs(col, row, text, attr);
 }
 
 void CTerminalDlg::PutCharRel(int col, int row, unsigned char ch, int attr) {
-    // Columns are clipped to the view; rows only to the grid, so that the status line below a
-    // document window's text area can be written through the view.
-    if (col < 0 || col >= view_.width || row < 0 || row >= kRows) return;
-    PutCell(col + view_.left, row + view_.top, ch, attr);
+    grid_.PutCharRel(col, row, ch, attr);
 }
 
 void CTerminalDlg::PutStringRel(int col, int row, const std::string& text, int attr) {
-    for (std::size_t i = 0; i < text.size(); ++i)
-        PutCharRel(col + static_cast<int>(i), row, static_cast<unsigned char>(text[i]), attr);
+    grid_.PutStringRel(col, row, text, attr);
 }
 
 void CTerminalDlg::SetView(int left, int top, int right, int bottom) {
-    view_ = SView{left, top, right - left + 1, bottom - top + 1};
+    grid_.SetView(left, top, right, bottom);
 }
 
 void CTerminalDlg::DrawFrame(int left, int top, int right, int bottom, const std::string* title) {
@@ -238,18 +228,15 @@ void CTerminalDlg::DrawFrame(int left, int top, int right, int bottom, const std
         const std::string t = "<[" + std::to_string(current_) + "] " + name + ">";
         PutStringAbs(left + (W - static_cast<int>(name.size()) + 1) / 2, top - 1, t, 0);
     }
-    InvalidateCells(left - 1, top - 1, right + 1, B);
+    // Every cell written above that changed has been invalidated on its own.
 }
 
 void CTerminalDlg::SaveScreen() {
-    saved_.push_back(screen_);
+    grid_.Save();
 }
 
 void CTerminalDlg::RestoreScreen() {
-    if (saved_.empty()) return;
-    screen_ = saved_.back();
-    saved_.pop_back();
-    Invalidate();
+    grid_.Restore(); // the whole window is repainted (the listener)
 }
 
 // The caret is drawn over the foot of its cell: showing, hiding or moving it repaints the
@@ -260,7 +247,7 @@ void CTerminalDlg::InvalidateCaretCell() {
 
 void CTerminalDlg::ShowCaret() {
     caretShown_ = true;
-    if (caretCell_.x() < 0) caretCell_ = QPoint(view_.left, view_.top);
+    if (caretCell_.x() < 0) caretCell_ = QPoint(grid_.View().left, grid_.View().top);
     InvalidateCaretCell();
 }
 
@@ -271,7 +258,7 @@ void CTerminalDlg::HideCaret() {
 }
 
 void CTerminalDlg::PlaceCaret(int col, int row) {
-    const QPoint cell(col + view_.left, row + view_.top);
+    const QPoint cell(col + grid_.View().left, row + grid_.View().top);
     if (cell == caretCell_) return;
     InvalidateCaretCell();
     caretCell_ = cell;
@@ -387,7 +374,7 @@ void CTerminalDlg::RefreshFrame(const QRect& dirty) {
     for (int row = r0; row <= r1; ++row) {
         for (int col = c0; col <= c1; ++col) {
             const int i = Index(col, row);
-            const SCell& c = screen_[static_cast<std::size_t>(i)];
+            const SCell& c = grid_.Cells()[static_cast<std::size_t>(i)];
             if (painted_ && (*painted_)[static_cast<std::size_t>(i)] == c) continue;
             const int look = c.attr == 1 ? 1 : c.attr == 2 ? 2 : 0;
             for (int y = 0; y < cellH_; ++y)
@@ -403,13 +390,13 @@ void CTerminalDlg::RefreshFrame(const QRect& dirty) {
         for (int row = r0; row <= r1; ++row)
             for (int col = c0; col <= c1; ++col)
                 (*painted_)[static_cast<std::size_t>(Index(col, row))] =
-                    screen_[static_cast<std::size_t>(Index(col, row))];
+                    grid_.Cells()[static_cast<std::size_t>(Index(col, row))];
         return;
     }
     for (int row = r0; row <= r1; ++row)
         for (int col = c0; col <= c1; ++col)
             (*painted_)[static_cast<std::size_t>(Index(col, row))] =
-                screen_[static_cast<std::size_t>(Index(col, row))];
+                grid_.Cells()[static_cast<std::size_t>(Index(col, row))];
 }
 
 void CTerminalDlg::OnPaint(QPainter& painter, const QRect& dirty) {
@@ -502,7 +489,7 @@ void CTerminalDlg::DeliverKeyCode(std::uint32_t keyCode) {
         return;
     }
     // While a popup is open, it reads the keys itself.
-    if (saved_.empty()) OnTerminalKey(keyCode);
+    if (grid_.SavedCount() == 0) OnTerminalKey(keyCode);
 }
 
 void CTerminalDlg::PostKey(std::uint32_t keyCode) {
@@ -619,7 +606,7 @@ void CTerminalDlg::ShowTerminalMessage(const std::vector<std::string>& lines) {
     // A popup like the others: the screen, the view and the caret come back when it closes.
     const bool caretWas = caretShown_;
     const QPoint caret = caretCell_;
-    const SView view = view_;
+    const SView view = grid_.View();
     SaveScreen();
     HideCaret();
     int width = 20;
@@ -644,7 +631,7 @@ void CTerminalDlg::ShowTerminalMessage(const std::vector<std::string>& lines) {
     WaitKey();
     if (token.expired()) return;
     RestoreScreen();
-    view_ = view;
+    grid_.SetView(view);
     caretShown_ = caretWas;
     caretCell_ = caretWas ? caret : QPoint(-1, -1);
 }
@@ -682,13 +669,13 @@ std::vector<int> CTerminalDlg::TitleColumns() const {
 }
 
 void CTerminalDlg::DrawMenuBar() {
-    const SView saved = view_;
+    const SView saved = grid_.View();
     SetView(0, 0, kCols - 1, kRows - 1);
     const std::vector<int> cols = TitleColumns();
     for (int i = 0; i < static_cast<int>(cols.size()); ++i)
         PutStringRel(cols[static_cast<std::size_t>(i)], 0, menu_.GetItemText(i),
                      i == selectedTitle_ ? 1 : 0);
-    view_ = saved;
+    grid_.SetView(saved);
 }
 
 bool CTerminalDlg::MenuKeyHandling(std::uint32_t k) {
@@ -730,7 +717,7 @@ void CTerminalDlg::OpenTitle(int f) {
         HideCaret();
         int next = -1;
         if (const CTemplateMenu* sub = menu_.GetSubMenu(f)) {
-            const SView saved = view_;
+            const SView saved = grid_.View();
             SetView(0, 0, kCols - 1, kRows - 1);
             openTitle_ = f;
             pulldownOpen_ = true;
@@ -753,7 +740,7 @@ void CTerminalDlg::OpenTitle(int f) {
                 if (g < menu_.GetItemCount()) next = g;
             }
             openTitle_ = -1;
-            view_ = saved;
+            grid_.SetView(saved);
         } else {
             PostCommand(menu_.GetItemId(f));
         }
@@ -886,7 +873,7 @@ unsigned CTerminalDlg::RunTemplateDialog(unsigned templateId, void* data, int xo
     templateOpen_ = true;
     const bool caretWas = caretShown_;
     const QPoint caret = caretCell_;
-    const SView view = view_;
+    const SView view = grid_.View();
     SaveScreen();
     HideCaret();
 
@@ -913,7 +900,7 @@ unsigned CTerminalDlg::RunTemplateDialog(unsigned templateId, void* data, int xo
     dlg.focused = nullptr;
     dlg.controls.clear();
     RestoreScreen();
-    view_ = view;
+    grid_.SetView(view);
     caretShown_ = caretWas;
     caretCell_ = caretWas ? caret : QPoint(-1, -1);
     templateOpen_ = wasOpen;
@@ -940,7 +927,7 @@ QStringList CTerminalDlg::DumpScreen(bool attributes) const {
     for (int row = 0; row < kRows; ++row) {
         QString line;
         for (int col = 0; col < kCols; ++col) {
-            const SCell& c = screen_[Index(col, row)];
+            const SCell& c = grid_.Cells()[static_cast<std::size_t>(Index(col, row))];
             line += attributes ? QChar(u'0' + c.attr) : QChar(cp437::kToUnicode[c.ch]);
         }
         rows << line;
@@ -952,7 +939,7 @@ QStringList CTerminalDlg::DescribeState() const {
     QStringList s;
     s << QStringLiteral("caret %1 %2").arg(CaretCell().x()).arg(CaretCell().y());
     s << QStringLiteral("document %1").arg(current_);
-    s << QStringLiteral("popups %1").arg(saved_.size());
+    s << QStringLiteral("popups %1").arg(grid_.SavedCount());
     return s;
 }
 

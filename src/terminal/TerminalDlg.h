@@ -7,8 +7,8 @@
 // object; the window only paints it: every byte is drawn once per cell size into glyph images
 // whose face fills the cell, the cells as painted are kept in one frame image, and a paint
 // copies the changed cells into the frame and the frame to the screen. A cell write or a caret
-// move invalidates only the cells it touches. Modal waits (WaitKey, PauseSeconds, pull-downs, template
-// dialogs) step the application's pump, so every equipment timer keeps firing inside them.
+// move invalidates only the cells it touches. Modal waits (WaitKey, PauseSeconds, pull-downs,
+// template dialogs) step the application's pump, so every equipment timer keeps firing inside them.
 // The waits for a key end when the terminal's window goes away; a pause belongs to the object
 // and runs its full time while another set is shown. The base runs no timers of its own.
 
@@ -16,6 +16,7 @@
 #include "framework/KeyCode.h"
 #include "framework/TemplateDlg.h"
 #include "framework/TemplateMenu.h"
+#include "terminal/TerminalScreen.h"
 
 #include <QFont>
 
@@ -64,16 +65,9 @@ public:
     static constexpr int kMaxClipboard = 50; // lines
     static constexpr int kTabWidth = 4;
 
-    struct SCell {
-        unsigned char ch = ' ';
-        unsigned char attr = 0;
-        bool operator==(const SCell&) const = default;
-    };
-    using SScreen = std::array<SCell, kCols * kRows>;
-
-    struct SView {
-        int left = 0, top = 0, width = kCols, height = kRows;
-    };
+    using SCell = STerminalCell;
+    using SScreen = CTerminalScreen::SCells;
+    using SView = CTerminalScreen::SView;
 
     struct SSelection {
         int anchorCol = 0, anchorLine = 0, endCol = 0, endLine = 0;
@@ -94,17 +88,19 @@ public:
     ~CTerminalDlg() override;
 
     // ---- grid ----
-    const SCell& Cell(int col, int row) const { return screen_[Index(col, row)]; }
+    const SCell& Cell(int col, int row) const { return grid_.Cell(col, row); }
+    // The grid as plain data.
+    const CTerminalScreen& Screen() const { return grid_; }
     void PutCell(int col, int row, unsigned char ch, int attr);
     void PutStringAbs(int col, int row, const std::string& text, int attr);
     void PutCharRel(int col, int row, unsigned char ch, int attr) override;
     void PutStringRel(int col, int row, const std::string& text, int attr) override;
     void SetView(int left, int top, int right, int bottom);
-    const SView& View() const { return view_; }
+    const SView& View() const { return grid_.View(); }
     void DrawFrame(int left, int top, int right, int bottom, const std::string* title);
     void SaveScreen();
     void RestoreScreen();
-    int SavedScreens() const { return static_cast<int>(saved_.size()); }
+    int SavedScreens() const { return grid_.SavedCount(); }
     void ShowCaret() override;
     void HideCaret() override;
     void PlaceCaret(int col, int row) override;
@@ -246,9 +242,8 @@ protected:
     void StandardKeyHandling(std::uint32_t keyCode);
 
 private:
-    static int Index(int col, int row) { return row * kCols + col; }
+    static int Index(int col, int row) { return CTerminalScreen::Index(col, row); }
     void InvalidateCell(int col, int row);
-    void InvalidateCells(int left, int top, int right, int bottom);
     void BuildGlyphs();
     void RefreshFrame(const QRect& dirty);
     void InvalidateCaretCell();
@@ -285,9 +280,7 @@ private:
     void DrawLine(int row);
     void ClampCaret();
 
-    SScreen screen_{};
-    std::vector<SScreen> saved_;
-    SView view_;
+    CTerminalScreen grid_;
     int cellW_ = 0, cellH_ = 0, xOrg_ = 0, yOrg_ = 0;
     static constexpr int kFontMeasurePixels = 64; // the face's size before it is fitted
     static constexpr std::size_t kMaxInvalidationLog = 256;

@@ -194,6 +194,17 @@ void BM_LogsSortActivity100k(benchmark::State& state) {
     SortLogs(state, 2);
 }
 BENCHMARK(BM_LogsSortActivity100k)->Unit(benchmark::kMillisecond);
+// The first sort by Activity of a log of 100,000 entries: the texts ranked, then sorted.
+void BM_LogsSortActivityFirst100k(benchmark::State& state) {
+    const std::vector<torvan::SLogEntry>& log = Session().App().Log();
+    for (auto _ : state) {
+        torvan::CLogTable table;
+        table.Reset(&log);
+        table.Sort(2);
+        benchmark::DoNotOptimize(table.At(0).time);
+    }
+}
+BENCHMARK(BM_LogsSortActivityFirst100k)->Unit(benchmark::kMillisecond);
 void BM_LogsSortName100k(benchmark::State& state) {
     SortLogs(state, 1);
 }
@@ -277,6 +288,7 @@ void PrintSummary(const std::map<std::string, double>& ms) {
     } absolutes[] = {
         {"BM_LogsOpen100k", "Logs window open at 100,000 entries", 50},
         {"BM_LogsSortActivity100k", "Logs sort by Activity at 100,000 entries", 100},
+        {"BM_LogsSortActivityFirst100k", "Logs first sort by Activity (texts ranked)", 100},
         {"BM_LogsSortName100k", "Logs sort by Name at 100,000 entries", 100},
     };
     for (const SAbsolute& a : absolutes)

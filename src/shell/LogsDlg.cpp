@@ -53,7 +53,7 @@ int CompareLogEntries(const SLogEntry& a, const SLogEntry& b, int column) {
 void CLogTable::Reset(const std::vector<SLogEntry>* log) {
     // Entries never change once logged, so the text keys made for an earlier snapshot of the
     // same log stay good; only a different log starts them afresh.
-    if (log != log_) textKeys_.clear();
+    if (log != log_) textRank_.clear();
     log_ = log;
     order_.resize(log ? log->size() : 0);
     for (std::size_t i = 0; i < order_.size(); ++i)
@@ -93,20 +93,40 @@ void CLogTable::Sort(int column) {
         break;
     }
     case 2: {
-        if (textKeys_.size() < order_.size()) {
-            const std::size_t from = textKeys_.size();
-            textKeys_.resize(order_.size());
-            for (std::size_t i = from; i < order_.size(); ++i)
-                textKeys_[i] = log[i].text.toLocal8Bit();
-        }
-        // Compared up to the first NUL, as the byte-wise comparison of the texts does.
-        std::stable_sort(order_.begin(), order_.end(), [this](std::uint32_t a, std::uint32_t b) {
-            return std::strcmp(textKeys_[a].constData(), textKeys_[b].constData()) < 0;
-        });
+        RankTexts();
+        const std::vector<std::uint32_t>& rank = textRank_;
+        std::stable_sort(order_.begin(), order_.end(),
+                         [&rank](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
         break;
     }
     default:
         break;
+    }
+}
+
+void CLogTable::RankTexts() {
+    if (textRank_.size() == order_.size()) return;
+    const std::vector<SLogEntry>& log = *log_;
+    const std::size_t n = order_.size();
+    // The texts as bytes, compared up to their first NUL as the byte-wise comparison does;
+    // each sorted item carries its text's bytes, so a comparison reads no table.
+    std::vector<QByteArray> keys(n);
+    struct SItem {
+        const char* text;
+        std::uint32_t entry;
+    };
+    std::vector<SItem> items(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        keys[i] = log[i].text.toLocal8Bit();
+        items[i] = {keys[i].constData(), static_cast<std::uint32_t>(i)};
+    }
+    std::sort(items.begin(), items.end(),
+              [](const SItem& a, const SItem& b) { return std::strcmp(a.text, b.text) < 0; });
+    textRank_.assign(n, 0);
+    std::uint32_t rank = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0 && std::strcmp(items[i - 1].text, items[i].text) != 0) ++rank;
+        textRank_[items[i].entry] = rank;
     }
 }
 

@@ -52,7 +52,14 @@ public:
 private:
     const std::vector<SLogEntry>* log_ = nullptr;
     std::vector<std::uint32_t> order_; // row -> entry position
-    std::vector<QByteArray> textKeys_; // entry position -> text as bytes, made at first need
+    // Ranks the entries' texts in byte-wise order (equal texts share a rank) when the snapshot
+    // has entries without one.
+    void RankTexts();
+
+    // Entry position -> rank of its text, made at the first sort by Activity and kept for
+    // later snapshots of the same log while it has not grown (entries never change once
+    // logged).
+    std::vector<std::uint32_t> textRank_;
 };
 
 class CLogsModel;

@@ -21,11 +21,14 @@ clang++ $FLAGS "$HERE/fuzz_itu.cpp" $LIBS -o "$OUT/fuzz_itu"
 clang++ $FLAGS "$HERE/fuzz_sound.cpp" "$SRC/framework/Sound.cpp" "$SRC/framework/AppContext.cpp" \
   "$SRC/platform/Paths.cpp" $LIBS -o "$OUT/fuzz_sound"
 if [ "$1" = run ]; then
-  # AddressSanitizer keeps freed blocks in a quarantine of 256 MB by default; a reader that
-  # makes many short-lived strings per input (the help file reader did) fills it within a
-  # minute and then sits near the RSS limit without holding any memory of its own. A smaller
-  # quarantine keeps the RSS limit a measure of the reader's own memory.
-  export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=64}"
+  # AddressSanitizer keeps freed blocks in a quarantine of 256 MB by default and keeps the
+  # memory of every size class it has handed out. A reader that makes many short-lived
+  # strings of many sizes per input (the help file reader did: one string per line) fills
+  # both within a minute and then sits near the RSS limit (428 of 512 MB) without holding
+  # any memory of its own. A 16 MB quarantine, with freed memory given back to the system,
+  # keeps the RSS limit a measure of the reader's own memory (the help file target now
+  # stays near 100 MB).
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=16:allocator_release_to_os_interval_ms=500}"
   for t in dialog menu document picture helpfile itu sound; do
     mkdir -p "$OUT/corpus_$t"
     extra=""

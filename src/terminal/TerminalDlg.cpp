@@ -147,8 +147,6 @@ std::uint32_t TerminalKeyCode(unsigned virtualKey) {
 }
 
 CTerminalDlg::CTerminalDlg(int identifier) : CEquipmentDlg(identifier) {
-    for (int slot = 1; slot <= 2; ++slot)
-        ResetDocument(slot);
     grid_.SetListener([this](int col, int row) {
         if (col < 0)
             Invalidate();
@@ -196,7 +194,7 @@ void CTerminalDlg::SetView(int left, int top, int right, int bottom) {
 
 void CTerminalDlg::DrawFrame(int left, int top, int right, int bottom, const std::string* title) {
     const int W = right - left + 1;
-    const bool ruler = !title && rulerStatus_;
+    const bool ruler = !title && editor_.RulerAndStatus();
     const int B = ruler ? bottom + 3 : bottom + 1;
     PutCell(left - 1, top - 1, 218, 0);
     PutCell(right + 1, top - 1, 191, 0);
@@ -219,16 +217,20 @@ void CTerminalDlg::DrawFrame(int left, int top, int right, int bottom, const std
             return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch;
         });
         PutStringAbs(left - 1 + (W - static_cast<int>(t.size())) / 2, top - 1, t, 0);
-    } else if (current_ != 0) {
-        std::string name = Doc()->name;
+    } else if (const int current = editor_.CurrentDocument(); current != 0) {
+        std::string name = editor_.Current()->name;
         std::transform(name.begin(), name.end(), name.begin(), [](char ch) {
             return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch;
         });
         // The start column is reckoned from the file name alone, not from the whole title.
-        const std::string t = "<[" + std::to_string(current_) + "] " + name + ">";
+        const std::string t = "<[" + std::to_string(current) + "] " + name + ">";
         PutStringAbs(left + (W - static_cast<int>(name.size()) + 1) / 2, top - 1, t, 0);
     }
     // Every cell written above that changed has been invalidated on its own.
+}
+
+void CTerminalDlg::EditorBeep() {
+    Services().Beeper().Beep();
 }
 
 void CTerminalDlg::SaveScreen() {
@@ -480,7 +482,7 @@ void CTerminalDlg::OnKeyCode(std::uint32_t keyCode) {
 void CTerminalDlg::StandardKeyHandling(std::uint32_t keyCode) {
     if (MenuKeyHandling(keyCode)) return;
     if (keyCode == key::kF12) ShowHelp();
-    if (!HotKeyHandling(keyCode) && current_ != 0) EditorKeyHandling(keyCode);
+    if (!HotKeyHandling(keyCode) && editor_.CurrentDocument() != 0) EditorKeyHandling(keyCode);
 }
 
 void CTerminalDlg::DeliverKeyCode(std::uint32_t keyCode) {
@@ -938,7 +940,7 @@ QStringList CTerminalDlg::DumpScreen(bool attributes) const {
 QStringList CTerminalDlg::DescribeState() const {
     QStringList s;
     s << QStringLiteral("caret %1 %2").arg(CaretCell().x()).arg(CaretCell().y());
-    s << QStringLiteral("document %1").arg(current_);
+    s << QStringLiteral("document %1").arg(editor_.CurrentDocument());
     s << QStringLiteral("popups %1").arg(grid_.SavedCount());
     return s;
 }

@@ -17,6 +17,7 @@
 #include "framework/TemplateDlg.h"
 #include "framework/TemplateMenu.h"
 #include "terminal/TerminalScreen.h"
+#include "terminal/TextEditor.h"
 
 #include <QFont>
 
@@ -44,45 +45,26 @@ struct SHotKey {
     unsigned command;
 };
 
-// Base commands of the editor.
-namespace cmd {
-constexpr unsigned kNew = 30000, kOpen = 30100, kClose = 30200, kDeleteFile = 30300, kSave = 30400,
-                   kFileList = 30500, kCut = 31100, kCopy = 31200, kPaste = 31300, kTop = 31400,
-                   kEndOfDoc = 31500, kGotoLine = 31600, kSelectAll = 31700, kSwitch = 31950;
-}
-
 // Template identifiers of the base dialogs.
 namespace tpl {
 constexpr unsigned kYesNo1 = 49998, kYesNo2 = 49999, kFileSave = 50002, kOpenText = 51002,
                    kGotoLine = 51035;
 }
 
-class CTerminalDlg : public CEquipmentDlg, public ITemplateTerminal {
+class CTerminalDlg : public CEquipmentDlg, public IEditorScreen {
 public:
     static constexpr int kCols = 80;
     static constexpr int kRows = 25;
-    static constexpr int kMaxLine = 69;      // longest line the editor makes
-    static constexpr int kMaxClipboard = 50; // lines
-    static constexpr int kTabWidth = 4;
+    static constexpr int kMaxLine = CTextEditor::kMaxLine; // longest line the editor makes
+    static constexpr int kMaxClipboard = CTextEditor::kMaxClipboard; // lines
+    static constexpr int kTabWidth = CTextEditor::kTabWidth;
 
     using SCell = STerminalCell;
     using SScreen = CTerminalScreen::SCells;
     using SView = CTerminalScreen::SView;
 
-    struct SSelection {
-        int anchorCol = 0, anchorLine = 0, endCol = 0, endLine = 0;
-        bool active = false;
-    };
-
-    struct SDocument {
-        std::vector<std::string> lines;
-        std::vector<int> breaks;
-        int caretCol = 0, caretRow = 0, firstVisible = 0;
-        std::string name;
-        bool open = false;
-        int left = 0, top = 0, right = 0, bottom = 0; // text area, inclusive
-        SSelection sel;
-    };
+    using SSelection = STextSelection;
+    using SDocument = STextDocument;
 
     explicit CTerminalDlg(int identifier);
     ~CTerminalDlg() override;
@@ -91,13 +73,13 @@ public:
     const SCell& Cell(int col, int row) const { return grid_.Cell(col, row); }
     // The grid as plain data.
     const CTerminalScreen& Screen() const { return grid_; }
-    void PutCell(int col, int row, unsigned char ch, int attr);
+    void PutCell(int col, int row, unsigned char ch, int attr) override;
     void PutStringAbs(int col, int row, const std::string& text, int attr);
     void PutCharRel(int col, int row, unsigned char ch, int attr) override;
     void PutStringRel(int col, int row, const std::string& text, int attr) override;
-    void SetView(int left, int top, int right, int bottom);
+    void SetView(int left, int top, int right, int bottom) override;
     const SView& View() const { return grid_.View(); }
-    void DrawFrame(int left, int top, int right, int bottom, const std::string* title);
+    void DrawFrame(int left, int top, int right, int bottom, const std::string* title) override;
     void SaveScreen();
     void RestoreScreen();
     int SavedScreens() const { return grid_.SavedCount(); }
@@ -123,10 +105,10 @@ public:
     // Delivers a key code the way a key message does: to a waiting loop's queue, else to
     // OnTerminalKey when no popup is open, else nowhere.
     void DeliverKeyCode(std::uint32_t keyCode);
-    void PostKey(std::uint32_t keyCode);
+    void PostKey(std::uint32_t keyCode) override;
     void PostCommand(unsigned command);
     bool AltHeld() const { return altHeld_; }
-    bool ShiftHeld() const { return shiftHeld_; }
+    bool ShiftHeld() const { return editor_.ShiftHeld(); }
 
     // ---- menus ----
     bool LoadMenu(unsigned menuId);
@@ -177,17 +159,20 @@ public:
     void ShowTerminalMessage(const std::vector<std::string>& lines);
 
     // ---- editor ----
-    void EditorKeyHandling(std::uint32_t keyCode);
-    void ActivateDocument(int slot);
-    void CloseDocumentWindow();
+    void EditorKeyHandling(std::uint32_t keyCode) { editor_.KeyHandling(keyCode); }
+    void ActivateDocument(int slot) { editor_.ActivateDocument(slot); }
+    void CloseDocumentWindow() { editor_.CloseDocumentWindow(); }
     bool LoadDocument(const QString& fileName, int slot);
     bool SaveDocument(const QString& fullPath);
-    void DisplayDocument();
-    void DrawStatusLine();
-    int CurrentDocument() const { return current_; }
-    SDocument& Document(int slot) { return docs_[static_cast<std::size_t>(slot - 1)]; }
-    const SDocument& Document(int slot) const { return docs_[static_cast<std::size_t>(slot - 1)]; }
-    const std::vector<std::pair<std::string, int>>& Clipboard() const { return clipboard_; }
+    void DisplayDocument() { editor_.DisplayDocument(); }
+    void DrawStatusLine() { editor_.DrawStatusLine(); }
+    int CurrentDocument() const { return editor_.CurrentDocument(); }
+    SDocument& Document(int slot) { return editor_.Document(slot); }
+    const SDocument& Document(int slot) const { return editor_.Document(slot); }
+    const std::vector<std::pair<std::string, int>>& Clipboard() const {
+        return editor_.Clipboard();
+    }
+    CTextEditor& Editor() { return editor_; }
     // The directory the message files live in: filepath + the message subdirectory.
     QString MessageDirectory() const;
     // Whether a name typed for a message file stays inside the message directory.
@@ -205,7 +190,7 @@ public:
 
     // ---- the virtual operations of a terminal ----
     virtual void OnTerminalKey(std::uint32_t keyCode) = 0;
-    virtual void DrawStatusArea() {}
+    void DrawStatusArea() override {}
     virtual int OnTemplateDialog(unsigned templateId, int phase, std::uint32_t keyCode,
                                  CTemplateDlg& dlg);
 
@@ -231,8 +216,10 @@ protected:
     }
     void SetHotKeys(const SHotKey* table) { hotKeys_ = table; }
     void SetPlacementMode(int mode) { placement_ = mode; }
-    void SetRulerAndStatus(bool on) { rulerStatus_ = on; }
-    void SetDocumentWindow(int slot, int left, int top, int right, int bottom);
+    void SetRulerAndStatus(bool on) { editor_.SetRulerAndStatus(on); }
+    void SetDocumentWindow(int slot, int left, int top, int right, int bottom) {
+        editor_.SetDocumentWindow(slot, left, top, right, bottom);
+    }
 
     // Runs the commands the base answers.
     bool BaseCommand(unsigned command);
@@ -253,32 +240,12 @@ private:
     std::uint32_t RunPulldown(int x, int y, const std::string& caption, const CTemplateMenu& node);
     void LoadTemplateFile(CTemplateDlg& dlg, int xo, int yo);
 
-    // editor internals
-    SDocument* Doc();
-    void ResetDocument(int slot);
-    int CaretLine() const;
-    int WrapWidth() const;
-    int WindowRows() const;
-    void TypeChar(unsigned char ch);
-    void SplitLine();
-    // Cuts the caret line at the caret: returns the part from the caret on and the line's
-    // break flag.
-    std::pair<std::string, int> CutCaretLineAtCaret();
-    void Backspace();
-    void DeleteKey();
-    int Reflow(int line);
-    void MoveCaret(std::uint32_t keyCode);
-    void AfterCaretMove();
-    bool ExtractSelection(bool cut);
-    void Paste();
-    void ScrollCaretIntoWindow();
-    void GotoLine(int number);
+    // file commands around the editor
     bool CommandNew();
     bool CommandOpen(unsigned command);
     bool CommandClose();
     bool CommandSave();
-    void DrawLine(int row);
-    void ClampCaret();
+    void EditorBeep() override;
 
     CTerminalScreen grid_;
     int cellW_ = 0, cellH_ = 0, xOrg_ = 0, yOrg_ = 0;
@@ -302,13 +269,9 @@ private:
     const SHotKey* hotKeys_ = nullptr;
     bool altHeld_ = false;
 
-    std::array<SDocument, 2> docs_;
-    int current_ = 0;
-    bool shiftHeld_ = false;
-    std::vector<std::pair<std::string, int>> clipboard_;
+    CTextEditor editor_{*this};
     QString subdir_;
     QString pattern_;
-    bool rulerStatus_ = false;
     bool alive_ = true;
     bool templateOpen_ = false;
     std::vector<std::string> fileListNames_; // names of the open file list, by line

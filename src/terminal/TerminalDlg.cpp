@@ -292,6 +292,8 @@ void CTerminalDlg::OnResize(QSize size) {
     cellH_ = h / kRows - 1;
     xOrg_ = (w % kCols) / 2;
     yOrg_ = (h % kRows + kRows) / 2;
+    // The glyph images are made here, once per cell size, not in a paint.
+    if (cellW_ > 0 && cellH_ > 0 && glyphSize_ != QSize(cellW_, cellH_)) BuildGlyphs();
     Invalidate();
 }
 

@@ -13,6 +13,8 @@ inline std::unique_ptr<CEquipmentDlg> CreateTerminalEquipment(int id) {
     return nullptr;
 }
 
-inline void LinkTerminalEquipment(CAppContext& app) { (void)app; }
+inline void LinkTerminalEquipment(CAppContext& app) {
+    (void)app;
+}
 
 } // namespace torvan

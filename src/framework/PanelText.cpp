@@ -26,6 +26,12 @@ CPanelText::CPanelText(QStringList families, QFont::Weight weight, EFit fit) : f
     font_.setStyleHint(QFont::TypeWriter);
     font_.setWeight(weight);
     font_.setPixelSize(kRenderPixels);
+    // The part of the face that fills a cell, measured once.
+    const QFontMetricsF m(font_);
+    if (fit_ == EFit::kDigitBox)
+        box_ = m.tightBoundingRect(QStringLiteral("8"));
+    else
+        box_ = QRectF(0, -m.ascent(), m.horizontalAdvance(QLatin1Char('M')), m.height());
 }
 
 void CPanelText::OnResize() {
@@ -39,13 +45,7 @@ const QImage& CPanelText::Glyph(QChar ch, QSize pixels, QRgb colour) {
 
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    const QFontMetricsF m(font_);
-    QRectF box;
-    if (fit_ == EFit::kDigitBox) {
-        box = m.tightBoundingRect(QStringLiteral("8"));
-    } else {
-        box = QRectF(0, -m.ascent(), m.horizontalAdvance(QLatin1Char('M')), m.height());
-    }
+    const QRectF& box = box_;
     if (box.width() > 0 && box.height() > 0 && !pixels.isEmpty()) {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);

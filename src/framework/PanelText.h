@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,7 @@ private:
     const QImage& Glyph(QChar ch, QSize pixels, QRgb colour);
     QFont font_;
     EFit fit_;
+    QRectF box_; // the face's cell, at the size it is measured at
     QHash<quint64, QImage> cache_;
 };
 

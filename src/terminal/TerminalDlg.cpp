@@ -284,6 +284,11 @@ void CTerminalDlg::OnDestroy() {
     alive_ = false;
     input_.clear();
     altHeld_ = false;
+    // The images are only for the window on the screen; the grid stays.
+    frame_ = QImage();
+    painted_.reset();
+    glyphs_ = QImage();
+    glyphSize_ = QSize();
 }
 
 void CTerminalDlg::OnResize(QSize size) {

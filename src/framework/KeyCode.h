@@ -46,7 +46,7 @@ constexpr int FunctionKeyNumber(std::uint32_t code, int last = 23) {
     return static_cast<int>((code - kF1) / kSpecial) + 1;
 }
 
-// The numbers the description gives for the table of terminal keys.
+// The key codes of the terminal's key table.
 static_assert(kLeft == 9472 && kRight == 9984 && kUp == 9728 && kDown == 10240);
 static_assert(kEnter == 3328 && kEsc == 6912 && kBackspace == 2048 && kDelete == 11776);
 static_assert(kShift == 4096 && kHome == 9216 && kEnd == 8960 && kPageUp == 26880);

@@ -19,9 +19,9 @@ constexpr std::uint32_t Of(unsigned virtualKey) {
 constexpr std::uint32_t kBackspace = Of(8), kTab = Of(9), kEnter = Of(13), kShift = Of(16),
                         kAlt = Of(18), kEsc = Of(27), kEnd = Of(35), kHome = Of(36), kLeft = Of(37),
                         kUp = Of(38), kRight = Of(39), kDown = Of(40), kInsert = Of(45),
-                        kDelete = Of(46), kPageDown = Of(99), // keypad 3
-    kPageUp = Of(105),                                        // keypad 9
-    kF1 = Of(112), kF12 = Of(123), kF23 = Of(134);
+                        kDelete = Of(46), kF1 = Of(112), kF12 = Of(123), kF23 = Of(134);
+// Page down and page up are the keypad's 3 and 9, not the dedicated page keys.
+constexpr std::uint32_t kPageDown = Of(99), kPageUp = Of(105);
 
 constexpr std::uint32_t kReleased = 0x80000000u;
 constexpr std::uint32_t kShiftReleased = kReleased | kShift;

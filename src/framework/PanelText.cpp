@@ -1,5 +1,7 @@
 #include "framework/PanelText.h"
 
+#include "framework/AppContext.h"
+
 #include <QFontMetricsF>
 #include <QRawFont>
 
@@ -21,8 +23,8 @@ quint64 GlyphKey(QChar ch, QSize pixels, QRgb colour) {
 
 } // namespace
 
-CPanelText::CPanelText(QStringList families, QFont::Weight weight, EFit fit) : fit_(fit) {
-    font_.setFamilies(families);
+CPanelText::CPanelText(QStringList families, QFont::Weight weight, EFit fit)
+    : families_(std::move(families)), fit_(fit) {
     font_.setStyleHint(QFont::TypeWriter);
     font_.setWeight(weight);
     font_.setPixelSize(kRenderPixels);
@@ -38,10 +40,26 @@ void CPanelText::OnResize() {
     cache_.clear();
 }
 
+void CPanelText::ResolveFamilies() {
+    QStringList resolved;
+    for (const QString& f : families_) {
+        if (f == QLatin1String(kPanelFace))
+            resolved << (HasApp() ? TheApp().PanelFontFamily() : QString());
+        else if (f == QLatin1String(kTerminalFace))
+            resolved << (HasApp() ? TheApp().TerminalFontFamily() : QString());
+        else
+            resolved << f;
+    }
+    resolved.removeAll(QString());
+    font_.setFamilies(resolved);
+    resolved_ = HasApp();
+}
+
 const QImage& CPanelText::Glyph(QChar ch, QSize pixels, QRgb colour) {
     const quint64 key = GlyphKey(ch, pixels, colour);
     auto it = cache_.find(key);
     if (it != cache_.end()) return *it;
+    if (!resolved_) ResolveFamilies();
 
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

@@ -33,6 +33,12 @@ public:
         kDigitBox,
     };
 
+    // Stand-ins for the two installation faces in a family list. They are resolved when the
+    // first glyph is made, because the equipment objects are built before the application
+    // registers its fonts (the family names are known only after registration).
+    static constexpr const char* kPanelFace = "@panel";       // d10e.ttf, the seven-segment face
+    static constexpr const char* kTerminalFace = "@terminal"; // linedraw.ttf
+
     // families: the face and its fallbacks, first found wins.
     explicit CPanelText(QStringList families, QFont::Weight weight = QFont::Normal,
                         EFit fit = EFit::kFontBox);
@@ -54,6 +60,9 @@ public:
 
 private:
     const QImage& Glyph(QChar ch, QSize pixels, QRgb colour);
+    void ResolveFamilies();
+    QStringList families_;
+    bool resolved_ = false;
     QFont font_;
     EFit fit_;
     QRectF box_; // the face's cell, at the size it is measured at

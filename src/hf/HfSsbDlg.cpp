@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <cmath>
+#include <numbers>
 
 #include <algorithm>
 
@@ -51,35 +53,29 @@ const SBandRange* FindRange(int band, bool telex) {
     return nullptr;
 }
 
-QFont AnnunciatorFont() {
-    QFont f;
-    f.setFamilies({QStringLiteral("Courier New"), TheApp().TerminalFontFamily()});
-    f.setStyleHint(QFont::TypeWriter);
-    f.setWeight(QFont::Medium); // weight 500
-    return f;
-}
+// The knobs' centres and half axes in grid units, for their pointers.
+struct SKnob {
+    double cx, cy, rx, ry;
+};
+constexpr std::array<SKnob, 3> kKnobs = {{
+    {284.5, 637.0, 12.5, 20.0}, // power
+    {398.5, 636.0, 12.5, 19.0}, // volume
+    {533.0, 636.0, 17.0, 23.0}, // tuning
+}};
 
-// Draws text so that each character fills a cell of the given size in grid units: the font
-// is scaled on both axes, since the grid is not square on the screen.
-void DrawScaledText(QPainter& p, const QFont& base, const QString& text, QRectF box,
-                    qreal cellWidth, qreal cellHeight) {
-    QFont f = base;
-    f.setPixelSize(40);
-    const QFontMetricsF m(f);
-    const qreal naturalWidth = m.horizontalAdvance(QLatin1Char('M'));
-    const qreal naturalHeight = m.height();
-    if (naturalWidth <= 0 || naturalHeight <= 0) return;
-    p.save();
-    p.setFont(f);
-    p.translate(box.left(), box.top());
-    p.scale(cellWidth / naturalWidth, cellHeight / naturalHeight);
-    p.drawText(QPointF(0, m.ascent()), text);
-    p.restore();
+// Direction of a position mark seen from its knob's centre, in degrees clockwise from up,
+// on the knob's own ellipse.
+double MarkAngle(const SKnob& k, const SSegment& mark) {
+    const double dx = (mark.x1 - k.cx) / k.rx, dy = (mark.y1 - k.cy) / k.ry;
+    return std::atan2(dx, -dy) * 180.0 / std::numbers::pi;
 }
 
 } // namespace
 
-CHfSsbDlg::CHfSsbDlg() : CGraphicsDlg(kIdentifier, QStringLiteral("hfssb.BMP")) {
+CHfSsbDlg::CHfSsbDlg()
+    : CGraphicsDlg(kIdentifier, QStringLiteral("hfssb.BMP")),
+      annunciatorText_({QStringLiteral("Courier New"), CPanelText::kTerminalFace}, QFont::Medium),
+      digitText_({CPanelText::kPanelFace}, QFont::Normal, CPanelText::EFit::kDigitBox) {
     SetHotSpots(kHotSpots);
     for (int a :
          {kSimp, kNb, kSweep, kJ3e, kMeter0, kMeter2, kMeter4, kMeter6, kMeter8, kMeter10, kMeterS})
@@ -187,6 +183,7 @@ void CHfSsbDlg::OnButtonClick(int key) {
     } else if (key == kKnobVolume) {
         if (!scanning_ && volume_ < 4) ++volume_;
     } else {
+        ++tuningTurns_;
         TuningKnob(true);
     }
     Repaint();
@@ -217,7 +214,7 @@ void CHfSsbDlg::OnRightButtonClick(int key) {
             PowerKnob(false);
         else if (key == kKnobVolume)
             volume_ = std::max(0, volume_ - 1);
-        else if (IsOn() && diagnostic_ < 0 && !lcdTest_)
+        else if (--tuningTurns_, IsOn() && diagnostic_ < 0 && !lcdTest_)
             TuningKnob(false);
         break;
     default:
@@ -813,11 +810,19 @@ void CHfSsbDlg::DrawPanel(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
 
-    // The pressed-key image of an arming right-button press.
+    // The pressed-key image of an arming right-button press: the key itself, pushed in and
+    // shaded, so its legend stays readable.
     if (pressedKey_ >= 0) {
         const SHotSpot& k = kHotSpots[pressedKey_];
-        const QRectF r(k.left, k.top, k.right - k.left, k.bottom - k.top);
+        const QRect key(k.left, k.top, k.right - k.left, k.bottom - k.top);
+        const QRectF r(key);
+        p.save();
+        p.setClipRect(r);
         p.fillRect(r, QColor(40, 40, 46));
+        p.translate(1.0, 1.5);
+        DrawPictureRect(p, key);
+        p.restore();
+        p.fillRect(r, QColor(0, 0, 20, 70));
         p.setPen(QPen(QColor(20, 20, 24), 2));
         p.drawLine(r.topLeft(), r.topRight());
         p.drawLine(r.topLeft(), r.bottomLeft());
@@ -838,7 +843,6 @@ void CHfSsbDlg::DrawPanel(QPainter& p) {
 
     if (IsOn()) {
         const bool allLit = lcdTest_ || diagnostic_ == 0;
-        const QFont font = AnnunciatorFont();
         for (int i = 0; i < kAnnunciatorCount; ++i) {
             const SAnnunciator& a = kAnnunciators[i];
             bool on = lit_[i];
@@ -848,18 +852,11 @@ void CHfSsbDlg::DrawPanel(QPainter& p) {
                 on = (diagnostic_ == 1 && i == kR) || (diagnostic_ >= 2 && i == kT);
             const SFontSize fs = kAnnunciatorFonts[a.font];
             const QString text = QString::fromLatin1(a.text);
-            p.setPen(on ? lit : unlit);
-            DrawScaledText(p, font, text, QRectF(a.x, a.y, fs.width * text.size(), fs.height),
-                           fs.width, fs.height);
+            annunciatorText_.Draw(p, a.x, a.y, fs.width, fs.height, text, on ? lit : unlit);
         }
 
         // Frequency lines: every cell shows an unlit 8, lit characters over it once the
         // first character that is not a leading zero has appeared.
-        QFont digits;
-        digits.setFamily(TheApp().PanelFontFamily());
-        digits.setPixelSize(40);
-        const QFontMetricsF m(digits);
-        const QRectF eight = m.tightBoundingRect(QStringLiteral("8"));
         const bool frequencies = !lcdTest_ && diagnostic_ < 0 && !channelShown_;
         for (int line = 0; line < 2; ++line) {
             const QString text = ComposeLine(line == 0);
@@ -868,19 +865,10 @@ void CHfSsbDlg::DrawPanel(QPainter& p) {
             for (int i = 0; i < 7 && i < text.size(); ++i) {
                 const QChar c = text[i];
                 if (c != QLatin1Char('0')) started = true;
-                if (eight.width() <= 0 || eight.height() <= 0) continue;
-                p.save();
-                p.setFont(digits);
-                p.translate(kDigitCellX[i], top);
-                p.scale(kDigitCellWidth / eight.width(), height / eight.height());
-                p.translate(-eight.left(), -eight.top());
-                p.setPen(unlit);
-                p.drawText(QPointF(0, 0), QStringLiteral("8"));
-                if (started && c != QLatin1Char(' ')) {
-                    p.setPen(lit);
-                    p.drawText(QPointF(0, 0), QString(c));
-                }
-                p.restore();
+                digitText_.DrawChar(p, kDigitCellX[i], top, kDigitCellWidth, height,
+                                    QLatin1Char('8'), unlit);
+                if (started && c != QLatin1Char(' '))
+                    digitText_.DrawChar(p, kDigitCellX[i], top, kDigitCellWidth, height, c, lit);
             }
             const SHotSpot& dp = kDecimalPoints[line];
             p.fillRect(QRectF(dp.left, dp.top, dp.right - dp.left, dp.bottom - dp.top),
@@ -899,6 +887,24 @@ void CHfSsbDlg::DrawPanel(QPainter& p) {
         drawSegment(kPowerMarks[i], i == power_ ? lit : KnobMarkColour());
         drawSegment(kVolumeMarks[i], i == volume_ ? lit : KnobMarkColour());
     }
+    DrawKnobPointer(p, 0, MarkAngle(kKnobs[0], kPowerMarks[static_cast<std::size_t>(power_)]));
+    DrawKnobPointer(p, 1, MarkAngle(kKnobs[1], kVolumeMarks[static_cast<std::size_t>(volume_)]));
+    DrawKnobPointer(p, 2, 30.0 * (tuningTurns_ % 12));
+}
+
+void CHfSsbDlg::DrawKnobPointer(QPainter& p, int knob, double angle_deg) const {
+    const SKnob& k = kKnobs[static_cast<std::size_t>(knob)];
+    const double a = angle_deg * std::numbers::pi / 180.0;
+    const double sx = std::sin(a), sy = -std::cos(a);
+    p.setPen(QPen(QColor(232, 232, 232), 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(k.cx + 0.3 * k.rx * sx, k.cy + 0.3 * k.ry * sy),
+               QPointF(k.cx + 0.8 * k.rx * sx, k.cy + 0.8 * k.ry * sy));
+}
+
+void CHfSsbDlg::OnResize(QSize size) {
+    CGraphicsDlg::OnResize(size);
+    annunciatorText_.OnResize();
+    digitText_.OnResize();
 }
 
 QStringList CHfSsbDlg::DescribeState() const {

@@ -14,6 +14,7 @@
 // indication for the length of the alarm sound.
 
 #include "framework/GraphicsDlg.h"
+#include "framework/PanelText.h"
 #include "hf/SsbControl.h"
 
 #include <QColor>
@@ -316,12 +317,18 @@ public:
     static QColor BackgroundColour(int dimmer) { return QColor(100, 155 - dimmer, 100); }
     static QColor KnobMarkColour() { return QColor(135, 135, 150); }
 
+    // Turns of the tuning knob since start, for its pointer (the knob turns also when the
+    // set ignores it).
+    int TuningTurns() const { return tuningTurns_; }
+
 protected:
     void DrawPanel(QPainter& painter) override;
     void OnButtonClick(int button) override;
     void OnRightButtonClick(int button) override;
+    void OnResize(QSize size) override;
 
 private:
+    void DrawKnobPointer(QPainter& p, int knob, double angle_deg) const;
     void Reset();
     void Repaint() { InvalidatePanel(); }
     void KeyWhileOn(int key);
@@ -402,6 +409,11 @@ private:
     bool receiveIsChannel_ = false;
     // The key whose pressed image is shown after a right-button arming, or -1.
     int pressedKey_ = -1;
+    int tuningTurns_ = 0;
+
+    // Faces of the display, their glyph images made once per client size.
+    CPanelText annunciatorText_;
+    CPanelText digitText_;
 };
 
 } // namespace torvan

@@ -224,7 +224,9 @@ QString PutAt(QString line, int column, QChar c) {
 
 } // namespace
 
-CNavtexDlg::CNavtexDlg() : CGraphicsDlg(kIdentifier, QStringLiteral("navtex.bmp")) {
+CNavtexDlg::CNavtexDlg()
+    : CGraphicsDlg(kIdentifier, QStringLiteral("navtex.bmp")),
+      paperText_({QStringLiteral("Courier New"), CPanelText::kTerminalFace}) {
     SetHotSpots(kHotSpots);
     QueueReady();
 }
@@ -274,11 +276,13 @@ void CNavtexDlg::OnEquipmentTimer(unsigned timerId) {
     if (timerId != kPrinterTimer) return;
     if (printing_) {
         // The head travels along the line; the line itself appears when it is finished.
-        if (head_ < printLine_.size())
+        if (head_ < printLine_.size()) {
             ++head_;
-        else {
+            InvalidateHead();
+        } else {
             paper_[0] = printLine_;
             printing_ = 0;
+            PaperChanged();
         }
     } else if (!queue_.empty()) {
         printLine_ = queue_.front();
@@ -288,10 +292,21 @@ void CNavtexDlg::OnEquipmentTimer(unsigned timerId) {
         for (int i = kPaperLines - 1; i > 0; --i)
             paper_[i] = std::move(paper_[i - 1]);
         paper_[0].clear();
-    } else {
-        return;
+        PaperChanged();
     }
-    InvalidatePanel(0);
+}
+
+void CNavtexDlg::PaperChanged() {
+    paperImageValid_ = false;
+    InvalidateGridRect(PaperRect(magnified_ != 0), 0);
+}
+
+void CNavtexDlg::InvalidateHead() {
+    const bool big = magnified_ != 0;
+    const QRect paper = PaperRect(big);
+    InvalidateGridRect(QRect(paper.left(), paper.top(), paper.width(),
+                             12 + (big ? kMagnifiedHeight : kNormalHeight)),
+                       0);
 }
 
 void CNavtexDlg::QueueTable(std::span<const char* const> table, const QString& letters) {
@@ -373,13 +388,13 @@ void CNavtexDlg::OnButtonClick(int button) {
         break;
     case kHeadLeft:
         if (head_ > 0) --head_;
-        InvalidatePanel(0);
+        InvalidateHead();
         break;
     case kHeadRight:
         // The head may rest past the limit after a long line was printed; it never moves
         // further right from there.
         if (head_ < kHeadLimit) ++head_;
-        InvalidatePanel(0);
+        InvalidateHead();
         break;
     case kSmallLetter:
         MarkLetter(false);
@@ -482,55 +497,67 @@ void CNavtexDlg::MarkLetter(bool capital) {
     working_[k] = capital ? 1 : 0;
     const QChar c = QLatin1Char(static_cast<char>(page->first + k));
     paper_[0] = PutAt(paper_[0], 2 * k, capital ? c.toUpper() : c.toLower());
-    InvalidatePanel(0);
+    PaperChanged();
 }
 
 // --- the paper --------------------------------------------------------------------------------
 
-void CNavtexDlg::DrawPanel(QPainter& painter) {
-    const bool big = magnified_ != 0;
+void CNavtexDlg::RenderPaper(QSize pixels, bool big) {
     const QRect rect = PaperRect(big);
     const int lineHeight = big ? kMagnifiedHeight : kNormalHeight;
     const int charWidth = big ? kMagnifiedWidth : kNormalWidth;
-
-    painter.save();
-    painter.fillRect(rect, Qt::white);
-    painter.setClipRect(rect);
-
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setWeight(QFont::Normal);
-    font.setPixelSize(lineHeight);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    // Every character sits in its own cell, squeezed to the cell width, so that the columns
-    // and the head marker line up whatever face stands in for the printer's.
-    const QFontMetricsF metrics(font);
-    const qreal advance = metrics.horizontalAdvance(QLatin1Char('H'));
-    const qreal squeeze = advance > 0 ? charWidth / advance : 1.0;
-    const qreal ascent = metrics.ascent();
+    paperImage_ = QImage(pixels, QImage::Format_RGB32);
+    paperImage_.fill(Qt::white);
+    QPainter p(&paperImage_);
+    p.scale(static_cast<qreal>(pixels.width()) / rect.width(),
+            static_cast<qreal>(pixels.height()) / rect.height());
+    p.translate(-rect.left(), -rect.top());
+    // Every character sits in its own cell, so the columns and the head marker line up
+    // whatever face stands in for the printer's.
     const int left = rect.left() + 12, top = rect.top() + 10;
-    painter.save();
-    painter.scale(squeeze, 1.0);
     for (int i = 0; i < kPaperLines; ++i) {
-        const QString& line = paper_[i];
         const int y = top + i * lineHeight;
         if (y > rect.bottom()) break;
-        for (int c = 0; c < line.size(); ++c) {
-            if (line[c] == QLatin1Char(' ')) continue;
-            painter.drawText(QPointF((left + c * charWidth) / squeeze, y + ascent),
-                             QString(line[c]));
-        }
+        paperText_.Draw(p, left, y, charWidth, lineHeight, paper_[static_cast<std::size_t>(i)],
+                        Qt::black);
     }
-    painter.restore();
+    paperImageMagnified_ = big;
+    paperImageValid_ = true;
+}
 
-    // The head marker: a small dark ellipse at the paper's top edge, just left of the column
-    // the head stands on.
-    const int x = left + charWidth * head_;
+void CNavtexDlg::DrawPanel(QPainter& painter) {
+    const bool big = magnified_ != 0;
+    const QRect rect = PaperRect(big);
+    const QRectF device = painter.combinedTransform().mapRect(QRectF(rect));
+    const QSize pixels(std::clamp(static_cast<int>(std::lround(device.width())), 1, 8192),
+                       std::clamp(static_cast<int>(std::lround(device.height())), 1, 8192));
+    if (!paperImageValid_ || paperImageMagnified_ != big || paperImage_.size() != pixels)
+        RenderPaper(pixels, big);
+    painter.drawImage(QRectF(rect), paperImage_);
+
+    // The head marker: a red mark at the paper's top edge over the column the head stands
+    // on, with a faint guide down the newest line.
+    const int charWidth = big ? kMagnifiedWidth : kNormalWidth;
+    const int lineHeight = big ? kMagnifiedHeight : kNormalHeight;
+    const qreal x = rect.left() + 12 + charWidth * (head_ + 0.5);
+    painter.save();
+    painter.setClipRect(rect);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(QRectF(x - charWidth / 2.0, rect.top() + 10, charWidth, lineHeight),
+                     QColor(200, 30, 30, 40));
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(40, 40, 40));
-    painter.drawEllipse(QRectF(QPointF(x - 3, rect.top()), QPointF(x + 1, rect.top() + 8)));
+    painter.setBrush(QColor(200, 30, 30));
+    const qreal half = std::max<qreal>(charWidth * 0.7, 5.0);
+    const QPointF mark[3] = {QPointF(x - half, rect.top()), QPointF(x + half, rect.top()),
+                             QPointF(x, rect.top() + 10)};
+    painter.drawPolygon(mark, 3);
     painter.restore();
+}
+
+void CNavtexDlg::OnResize(QSize size) {
+    CGraphicsDlg::OnResize(size);
+    paperText_.OnResize();
+    paperImageValid_ = false;
 }
 
 QStringList CNavtexDlg::DescribeState() const {

@@ -6,9 +6,14 @@
 // received; every printout is a fixed text filled in from the settings. Owned by the
 // application for the whole run; software timer 1 (every 250 ms tick, started when the window
 // is created) drives the printer, which goes on printing while the window is hidden.
+//
+// The paper is drawn once into an image of its size on the screen and kept until a line
+// changes, so a tick of the printer repaints only the head marker or the line it finished.
 
 #include "framework/GraphicsDlg.h"
+#include "framework/PanelText.h"
 
+#include <QImage>
 #include <QString>
 
 #include <array>
@@ -83,6 +88,7 @@ public:
 
 protected:
     void DrawPanel(QPainter& painter) override;
+    void OnResize(QSize size) override;
 
 private:
     std::span<int> Flags(EFlags group);
@@ -110,6 +116,15 @@ private:
     std::array<int, 9> nmeaItems_{};
     std::array<int, 5> talkers_{};
     int magnified_ = 0;
+
+    // The paper as last drawn, and what it was drawn from.
+    void PaperChanged();
+    void InvalidateHead();
+    void RenderPaper(QSize pixels, bool magnified);
+    CPanelText paperText_;
+    QImage paperImage_;
+    bool paperImageMagnified_ = false;
+    bool paperImageValid_ = false;
 };
 
 } // namespace torvan

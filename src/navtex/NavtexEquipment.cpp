@@ -9,6 +9,8 @@ std::unique_ptr<CEquipmentDlg> CreateNavtexEquipment(int id) {
     return nullptr;
 }
 
-void LinkNavtexEquipment(CAppContext& app) { (void)app; }
+void LinkNavtexEquipment(CAppContext& app) {
+    (void)app;
+}
 
 } // namespace torvan

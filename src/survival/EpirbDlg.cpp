@@ -7,9 +7,12 @@ namespace torvan {
 namespace {
 
 constexpr SHotSpot kHotSpots[] = {
-    {403, 560, 440, 580}, // 0 self-test switch
+    {390, 520, 454, 596}, // 0 self-test switch (the whole drawn key)
     {0, 0, 0, 0},
 };
+
+// The part of the panel that the lit lamp changes: the strobe, its glow and its rays.
+constexpr QRect kLampRect(270, 0, 310, 410);
 
 } // namespace
 
@@ -32,17 +35,21 @@ void CEpirbDlg::OnEquipmentTimer(unsigned timerId) {
         KillEquipmentTimer(kTestTimer);
         testing_ = 0;
         lampOn_ = 0;
-        InvalidatePanel(1);
+        InvalidateGridRect(kLampRect, 1);
     } else if (timerId == kFlashTimer && testing_) {
         lampOn_ = !lampOn_;
-        InvalidatePanel(lampOn_ ? 0 : 1);
+        InvalidateGridRect(kLampRect, lampOn_ ? 0 : 1);
     }
 }
 
 void CEpirbDlg::DrawPanel(QPainter& painter) {
     if (!lampOn_) return;
-    lampPicture_.Draw(painter, QRect(0, 0, kGrid, kGrid),
-                      QRect(0, 0, GetPictureWidth(), GetPictureHeight()));
+    // Only the lamp's part of the lit picture: the rest is the same as the panel.
+    const int w = lampPicture_.GetWidth(), h = lampPicture_.GetHeight();
+    const QRect source(
+        QPoint(kLampRect.left() * w / kGrid, kLampRect.top() * h / kGrid),
+        QPoint((kLampRect.right() + 1) * w / kGrid - 1, (kLampRect.bottom() + 1) * h / kGrid - 1));
+    lampPicture_.Draw(painter, kLampRect, source);
 }
 
 QStringList CEpirbDlg::DescribeState() const {

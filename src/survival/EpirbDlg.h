@@ -2,10 +2,10 @@
 // CEpirbDlg: an emergency position-indicating radio beacon and its self-test switch.
 //
 // A click on the switch starts a self-test of 30 seconds during which the beacon's lamp
-// flashes twice a second; the lit lamp is a second picture of the same size drawn over the
-// panel. Owned by the application for the whole run; software timer 1 (250 ms, started by the
-// constructor) flashes the lamp and timer 2 (30 s, started by each self-test) ends the test.
-// Both run while the window is hidden.
+// flashes twice a second; the lit lamp is the strobe's part of a second picture of the same
+// size, drawn over the panel, and only that part is repainted. Owned by the application for the
+// whole run; software timer 1 (250 ms, started by the constructor) flashes the lamp and timer 2 (30
+// s, started by each self-test) ends the test. Both run while the window is hidden.
 
 #include "framework/GraphicsDlg.h"
 #include "framework/PanelPicture.h"

@@ -1,5 +1,6 @@
 #include "survival/SartDlg.h"
 
+#include <QPainterPath>
 #include <QPen>
 
 #include <cmath>
@@ -10,14 +11,18 @@ namespace torvan {
 namespace {
 
 constexpr SHotSpot kHotSpots[] = {
-    {126, 292, 142, 301}, // 0 test button
+    {96, 280, 172, 314}, // 0 test button (the whole drawn key)
     {0, 0, 0, 0},
 };
 
-// The sweep is a narrow fan of nine lines, two degrees wide.
-constexpr double kFanOffsets[] = {-1.0, -0.75, -0.5, -0.25, 0.0, 0.25, 0.5, 0.75, 1.0};
-
+// The sweep is a bright line with an afterglow fading over the degrees it has just passed, as
+// the phosphor of a radar screen does.
+constexpr int kAfterglowDegrees = 24;
 const QColor kSweepColour(0, 255, 0);
+// The radar screen: everything the sweep and the rings can touch, in grid units.
+constexpr QRect kRadarBox(CSartDlg::kCentreX - CSartDlg::kHalfAxisX - 4,
+                          CSartDlg::kCentreY - CSartDlg::kHalfAxisY - 4,
+                          2 * CSartDlg::kHalfAxisX + 8, 2 * CSartDlg::kHalfAxisY + 8);
 const QColor kRingColour(255, 255, 0);
 
 } // namespace
@@ -37,12 +42,14 @@ void CSartDlg::OnEquipmentTimer(unsigned timerId) {
     if (timerId != kSweepTimer || !IsWindow()) return;
     angle_ += 2;
     if (angle_ > 180) angle_ = -180;
-    // The whole panel is painted from state, so the old line goes with the repaint.
-    InvalidatePanel(0);
+    // The radar screen is painted from state, so the old line goes with the repaint; the rest
+    // of the panel does not change.
+    InvalidateGridRect(kRadarBox, 0);
 }
 
 void CSartDlg::DrawPanel(QPainter& painter) {
     painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
     if (response_) {
         painter.setPen(QPen(kRingColour, 3));
@@ -52,23 +59,35 @@ void CSartDlg::DrawPanel(QPainter& painter) {
             painter.drawEllipse(QPoint(kCentreX, kCentreY), r, ry);
         }
     }
-    painter.setPen(QPen(kSweepColour, 1));
-    const QPoint centre(kCentreX, kCentreY);
-    for (double d : kFanOffsets)
-        painter.drawLine(centre, SweepEnd(angle_, d));
+    // The afterglow: thin sectors behind the line, each fainter than the one before it. Qt
+    // counts ellipse angles anticlockwise, the sweep turns clockwise on screen.
+    const QRectF ellipse(kCentreX - kHalfAxisX, kCentreY - kHalfAxisY, 2 * kHalfAxisX,
+                         2 * kHalfAxisY);
+    const QPointF centre(kCentreX, kCentreY);
+    painter.setPen(Qt::NoPen);
+    for (int d = 0; d < kAfterglowDegrees; d += 2) {
+        QColor glow = kSweepColour;
+        glow.setAlpha(110 * (kAfterglowDegrees - d) / kAfterglowDegrees);
+        QPainterPath sector(centre);
+        sector.arcTo(ellipse, -(angle_ - d), 2.0);
+        sector.closeSubpath();
+        painter.fillPath(sector, glow);
+    }
+    painter.setPen(QPen(kSweepColour, 2.0, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(centre, QPointF(SweepEnd(angle_, 0.0)));
     painter.restore();
 }
 
 void CSartDlg::OnButtonDown(int button) {
     if (button != kTestButton) return;
     response_ = 1;
-    InvalidatePanel(1);
+    InvalidateGridRect(kRadarBox, 1);
 }
 
 void CSartDlg::OnButtonClick(int button) {
     if (button != kTestButton) return;
     response_ = 0;
-    InvalidatePanel(1);
+    InvalidateGridRect(kRadarBox, 1);
 }
 
 QStringList CSartDlg::DescribeState() const {

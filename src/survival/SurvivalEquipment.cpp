@@ -11,6 +11,8 @@ std::unique_ptr<CEquipmentDlg> CreateSurvivalEquipment(int id) {
     return nullptr;
 }
 
-void LinkSurvivalEquipment(CAppContext& app) { (void)app; }
+void LinkSurvivalEquipment(CAppContext& app) {
+    (void)app;
+}
 
 } // namespace torvan

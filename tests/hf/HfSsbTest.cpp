@@ -2,6 +2,7 @@
 
 #include "hf/HfSsbDlg.h"
 #include "hf/Receiver2182Dlg.h"
+#include "hf/SsbControl.h"
 #include "support/TestApp.h"
 
 #include <QStringList>
@@ -388,4 +389,48 @@ TEST(HfSsb, PanelColoursFollowTheDimmer) {
     b.Keys("9 9");
     EXPECT_TRUE(shows(592, 388, CHfSsbDlg::BackgroundColour(80)));
     EXPECT_TRUE(shows(cell0, middle, CHfSsbDlg::UnlitColour(80)));
+}
+
+TEST(HfSsb, SetFrequenciesThroughTheLinkKeepsTheSideGivenAsMinusOne) {
+    CSsbBench b;
+    b.Keys("16 12");
+    ISsbControl* link = GetSsbControl(b.t.App());
+    ASSERT_EQ(link, static_cast<ISsbControl*>(&b.s)) << "the accessor finds equipment 4";
+    ISsbControl& ssb = *link;
+    struct SRow {
+        const char* name;
+        std::int32_t transmit, receive;
+        std::int32_t wantTransmit, wantReceive;
+    } rows[] = {
+        {"both", 41725, 41745, 41725, 41745},
+        {"transmit only", 21875, -1, 21875, 41745},
+        {"receive only", -1, 84145, 21875, 84145},
+        {"neither", -1, -1, 21875, 84145},
+    };
+    for (const SRow& r : rows) {
+        ssb.SetFrequencies(r.transmit, r.receive);
+        EXPECT_EQ(b.s.TransmitFrequency(), r.wantTransmit) << r.name;
+        EXPECT_EQ(b.s.ReceiveFrequency(), r.wantReceive) << r.name;
+    }
+    EXPECT_TRUE(ssb.IsOn());
+}
+
+TEST(HfSsb, KnobPointersTurnToTheKnobPosition) {
+    CSsbBench b;
+    // The pointer of the power knob is a light stroke; sample along the directions of the
+    // positions off (down left) and 2 (straight up).
+    auto light = [&b](double gx, double gy) {
+        const QImage img = b.s.RenderPanel();
+        const int px = static_cast<int>(gx * img.width() / 1000),
+                  py = static_cast<int>(gy * img.height() / 1000);
+        for (int y = py - 1; y <= py + 1; ++y)
+            for (int x = px - 1; x <= px + 1; ++x)
+                if (img.pixelColor(x, y).lightness() > 200) return true;
+        return false;
+    };
+    const double upX = 284.5, upY = 637.0 - 0.55 * 20.0;
+    EXPECT_FALSE(light(upX, upY)) << "off: the pointer is not up";
+    b.Keys("16 16");
+    EXPECT_EQ(b.s.Power(), 2);
+    EXPECT_TRUE(light(upX, upY)) << "position 2: the pointer is up";
 }

@@ -424,8 +424,9 @@ TEST_F(NavtexTest, HeadMarkerAndTextAreDrawnOnThePaper) {
             }
         return false;
     };
-    const int markerX = 246 + 12 + 7 * 13;
-    EXPECT_TRUE(dark(markerX - 2, 414, markerX, 420));
+    // The head mark sits on the paper's top edge over the middle of the head's column.
+    const int markerX = 246 + 12 + 7 * 13 + 3;
+    EXPECT_TRUE(dark(markerX - 1, 414, markerX + 1, 419));
     EXPECT_FALSE(dark(markerX + 20, 414, markerX + 40, 420));
     EXPECT_TRUE(dark(258, 424, 265, 438)) << "the A of the newest line";
     EXPECT_FALSE(dark(258, 900, 550, 990)) << "the empty end of the paper";

@@ -15,11 +15,20 @@ namespace {
 QColor GridPixel(const QImage& image, int gx, int gy) {
     return QColor(image.pixel(gx * image.width() / 1000, gy * image.height() / 1000));
 }
+// Whether a pixel near a grid point has the hue of a colour: the panel is shown scaled and its
+// lines are antialiased, so a line's pixels are its colour blended with the screen behind.
+bool Like(QColor c, QColor colour) {
+    auto strong = [](int v) { return v > 150; };
+    auto weak = [](int v) { return v < 110; };
+    return (colour.red() > 128 ? strong(c.red()) : weak(c.red())) &&
+           (colour.green() > 128 ? strong(c.green()) : weak(c.green())) &&
+           (colour.blue() > 128 ? strong(c.blue()) : weak(c.blue()));
+}
 bool ColourNear(const QImage& image, int gx, int gy, QColor colour) {
     const int px = gx * image.width() / 1000, py = gy * image.height() / 1000;
     for (int y = py - 1; y <= py + 1; ++y)
         for (int x = px - 1; x <= px + 1; ++x)
-            if (image.valid(x, y) && QColor(image.pixel(x, y)) == colour) return true;
+            if (image.valid(x, y) && Like(QColor(image.pixel(x, y)), colour)) return true;
     return false;
 }
 
@@ -78,7 +87,7 @@ TEST(Sart, TwelveRingsWhileTheTestButtonIsHeld) {
         // (half-axis 114), and the gap between two rings.
         return std::make_tuple(ColourNear(image, 570 + 176, 467, kYellow),
                                ColourNear(image, 570, 467 - 114, kYellow),
-                               GridPixel(image, 570 + 184, 467) == kYellow);
+                               Like(GridPixel(image, 570 + 184, 467), kYellow));
     };
     EXPECT_EQ(ringsShown(), std::make_tuple(false, false, false));
     sart.DeliverMousePress(Qt::LeftButton, button);
@@ -113,6 +122,17 @@ protected:
     }
     CTestApp t;
     CEpirbDlg& epirb;
+    // Lightness of the strobe dome in the panel as shown, and in the unlit picture alone.
+    int DomeLightness() {
+        const QImage image = epirb.RenderPanel();
+        return QColor(image.pixel(425 * image.width() / 1000, 215 * image.height() / 1000))
+            .lightness();
+    }
+    int UnlitDomeLightness() const {
+        const QImage& panel = epirb.Picture().Image();
+        return QColor(panel.pixel(425 * panel.width() / 1000, 215 * panel.height() / 1000))
+            .lightness();
+    }
 };
 
 TEST_F(EpirbTest, SelfTestFlashesTwiceASecondForThirtySeconds) {
@@ -155,8 +175,7 @@ TEST_F(EpirbTest, TestRunsOnWhileHiddenAndTheLampStateIsDrawnOnShow) {
     EXPECT_TRUE(epirb.IsTesting());
     EXPECT_TRUE(epirb.IsLampOn());
     t.App().ShowEquipment(CEpirbDlg::kIdentifier);
-    const QImage lit = epirb.RenderPanel();
-    EXPECT_EQ(lit.pixel(10, 10), epirb.LampPicture().Image().pixel(10, 10));
+    EXPECT_GT(DomeLightness(), UnlitDomeLightness() + 20);
     t.App().ShowEquipment(CSartDlg::kIdentifier);
     EXPECT_EQ(TicksToEnd(), 120 - 41);
 }
@@ -172,13 +191,13 @@ TEST_F(EpirbTest, LampPictureIsDrawnOverThePanelWhileLit) {
     ASSERT_NE(panel.pixel(x, y), lamp.pixel(x, y));
     EXPECT_GT(QColor(lamp.pixel(x, y)).lightness(), QColor(panel.pixel(x, y)).lightness());
 
-    EXPECT_EQ(epirb.RenderPanel().pixel(x, y), panel.pixel(x, y));
+    const int unlit = DomeLightness();
     t.Click(0);
     t.Ticks(1);
     ASSERT_TRUE(epirb.IsLampOn());
-    EXPECT_EQ(epirb.RenderPanel().pixel(x, y), lamp.pixel(x, y));
+    EXPECT_GT(DomeLightness(), unlit + 20);
     t.Ticks(1);
-    EXPECT_EQ(epirb.RenderPanel().pixel(x, y), panel.pixel(x, y));
+    EXPECT_EQ(DomeLightness(), unlit);
 }
 
 TEST(Survival, HelpTopics) {

@@ -10,16 +10,30 @@ FLAGS="-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize
 LIBS="$(pkg-config --libs Qt6Core)"
 clang++ $FLAGS "$HERE/fuzz_dialog.cpp" "$SRC/framework/TemplateDlg.cpp" $LIBS -o "$OUT/fuzz_dialog"
 clang++ $FLAGS "$HERE/fuzz_menu.cpp" "$SRC/framework/TemplateMenu.cpp" $LIBS -o "$OUT/fuzz_menu"
-clang++ $FLAGS "$HERE/fuzz_document.cpp" "$SRC/terminal/DocumentFile.cpp" $LIBS -o "$OUT/fuzz_document"
+clang++ $FLAGS "$HERE/fuzz_document.cpp" "$SRC/terminal/DocumentFile.cpp" "$SRC/framework/RecordFile.cpp" \
+  "$SRC/platform/Paths.cpp" $LIBS -o "$OUT/fuzz_document"
+clang++ $FLAGS "$HERE/fuzz_record.cpp" "$SRC/framework/RecordFile.cpp" "$SRC/platform/Paths.cpp" \
+  $LIBS -o "$OUT/fuzz_record"
 GUIFLAGS="$FLAGS $(pkg-config --cflags Qt6Gui)"
 GUILIBS="$(pkg-config --libs Qt6Core Qt6Gui)"
 clang++ $GUIFLAGS "$HERE/fuzz_picture.cpp" "$SRC/framework/PanelPicture.cpp" \
-  "$SRC/framework/AppContext.cpp" $GUILIBS -o "$OUT/fuzz_picture"
+  "$SRC/framework/AppContext.cpp" "$SRC/platform/Paths.cpp" $GUILIBS -o "$OUT/fuzz_picture"
+clang++ $GUIFLAGS "$HERE/fuzz_picture_file.cpp" "$SRC/framework/PanelPicture.cpp" \
+  "$SRC/framework/AppContext.cpp" "$SRC/platform/Paths.cpp" $GUILIBS -o "$OUT/fuzz_picture_file"
 clang++ $FLAGS "$HERE/fuzz_helpfile.cpp" "$SRC/platform/HelpFile.cpp" "$SRC/platform/Paths.cpp" \
   $LIBS -o "$OUT/fuzz_helpfile"
 clang++ $FLAGS "$HERE/fuzz_itu.cpp" $LIBS -o "$OUT/fuzz_itu"
 clang++ $FLAGS "$HERE/fuzz_sound.cpp" "$SRC/framework/Sound.cpp" "$SRC/framework/AppContext.cpp" \
   "$SRC/platform/Paths.cpp" $LIBS -o "$OUT/fuzz_sound"
+# The data files of the telex terminals and of the Inmarsat-C terminal; a subsystem's target is
+# built once its reader is in the tree.
+for sub in satc:SatcData nbdp:NbdpTables satb:SatbData; do
+  name=${sub%%:*}
+  reader=${sub#*:}
+  [ -f "$SRC/$name/$reader.cpp" ] || continue
+  clang++ $FLAGS "$HERE/fuzz_$name.cpp" "$SRC/$name/$reader.cpp" "$SRC/framework/RecordFile.cpp" \
+    "$SRC/platform/Paths.cpp" $LIBS -o "$OUT/fuzz_$name"
+done
 if [ "$1" = run ]; then
   # AddressSanitizer keeps freed blocks in a quarantine of 256 MB by default and keeps the
   # memory of every size class it has handed out. A reader that makes many short-lived
@@ -29,7 +43,8 @@ if [ "$1" = run ]; then
   # keeps the RSS limit a measure of the reader's own memory (the help file target now
   # stays near 100 MB).
   export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=16:allocator_release_to_os_interval_ms=500}"
-  for t in dialog menu document picture helpfile itu sound; do
+  for t in dialog menu document record picture picture_file helpfile itu sound satc nbdp satb; do
+    [ -x "$OUT/fuzz_$t" ] || continue
     mkdir -p "$OUT/corpus_$t"
     extra=""
     # No single allocation of the help file reader may exceed a few times its input.

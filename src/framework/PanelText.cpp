@@ -28,12 +28,6 @@ CPanelText::CPanelText(QStringList families, QFont::Weight weight, EFit fit)
     font_.setStyleHint(QFont::TypeWriter);
     font_.setWeight(weight);
     font_.setPixelSize(kRenderPixels);
-    // The part of the face that fills a cell, measured once.
-    const QFontMetricsF m(font_);
-    if (fit_ == EFit::kDigitBox)
-        box_ = m.tightBoundingRect(QStringLiteral("8"));
-    else
-        box_ = QRectF(0, -m.ascent(), m.horizontalAdvance(QLatin1Char('M')), m.height());
 }
 
 void CPanelText::OnResize() {
@@ -53,6 +47,13 @@ void CPanelText::ResolveFamilies() {
     resolved.removeAll(QString());
     font_.setFamilies(resolved);
     resolved_ = HasApp();
+    // The part of the face that fills a cell, measured once the face is known: measured with
+    // the stand-in face, a seven-segment digit was cut to its lower part.
+    const QFontMetricsF m(font_);
+    if (fit_ == EFit::kDigitBox)
+        box_ = m.tightBoundingRect(QStringLiteral("8"));
+    else
+        box_ = QRectF(0, -m.ascent(), m.horizontalAdvance(QLatin1Char('M')), m.height());
 }
 
 const QImage& CPanelText::Glyph(QChar ch, QSize pixels, QRgb colour) {

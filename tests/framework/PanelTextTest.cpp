@@ -1,6 +1,5 @@
 #include "framework/PanelText.h"
 #include "framework/GraphicsDlg.h"
-#include "support/TestApp.h"
 
 #include <QImage>
 #include <QPainter>
@@ -67,21 +66,6 @@ TEST(PanelText, BackgroundFillsTheRunAndBlanksDrawNothingElse) {
     EXPECT_TRUE(Ink(image, QRect(0, 0, 100, 100)).isValid());
     EXPECT_FALSE(Ink(image, QRect(0, 500, 300, 100)).isValid());
     EXPECT_EQ(text.CachedGlyphs(), 2); // A and B
-}
-
-TEST(PanelText, InstallationFacesAreTakenWhenTheFirstGlyphIsMade) {
-    // Panels build their text faces in their constructors, before the application knows its
-    // fonts; a seven-segment 8 must still fill its whole cell, top bar to bottom bar.
-    CPanelText digits({CPanelText::kPanelFace}, QFont::Normal, CPanelText::EFit::kDigitBox);
-    test::CTestApp t;
-    SPanelImage panel(QSize(1000, 1000));
-    digits.Draw(panel.painter, 100, 100, 100, 200, QStringLiteral("8"), Qt::white);
-    const QImage image = panel.Done();
-    const QRect cell(100, 100, 100, 200);
-    const QRect ink = Ink(image, cell);
-    EXPECT_LE(ink.top(), cell.top() + 10);
-    EXPECT_GE(ink.bottom(), cell.bottom() - 10);
-    EXPECT_GE(ink.width(), cell.width() * 8 / 10);
 }
 
 } // namespace

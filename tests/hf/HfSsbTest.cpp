@@ -355,8 +355,11 @@ TEST(HfSsb, PanelColoursFollowTheDimmer) {
                std::abs(a.blue() - e.blue()) < 12;
     };
     // Whether any pixel of a small grid area has the colour (segments are a few pixels thick).
+    // The panel is rendered at its picture's size, which the test screen is too small to show.
     auto shows = [&b, &near](int gx, int gy, QColor colour) {
-        const QImage img = b.s.RenderPanel();
+        b.t.App().ShowEquipment(C2182ReceiverDlg::kIdentifier);
+        const QImage img = b.s.Render(QSize(b.s.GetPictureWidth(), b.s.GetPictureHeight()));
+        b.t.App().ShowEquipment(CHfSsbDlg::kIdentifier);
         const int px = gx * img.width() / 1000, py = gy * img.height() / 1000;
         for (int y = py - 3; y <= py + 3; ++y)
             for (int x = px - 2; x <= px + 2; ++x)
@@ -376,7 +379,9 @@ TEST(HfSsb, PanelColoursFollowTheDimmer) {
     EXPECT_TRUE(shows(cell1, middle, black));
     // A lit annunciator ("H3E") and an unlit one ("FAX").
     auto inked = [&b](const SAnnunciator& a) { // thin strokes: darker than any unlit pixel
-        const QImage img = b.s.RenderPanel();
+        b.t.App().ShowEquipment(C2182ReceiverDlg::kIdentifier);
+        const QImage img = b.s.Render(QSize(b.s.GetPictureWidth(), b.s.GetPictureHeight()));
+        b.t.App().ShowEquipment(CHfSsbDlg::kIdentifier);
         for (int gy = a.y + 6; gy < a.y + 22; ++gy)
             for (int gx = a.x; gx < a.x + 27; ++gx) {
                 const QColor c = img.pixelColor(gx * img.width() / 1000, gy * img.height() / 1000);

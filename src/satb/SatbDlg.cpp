@@ -72,7 +72,9 @@ CSatbDlg::CSatbDlg() : CTerminalDlg(kIdentifier) {
     SetRulerAndStatus(false);
     SetHotKeys(kHotKeys);
     LoadMenu(kMenuId);
-    data_ = satb::ParseSatbMain(LoadRecordFile(DataFilePath(), satb::kFileBytes));
+    // The file is saved where it was read, also when the application is already going away.
+    dataPath_ = JoinPath(TheApp().GetBasePath(), QStringLiteral("\\data\\Satbmain.dat"));
+    data_ = satb::ParseSatbMain(LoadRecordFile(dataPath_, satb::kFileBytes));
     DrawStatusArea();
 }
 
@@ -81,12 +83,8 @@ CSatbDlg::~CSatbDlg() {
     SaveData();
 }
 
-QString CSatbDlg::DataFilePath() const {
-    return JoinPath(TheApp().GetBasePath(), QStringLiteral("\\data\\Satbmain.dat"));
-}
-
 bool CSatbDlg::SaveData() const {
-    return SaveFileAtomically(DataFilePath(), satb::SerializeSatbMain(data_));
+    return SaveFileAtomically(dataPath_, satb::SerializeSatbMain(data_));
 }
 
 // ---------------------------------------------------------------- screen

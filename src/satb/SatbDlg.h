@@ -91,7 +91,7 @@ public:
     const std::string& AbbreviatedShipName() const { return shipName_; }
     bool Maritime() const { return maritime_ != 0; }
     // Where the data file lives: base path + "\data\Satbmain.dat".
-    QString DataFilePath() const;
+    const QString& DataFilePath() const { return dataPath_; }
     // Saves the data file now; false when it could not be written.
     bool SaveData() const;
 
@@ -133,6 +133,7 @@ private:
     std::vector<std::string> lines_; // the telex lines of the call traffic
     int logLine_ = 0;
     int logColumn_ = 0;
+    QString dataPath_;
     satb::SSatbData data_;
 
     int menuScreen_ = 0;

@@ -2,6 +2,7 @@
 // number, type and room the handlers need.
 
 #include "framework/TemplateDlg.h"
+#include "platform/HelpFile.h"
 #include "platform/Paths.h"
 #include "support/TestApp.h"
 
@@ -100,6 +101,17 @@ TEST(SatbDialogFiles, ChoiceListsShowEveryItem) {
         const STemplateControlLine& list = f.controls.back();
         EXPECT_GE(list.ch, n) << file;
     }
+}
+
+TEST(SatbDialogFiles, HelpTopicTellsHowToCallSendAndReadTheLog) {
+    CHelpFile help;
+    ASSERT_TRUE(help.Load(TreePath() + QStringLiteral("/hlp/Torvan.hlp")));
+    const SHelpTopic* topic = help.Find(25011);
+    ASSERT_NE(topic, nullptr);
+    for (const char* heading :
+         {"## Placing an automatic telex call", "## Sending a prepared message",
+          "## Reading the communication log"})
+        EXPECT_TRUE(topic->body.contains(QLatin1String(heading))) << heading;
 }
 
 } // namespace

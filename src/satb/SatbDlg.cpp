@@ -74,17 +74,27 @@ CSatbDlg::CSatbDlg() : CTerminalDlg(kIdentifier) {
     LoadMenu(kMenuId);
     // The file is saved where it was read, also when the application is already going away.
     dataPath_ = JoinPath(TheApp().GetBasePath(), QStringLiteral("\\data\\Satbmain.dat"));
-    data_ = satb::ParseSatbMain(LoadRecordFile(dataPath_, satb::kFileBytes));
+    onDisk_ = LoadRecordFile(dataPath_, satb::kFileBytes);
+    data_ = satb::ParseSatbMain(onDisk_);
     DrawStatusArea();
 }
 
 CSatbDlg::~CSatbDlg() {
+    // Only a file that would change is written, so a run that changed nothing leaves the
+    // installed file alone; a missing or malformed file always differs and is written whole.
     // Shut-down has no one to tell: a file that cannot be written is skipped.
-    SaveData();
+    if (DataChanged()) SaveData();
 }
 
-bool CSatbDlg::SaveData() const {
-    return SaveFileAtomically(dataPath_, satb::SerializeSatbMain(data_));
+bool CSatbDlg::DataChanged() const {
+    return satb::SerializeSatbMain(data_) != onDisk_;
+}
+
+bool CSatbDlg::SaveData() {
+    const QByteArray bytes = satb::SerializeSatbMain(data_);
+    if (!SaveFileAtomically(dataPath_, bytes)) return false;
+    onDisk_ = bytes;
+    return true;
 }
 
 // ---------------------------------------------------------------- screen

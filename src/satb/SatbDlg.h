@@ -93,7 +93,9 @@ public:
     // Where the data file lives: base path + "\data\Satbmain.dat".
     const QString& DataFilePath() const { return dataPath_; }
     // Saves the data file now; false when it could not be written.
-    bool SaveData() const;
+    bool SaveData();
+    // The data held differs from the file as it was read or last saved.
+    bool DataChanged() const;
 
 private:
     void DrawStatusPage();
@@ -134,6 +136,7 @@ private:
     int logLine_ = 0;
     int logColumn_ = 0;
     QString dataPath_;
+    QByteArray onDisk_; // the data file's bytes as read or last saved
     satb::SSatbData data_;
 
     int menuScreen_ = 0;

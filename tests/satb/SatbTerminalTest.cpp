@@ -4,6 +4,9 @@
 
 #include "terminal/DocumentFile.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+
 namespace torvan::test {
 namespace {
 
@@ -297,6 +300,33 @@ TEST_F(SatbTest, DataFileIsReadAtStartAndSavedWhole) {
     EXPECT_EQ(satb::ParseSatbMain(saved).course, 123);
     Launch();
     EXPECT_EQ(term->Data().stations[5].name, "Brixham");
+}
+
+TEST_F(SatbTest, ARunThatChangesNothingLeavesTheDataFileAlone) {
+    // A call to the shipped first station, the log and the station list are used, but no
+    // setting or record changes.
+    const QDateTime past(QDate(2001, 2, 3), QTime(4, 5, 6));
+    {
+        QFile f(DataPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(past, QFileDevice::FileModificationTime));
+    }
+    AutoTelexToStation0();
+    ASSERT_TRUE(term->Online());
+    Command(satbcmd::kLogWindow);
+    Queue({key::kEsc});
+    Command(satbcmd::kStationList);
+    Shutdown();
+    EXPECT_EQ(QFileInfo(DataPath()).lastModified(), past);
+
+    // One changed value is saved.
+    Launch();
+    term->Data().speed = 12;
+    Shutdown();
+    EXPECT_NE(QFileInfo(DataPath()).lastModified(), past);
+    QFile f(DataPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(satb::ParseSatbMain(f.readAll()).speed, 12);
 }
 
 class SatbWithoutDataTest : public SatbTest {

@@ -117,6 +117,7 @@ private:
     void AddMenuLine(const std::string& line);
     void DrawMenuLines(CTemplateDlg& dlg);
     void MenuEnter(CTemplateDlg& dlg);
+    bool MoveMenuFocus(std::uint32_t keyCode, CTemplateDlg& dlg);
 
     // The setup and call preparation dialogs; each returns the handler's result, or -1 when
     // the key goes on to the default handling.

@@ -344,10 +344,11 @@ void CSatbDlg::ShowMenuScreen(int screen, CTemplateDlg& dlg) {
     } else {
         dlg.controls.push_back(
             std::make_unique<CTemplateEdit>(s.column, kFieldRow, s.width, 1, 0, std::string()));
-        // The second field has its own number, so that Tab moves between the two both ways.
+        // Every field of the menu is number 0, the second one too; the focus moves between
+        // the two by their order (MoveMenuFocus).
         if (s.field == satb::EMenuField::TwoTexts)
             dlg.controls.push_back(std::make_unique<CTemplateEdit>(s.column2, kFieldRow, s.width2,
-                                                                   1, 1, std::string()));
+                                                                   1, 0, std::string()));
     }
     DrawMenuLines(dlg);
     for (std::size_t i = 1; i < dlg.controls.size(); ++i)
@@ -416,7 +417,29 @@ int CSatbDlg::BdeuDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
         MenuEnter(dlg);
         return 1;
     }
+    if (phase == 1 && MoveMenuFocus(k, dlg)) return 1;
     return DefaultTemplateHandling(phase, k, dlg);
+}
+
+bool CSatbDlg::MoveMenuFocus(std::uint32_t k, CTemplateDlg& dlg) {
+    // The default handling finds the focused field by its number, which both fields of a
+    // two-field screen share; here the keys that move the focus go by the fields' order.
+    const std::size_t count = dlg.controls.size();
+    if (count < 2 || (k & 0xff00u) == 0 || !dlg.focused) return false;
+    const bool forward = k == key::kTab || k == key::kRight || k == key::kDown;
+    const bool back = k == key::kLeft || k == key::kUp;
+    if (!forward && !back) return false;
+    // A key the field takes itself (the caret moving inside the text) stays with it.
+    if (dlg.focused->HandleKey(k)) {
+        dlg.focused->Draw(*this);
+        return true;
+    }
+    std::size_t at = 0;
+    while (at < count && dlg.controls[at].get() != dlg.focused)
+        ++at;
+    const std::size_t next = forward ? (at + 1) % count : (at + count - 1) % count;
+    SetTemplateFocus(static_cast<int>(next), dlg);
+    return true;
 }
 
 } // namespace torvan

@@ -13,15 +13,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace torvan::test {
 
-inline SEquipmentFactory SatbFactory() {
+// make, when given, builds the Inmarsat-B object (a probe derived from CSatbDlg).
+inline SEquipmentFactory SatbFactory(std::function<std::unique_ptr<CSatbDlg>()> make = {}) {
     SEquipmentFactory f = PlaceholderFactory();
     auto placeholder = f.create;
-    f.create = [placeholder](int id) -> std::unique_ptr<CEquipmentDlg> {
+    f.create = [placeholder, make](int id) -> std::unique_ptr<CEquipmentDlg> {
+        if (make && id == CSatbDlg::kIdentifier) return make();
         if (auto e = CreateSatbEquipment(id)) return e;
         return placeholder(id);
     };
@@ -47,7 +50,7 @@ protected:
         Launch();
     }
     void Launch() {
-        app = std::make_unique<CTestApp>(SatbFactory(), false);
+        app = std::make_unique<CTestApp>(SatbFactory(makeTerminal), false);
         auto& profile = app->Fakes().FakeProfile();
         profile.WriteString(QStringLiteral("TORVAN"), QStringLiteral("basepath"), base.path());
         profile.WriteString(QStringLiteral("TORVAN"), QStringLiteral("filepath"), files.path());
@@ -108,6 +111,7 @@ protected:
         Command(satbcmd::kAutoTelex);
     }
 
+    std::function<std::unique_ptr<CSatbDlg>()> makeTerminal;
     QTemporaryDir base;
     QTemporaryDir files;
     std::unique_ptr<CTestApp> app;

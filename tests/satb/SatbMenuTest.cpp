@@ -153,7 +153,27 @@ TEST_F(SatbMenuTest, ARejectedInputClearsTheFieldAndKeepsTheFocus) {
     EXPECT_EQ(box[15].substr(0, 14), "SATELLITE(0)- ");
 }
 
+// The terminal with the numbers of the menu's fields as each key left them.
+class CSatbFieldProbe : public CSatbDlg {
+public:
+    int OnTemplateDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg) override {
+        const int r = CSatbDlg::OnTemplateDialog(id, phase, k, dlg);
+        if (id == satbtpl::kCommSetup) {
+            numbers.clear();
+            for (const auto& c : dlg.controls)
+                numbers.push_back(c->number);
+        }
+        return r;
+    }
+    std::vector<int> numbers;
+};
+
 TEST_F(SatbMenuTest, EachScreenFocusesItsOwnNewField) {
+    Shutdown();
+    makeTerminal = [] { return std::make_unique<CSatbFieldProbe>(); };
+    Launch();
+    auto* probe = dynamic_cast<CSatbFieldProbe*>(term);
+    ASSERT_NE(probe, nullptr);
     // Four screens in a row, each made after the last one's controls were freed.
     Run({{"2"}, {"4"}, {"1"}});
     EXPECT_EQ(box[14], std::string("[Tel No. 4]").append(59, ' '));
@@ -167,14 +187,22 @@ TEST_F(SatbMenuTest, EachScreenFocusesItsOwnNewField) {
     Queue({key::kEnter});
     QueueText("1");
     Queue({key::kEnter, key::kTab});
-    QPoint second, first;
-    Inside([&] { second = term->CaretCell(); });
+    QPoint second, first, back;
+    std::vector<int> numbers;
+    Inside([&] {
+        second = term->CaretCell();
+        numbers = probe->numbers;
+    });
     Queue({key::kTab});
     Inside([&] { first = term->CaretCell(); });
+    Queue({key::kUp});
+    Inside([&] { back = term->CaretCell(); });
     Queue({key::kEsc});
     Command(satbcmd::kBdeuSetup);
+    EXPECT_EQ(numbers, (std::vector<int>{0, 0})) << "every field of the menu is number 0";
     EXPECT_EQ(second, QPoint(kBoxLeft + 22, kInputRow));
     EXPECT_EQ(first, QPoint(kBoxLeft + 8, kInputRow));
+    EXPECT_EQ(back, QPoint(kBoxLeft + 22, kInputRow)) << "Up goes back to the other field";
 }
 
 TEST_F(SatbMenuTest, EOnTheMainMenuEndsWithOkAndTheLinesScroll) {

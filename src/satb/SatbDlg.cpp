@@ -56,6 +56,8 @@ constexpr std::array<const char*, 3> kPriorityNames = {"Routine", "Safety", "Urg
 constexpr const char* kRemoteAnswerback = "2394229 ABCD X";
 constexpr const char* kTelexTitle = "[ Telex Online ]";
 constexpr const char* kLogTitle = "[ Communication Log ]";
+// Line-drawing tees of the character set: a line joining from below, from above.
+constexpr unsigned char kTeeDown = 194, kTeeUp = 193;
 
 bool IsFunctionKeyCode(std::uint32_t k) {
     const std::uint32_t high = (k >> 8) & 0xffu;
@@ -192,6 +194,13 @@ void CSatbDlg::ShowLogWindow(bool on) {
         SetView(kLogLeft, kLogTop, kLogRight, kLogBottom);
         const std::string title = kLogTitle;
         DrawFrame(kLogLeft, kLogTop, kLogRight, kLogBottom, &title);
+        // Over the telex window the log's corners stand on its frame's top and bottom lines;
+        // tees there join the two frames.
+        if (telexShown_)
+            for (const int col : {kLogLeft - 1, kLogRight + 1}) {
+                PutCell(col, kTelexTop - 1, kTeeDown, 0);
+                PutCell(col, kTelexBottom + 1, kTeeUp, 0);
+            }
         DrawLogWindow();
         return;
     }

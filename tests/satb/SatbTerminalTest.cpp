@@ -178,6 +178,11 @@ TEST_F(SatbTest, TheLogLiesOverTheTelexWindowUntilItGoes) {
     SetStation0("Falmouth", "1");
     AutoTelexToStation0();
     Command(satbcmd::kLogWindow);
+    // The log's frame joins the telex window's frame where its corners stand on it.
+    EXPECT_EQ(Row(5).substr(4, 6), "\xda\xc4\xc4\xc4\xc4\xc2");
+    EXPECT_EQ(term->Cell(61, 5).ch, 0xc2);
+    EXPECT_EQ(Row(21).substr(8, 3), "\xc4\xc1\xc4");
+    EXPECT_EQ(term->Cell(61, 21).ch, 0xc1);
     const QStringList withLog = term->DumpScreen(false);
     // Telex output while the log is shown is kept but not drawn over the log.
     Command(satbcmd::kRemoteAnswerback);

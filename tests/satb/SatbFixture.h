@@ -3,6 +3,8 @@
 // temporary base path, so that the terminal's data file is read from and saved to a folder of
 // the test's own, and a temporary file path for the message files.
 
+#include "platform/Paths.h"
+#include "satb/SatbData.h"
 #include "satb/SatbDlg.h"
 #include "satb/SatbEquipment.h"
 #include "support/TestApp.h"
@@ -47,7 +49,20 @@ protected:
                 QFile::copy(tree.filePath(name), to + name);
             }
         }
+        if (withDataFile) ResetSettings();
         Launch();
+    }
+    // The tree's data file keeps what a run of the simulator from the build tree set; the
+    // tests start from its shipped lists with every setting at its default.
+    void ResetSettings() {
+        QFile f(DataPath());
+        if (!f.open(QIODevice::ReadOnly)) return;
+        const satb::SSatbData shipped = satb::ParseSatbMain(f.readAll());
+        f.close();
+        satb::SSatbData d;
+        d.stations = shipped.stations;
+        d.les = shipped.les;
+        ASSERT_TRUE(SaveFileAtomically(DataPath(), satb::SerializeSatbMain(d)));
     }
     void Launch() {
         app = std::make_unique<CTestApp>(SatbFactory(makeTerminal), false);

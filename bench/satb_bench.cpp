@@ -1,0 +1,99 @@
+// Timing of the Inmarsat-B terminal: reading and writing its 39032-byte data file, reading a
+// long message file, and one scroll step of the communication log over a long call.
+
+#include "framework/RecordFile.h"
+#include "platform/FakeServices.h"
+#include "satb/SatbData.h"
+#include "satb/SatbDlg.h"
+#include "shell/SimulatorApp.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace torvan;
+
+QByteArray ShippedDataFile() {
+    QFile f(QStringLiteral(TORVAN_TREE "/data/Satbmain.dat"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void BM_ParseSatbMain(benchmark::State& state) {
+    const QByteArray bytes = ShippedDataFile();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(satb::ParseSatbMain(bytes));
+}
+BENCHMARK(BM_ParseSatbMain);
+
+void BM_SerializeSatbMain(benchmark::State& state) {
+    const satb::SSatbData data = satb::ParseSatbMain(ShippedDataFile());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(satb::SerializeSatbMain(data));
+}
+BENCHMARK(BM_SerializeSatbMain);
+
+// A message of 500 lines of 69 characters, the editor's longest document.
+void BM_ReadMessageFile500(benchmark::State& state) {
+    CRecordWriter w;
+    w.Int32(500);
+    for (int i = 0; i < 500; ++i) {
+        w.ArchiveString(std::string(69, 'A' + i % 26));
+        w.Int32(i % 3 == 0);
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(satb::ReadMessageFile(w.Bytes()));
+}
+BENCHMARK(BM_ReadMessageFile500);
+
+// The log shown over a call of 5000 lines; one iteration is Down and Up, two redraws.
+void BM_LogScrollStep(benchmark::State& state) {
+    // The application is never torn down, so the terminal never saves over the tree's file.
+    static CSimulatorApp* app = [] {
+        auto fakes = std::make_unique<CFakeServices>();
+        fakes->FakeProfile().WriteString(QStringLiteral("TORVAN"), QStringLiteral("basepath"),
+                                         QStringLiteral(TORVAN_TREE));
+        SEquipmentFactory factory = PlaceholderFactory();
+        auto placeholder = factory.create;
+        factory.create = [placeholder](int id) -> std::unique_ptr<CEquipmentDlg> {
+            if (id == CSatbDlg::kIdentifier) return std::make_unique<CSatbDlg>();
+            return placeholder(id);
+        };
+        auto* a = new CSimulatorApp(std::move(fakes), std::move(factory));
+        a->Startup();
+        a->OpenConsole();
+        a->ShowEquipment(CSatbDlg::kIdentifier);
+        return a;
+    }();
+    auto& term = dynamic_cast<CSatbDlg&>(*app->GetEquipment(CSatbDlg::kIdentifier));
+    if (!term.Online()) {
+        term.ShowTelexWindow(true);
+        term.SendHeader(0);
+        for (int i = 0; i < 5000; ++i) {
+            for (int c = 0; c < 60; ++c)
+                term.PutTelexChar(static_cast<std::uint32_t>('A' + c % 26), false);
+            term.PutTelexChar(key::kEnter, false);
+        }
+        term.ShowLogWindow(true);
+        term.OnTerminalKey(key::kPageDown);
+    }
+    for (auto _ : state) {
+        term.OnTerminalKey(key::kDown);
+        term.OnTerminalKey(key::kUp);
+    }
+}
+BENCHMARK(BM_LogScrollStep);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,454 @@
+#include "satb/SatbDlg.h"
+
+#include "framework/RecordFile.h"
+#include "platform/Paths.h"
+
+#include <QDateTime>
+#include <QDir>
+
+#include <algorithm>
+#include <array>
+
+namespace torvan {
+
+namespace {
+
+// Alt + character posts the command. The commands below 32000 are the editor's; 31000 is
+// answered by no terminal, so Alt+X does nothing.
+constexpr SHotKey kHotKeys[] = {
+    {'N', 30000}, {'O', 30100}, {'Q', 30200}, {'D', 30300}, {'S', 30400},
+    {'P', 30500}, {'X', 31000}, {'C', 31200}, {'V', 31950}, {'B', 32600},
+    {'T', 32000}, {'W', 32700}, {0, 0},
+};
+
+// The earth station's status page: row, the text at column 6 and the text at column 46.
+struct SStatusRow {
+    int row;
+    const char* left;
+    const char* right;
+};
+constexpr int kStatusLeftColumn = 6;
+constexpr int kStatusRightColumn = 46;
+constexpr const char* kBlank30 = "                              ";
+constexpr std::array<SStatusRow, 17> kStatusPage = {{
+    {5, "Date                23-OCT-96", "TX EIRP Level    0000         "},
+    {6, "Time                06:16(UTC)", "TX RF Level       001         "},
+    {7, "", "RX Signal Level   082         "},
+    {8, "Current Satellite   POR", "RX IF AGC Level   069         "},
+    {9, "Channel Status      SYNC", kBlank30},
+    {10, "MES Status         Ready", "Rx SYN            OK          "},
+    {11, "Key Lock SW        Tx Enable", "Tx SYN            OK          "},
+    {12, "", "RF CON. LOCAL     OK          "},
+    {13, "Heading            005 DEG", kBlank30},
+    {14, "Antenna Bearing    005 DEG", "Antenna Status    REMOTE      "},
+    {15, "Antenna Azimuth    005 DEG", "El AXIS           OK          "},
+    {16, "Antenna Elevation  005 DEG", "AZ AXIS           OK          "},
+    {17, "Position           LAT  35:00:00N", "Cross EL AXIS     OK          "},
+    {18, "                   LON 135:00:00E", kBlank30},
+    {19, "", "Rx Channel        11292       "},
+    {20, "NAV DATA           NONE", "Tx Channel        10000       "},
+    {21, "", kBlank30},
+}};
+
+// Priority names of the send header, by priority index.
+constexpr std::array<const char*, 3> kPriorityNames = {"Routine", "Safety", "Urgency"};
+
+constexpr const char* kRemoteAnswerback = "2394229 ABCD X";
+constexpr const char* kTelexTitle = "[ Telex Online ]";
+constexpr const char* kLogTitle = "[ Communication Log ]";
+// Line-drawing tees of the character set: a line joining from below, from above.
+constexpr unsigned char kTeeDown = 194, kTeeUp = 193;
+
+bool IsFunctionKeyCode(std::uint32_t k) {
+    const std::uint32_t high = (k >> 8) & 0xffu;
+    return k <= 0xffffu && high >= 0x70 && high <= 0x7b;
+}
+
+} // namespace
+
+CSatbDlg::CSatbDlg() : CTerminalDlg(kIdentifier) {
+    SetMessageDirectory(QStringLiteral("\\satb\\"), QStringLiteral("\\satb\\*.*"));
+    SetDocumentWindow(1, 1, 5, 77, 19);
+    SetDocumentWindow(2, 2, 6, 77, 19);
+    SetPlacementMode(0);
+    SetRulerAndStatus(false);
+    SetHotKeys(kHotKeys);
+    LoadMenu(kMenuId);
+    // The file is saved where it was read, also when the application is already going away.
+    dataPath_ = JoinPath(TheApp().GetBasePath(), QStringLiteral("\\data\\Satbmain.dat"));
+    onDisk_ = LoadRecordFile(dataPath_, satb::kFileBytes);
+    data_ = satb::ParseSatbMain(onDisk_);
+    DrawStatusArea();
+}
+
+CSatbDlg::~CSatbDlg() {
+    // Only a file that would change is written, so a run that changed nothing leaves the
+    // installed file alone; a missing or malformed file always differs and is written whole.
+    // Shut-down has no one to tell: a file that cannot be written is skipped.
+    if (DataChanged()) SaveData();
+}
+
+bool CSatbDlg::DataChanged() const {
+    return satb::SerializeSatbMain(data_) != onDisk_;
+}
+
+bool CSatbDlg::SaveData() {
+    const QByteArray bytes = satb::SerializeSatbMain(data_);
+    if (!SaveFileAtomically(dataPath_, bytes)) return false;
+    onDisk_ = bytes;
+    return true;
+}
+
+// ---------------------------------------------------------------- screen
+
+void CSatbDlg::DrawStatusPage() {
+    for (int row = 4; row <= 23; ++row)
+        PutStringAbs(0, row, std::string(75, ' '), 0);
+    for (const SStatusRow& r : kStatusPage) {
+        PutStringAbs(kStatusLeftColumn, r.row, r.left, 0);
+        PutStringAbs(kStatusRightColumn, r.row, r.right, 0);
+    }
+}
+
+void CSatbDlg::DrawStatusArea() {
+    PutStringAbs(1, 2, std::string(78, '-'), 0);
+    // A shown log lies over everything else, so nothing below it is drawn over it.
+    if (logShown_) {
+        DrawLogWindow();
+        return;
+    }
+    if (telexShown_) {
+        RedrawTelexLines();
+        return;
+    }
+    if (CurrentDocument() != 0) return;
+    DrawStatusPage();
+}
+
+void CSatbDlg::RedrawTelexLines() {
+    if (!telexShown_ || logShown_) return;
+    const int n = static_cast<int>(lines_.size());
+    for (int r = 0; r < kWindowRows; ++r) {
+        // The newest line on the bottom row, older ones above it.
+        const int index = n - kWindowRows + r;
+        std::string text = index >= 0 ? lines_[static_cast<std::size_t>(index)] : std::string();
+        // A line may hold one character more than the window is wide; it stays inside.
+        text.resize(kTelexWidth, ' ');
+        PutStringAbs(kTelexLeft, kTelexTop + r, text, 0);
+    }
+}
+
+void CSatbDlg::DrawTelexWindow() {
+    SetView(kTelexLeft, kTelexTop, kTelexRight, kTelexBottom);
+    const std::string title = kTelexTitle;
+    DrawFrame(kTelexLeft, kTelexTop, kTelexRight, kTelexBottom, &title);
+    RedrawTelexLines();
+}
+
+void CSatbDlg::DrawLogWindow() {
+    const int n = static_cast<int>(lines_.size());
+    const int start = n > kWindowRows + logLine_ ? logLine_ : n - kWindowRows;
+    for (int r = 0; r < kWindowRows; ++r) {
+        const int index = start + r;
+        std::string text;
+        if (index >= 0 && index < n) {
+            const std::string& line = lines_[static_cast<std::size_t>(index)];
+            if (static_cast<std::size_t>(logColumn_) < line.size())
+                text = line.substr(static_cast<std::size_t>(logColumn_));
+        }
+        // Padded to the window's own width, so that no column keeps an older line's text.
+        text.resize(kLogWidth, ' ');
+        PutStringAbs(kLogLeft, kLogTop + r, text, 0);
+    }
+}
+
+void CSatbDlg::ReactivateDocuments() {
+    const int current = CurrentDocument();
+    if (current == 0) return;
+    const int other = current == 1 ? 2 : 1;
+    if (Document(other).open) ActivateDocument(other);
+    ActivateDocument(current);
+}
+
+void CSatbDlg::ShowTelexWindow(bool on) {
+    if (on) {
+        telexShown_ = 1;
+        // Under a shown log the window is drawn when the log goes.
+        if (!logShown_) DrawTelexWindow();
+        return;
+    }
+    telexShown_ = 0;
+    if (logShown_) return;
+    // The frame stands one column right of what the status page clears.
+    for (int row = kTelexTop - 1; row <= kTelexBottom + 1; ++row)
+        PutStringAbs(kTelexLeft - 1, row, std::string(kTelexWidth + 2, ' '), 0);
+    SetView(0, 0, kCols - 1, kRows - 1);
+    PutStringAbs(1, 2, std::string(78, '-'), 0);
+    DrawStatusPage();
+    ReactivateDocuments();
+}
+
+void CSatbDlg::ShowLogWindow(bool on) {
+    if (on) {
+        logShown_ = 1;
+        SetView(kLogLeft, kLogTop, kLogRight, kLogBottom);
+        const std::string title = kLogTitle;
+        DrawFrame(kLogLeft, kLogTop, kLogRight, kLogBottom, &title);
+        // Over the telex window the log's corners stand on its frame's top and bottom lines;
+        // tees there join the two frames.
+        if (telexShown_)
+            for (const int col : {kLogLeft - 1, kLogRight + 1}) {
+                PutCell(col, kTelexTop - 1, kTeeDown, 0);
+                PutCell(col, kTelexBottom + 1, kTeeUp, 0);
+            }
+        DrawLogWindow();
+        return;
+    }
+    logShown_ = 0;
+    if (telexShown_) {
+        // The log's frame crossed the telex window's frame and title: all of it is redrawn.
+        DrawTelexWindow();
+        return;
+    }
+    SetView(0, 0, kCols - 1, kRows - 1);
+    DrawStatusPage();
+    ReactivateDocuments();
+}
+
+// ---------------------------------------------------------------- the telex line
+
+void CSatbDlg::PutTelexChar(std::uint32_t k, bool redraw) {
+    if (!online_) return;
+    if (k == key::kEnter || k == 10) {
+        lines_.emplace_back();
+    } else if (k <= 0xff) {
+        if (lines_.empty()) lines_.emplace_back();
+        if (lines_.back().size() > kLineBreakAfter) lines_.emplace_back();
+        lines_.back() += static_cast<char>(k);
+    }
+    if (redraw) RedrawTelexLines();
+}
+
+void CSatbDlg::SendTelexText(const std::string& text) {
+    if (online_ && telexShown_)
+        for (char c : text)
+            PutTelexChar(static_cast<unsigned char>(c), false);
+    RedrawTelexLines();
+}
+
+std::string CSatbDlg::OwnAnswerback() const {
+    return TheApp().GetAnswerback(0).toLatin1().toStdString();
+}
+
+void CSatbDlg::SendHeader(int priority) {
+    online_ = 1;
+    const char* name = kPriorityNames[static_cast<std::size_t>(std::clamp(priority, 0, 2))];
+    SendTelexText(std::string("\n----- +SEND+ (") + name + ") -----\n");
+    const QDateTime now = Services().Clock().LocalNow();
+    SendTelexText(now.toString(QStringLiteral("yy-MM-dd    HH:mm")).toStdString() +
+                  "   PFU 300\n\n");
+    SendTelexText(OwnAnswerback());
+    SendTelexText("\nGA+\n");
+}
+
+void CSatbDlg::DialNumber(std::int32_t number) {
+    dialled_ = 1;
+    SendTelexText(std::to_string(number) + "+\n");
+}
+
+// ---------------------------------------------------------------- keys
+
+void CSatbDlg::OnTerminalKey(std::uint32_t k) {
+    // Only the function keys reach the menu; F12 opens no help here.
+    if (IsFunctionKeyCode(k)) {
+        MenuKeyHandling(k);
+        return;
+    }
+    if (HotKeyHandling(k)) return;
+    if (logShown_) {
+        LogKey(k);
+        return;
+    }
+    PutTelexChar(k, true);
+    if (!dialled_ && CurrentDocument() != 0) EditorKeyHandling(k);
+}
+
+void CSatbDlg::LogKey(std::uint32_t k) {
+    switch (k) {
+    case key::kLeft:
+        logColumn_ = std::max(0, logColumn_ - 1);
+        break;
+    case key::kRight:
+        ++logColumn_;
+        break;
+    case key::kUp:
+        logLine_ = std::max(0, logLine_ - 1);
+        break;
+    case key::kDown:
+        ++logLine_;
+        break;
+    case key::kPageDown: // keypad 3
+        logLine_ += 10;
+        break;
+    case key::kPageUp: // keypad 9
+        logLine_ = std::max(0, logLine_ - 10);
+        break;
+    default:
+        return;
+    }
+    DrawLogWindow();
+}
+
+// ---------------------------------------------------------------- commands
+
+bool CSatbDlg::OnCommand(unsigned command) {
+    switch (command) {
+    case satbcmd::kAutoTelex:
+        AutomaticTelex();
+        return true;
+    case satbcmd::kCallLes:
+        CallLandEarthStation();
+        return true;
+    case satbcmd::kDialStation:
+        DialStation();
+        return true;
+    case satbcmd::kSendFile:
+        if (online_ || dialled_) SendMessageFile();
+        return true;
+    case satbcmd::kProgTelex:
+        RunTemplateDialog(satbtpl::kProgTel, nullptr);
+        return true;
+    case satbcmd::kConfMessage:
+        RunTemplateDialog(satbtpl::kConfMess, nullptr);
+        return true;
+    case satbcmd::kLogWindow:
+        ShowLogWindow(!logShown_);
+        return true;
+    case satbcmd::kTelexWindow:
+        if (!logShown_) ShowTelexWindow(!telexShown_);
+        return true;
+    case satbcmd::kStationList:
+        RunTemplateDialog(satbtpl::kStatList, nullptr);
+        return true;
+    case satbcmd::kLesList:
+        RunTemplateDialog(satbtpl::kLesList, nullptr);
+        return true;
+    case satbcmd::kTermSetup:
+        RunTemplateDialog(satbtpl::kTermSetup, nullptr);
+        return true;
+    case satbcmd::kEditSetup:
+        RunTemplateDialog(satbtpl::kEditSetup, nullptr);
+        return true;
+    case satbcmd::kBdeuSetup:
+        // The below-deck unit is set up only while no call is set up.
+        if (!online_ && !dialled_) RunTemplateDialog(satbtpl::kCommSetup, nullptr);
+        return true;
+    case satbcmd::kRemoteAnswerback:
+        if (dialled_) SendTelexText(kRemoteAnswerback);
+        return true;
+    case satbcmd::kOwnAnswerback:
+        if (dialled_) SendTelexText(OwnAnswerback());
+        return true;
+    case satbcmd::kClearCall:
+        ClearCall();
+        return true;
+    case 31000:
+    case 33400:
+    case 33600:
+    case 36000:
+    case 38000:
+        return true;
+    default:
+        return BaseCommand(command);
+    }
+}
+
+void CSatbDlg::AutomaticTelex() {
+    int station = -1;
+    if (RunTemplateDialog(satbtpl::kAutotel, &station) != kTemplateOk) return;
+    if (station < 0 || station >= satb::kStations) return;
+    const auto number =
+        satb::ParseDecimal(data_.stations[static_cast<std::size_t>(station)].number);
+    if (!number || *number <= 0) return;
+    ShowTelexWindow(true);
+    SendHeader(0);
+    DialNumber(*number);
+}
+
+void CSatbDlg::CallLandEarthStation() {
+    int priority = -1;
+    if (RunTemplateDialog(satbtpl::kCallLes, &priority) != kTemplateOk) return;
+    if (priority < 0 || priority > 2) return;
+    ShowTelexWindow(true);
+    SendHeader(priority);
+}
+
+void CSatbDlg::DialStation() {
+    int station = -1;
+    if (RunTemplateDialog(satbtpl::kCallStat, &station) != kTemplateOk || !online_) return;
+    if (station < 0 || station >= satb::kStations) return;
+    const auto number =
+        satb::ParseDecimal(data_.stations[static_cast<std::size_t>(station)].number);
+    if (number && *number > 0) DialNumber(*number);
+}
+
+void CSatbDlg::SendMessageFile() {
+    std::string name = "\\satb\\*.*";
+    if (RunTemplateDialog(tpl::kOpenText, &name) != kTemplateOk || name.empty()) return;
+    if (!IsSafeFileName(name)) return;
+    const QString path = QDir(MessageDirectory()).filePath(QString::fromLatin1(name.c_str()));
+    if (!IsRegularFile(path)) return;
+    // The whole file goes on the line at once; the window is drawn once at the end.
+    for (const satb::SMessagePiece& piece :
+         satb::ReadMessageFile(ReadFileBounded(path, satb::kMaxMessageFile))) {
+        if (!online_ || !telexShown_) break;
+        for (char c : piece.text)
+            PutTelexChar(static_cast<unsigned char>(c), false);
+        if (piece.lineEnd) PutTelexChar('\n', false);
+    }
+    RedrawTelexLines();
+}
+
+void CSatbDlg::ClearCall() {
+    if (!online_) return;
+    online_ = 0;
+    dialled_ = 0;
+    RunTemplateDialog(satbtpl::kStatus, nullptr);
+}
+
+// ---------------------------------------------------------------- template dialogs
+
+int CSatbDlg::OnTemplateDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg) {
+    switch (id) {
+    case satbtpl::kCommSetup:
+        return BdeuDialog(phase, k, dlg);
+    case satbtpl::kStatus:
+        if (phase == 0) {
+            PutStringRel(2, 1, "Telex Disconnected. Alt-W key TELEX Window Close", 0);
+            PutStringRel(2, 2, "Call cleared", 0);
+        }
+        if (phase == 1) {
+            // Any key ends the box, as its text promises.
+            dlg.result = kTemplateOk;
+            return 1;
+        }
+        break;
+    default: {
+        const int r = SetupDialog(id, phase, k, dlg);
+        if (r >= 0) return r;
+        break;
+    }
+    }
+    return CTerminalDlg::OnTemplateDialog(id, phase, k, dlg);
+}
+
+QStringList CSatbDlg::DescribeState() const {
+    return {QStringLiteral("online %1").arg(online_),
+            QStringLiteral("dialled %1").arg(dialled_),
+            QStringLiteral("telex %1").arg(telexShown_),
+            QStringLiteral("log %1").arg(logShown_),
+            QStringLiteral("lines %1").arg(lines_.size()),
+            QStringLiteral("offset %1 %2").arg(logLine_).arg(logColumn_)};
+}
+
+} // namespace torvan

@@ -1,0 +1,152 @@
+#pragma once
+// CSatbDlg: the telex terminal of the ship's Inmarsat-B earth station.
+//
+// A character terminal (CTerminalDlg) with the earth station's fixed status page, telex calls
+// to stored stations and to land earth stations, dialling, the answerback exchange, sending a
+// stored message, the "[ Telex Online ]" window and the scrollable "[ Communication Log ]"
+// window. Its setup dialogs keep the terminal and editor settings, the station and LES lists
+// and, through the menu-driven below-deck unit setup, the satellite, telephone line and
+// distress message settings; all of them live in data\Satbmain.dat, read when the object is
+// made and saved when it goes. No remote party answers: everything on the line is written by
+// the terminal itself at once. Owned by the application for the whole run; it runs no timers.
+
+#include "satb/SatbData.h"
+#include "terminal/TerminalDlg.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace torvan {
+
+// Template identifiers of the terminal's dialogs.
+namespace satbtpl {
+constexpr unsigned kTermSetup = 51038, kTermDispMode = 51039, kTermSpecialChar = 51041,
+                   kTermInCall = 51042, kTermCommTime = 51043, kTermScreenSave = 51044,
+                   kTermDate = 51045, kTermTime = 51046, kTermDateDisp = 51047, kEditSetup = 51048,
+                   kEditText = 51049, kEditScroll = 51056, kLesList = 51057, kLesEdit = 51058,
+                   kStatList = 51059, kStatEdit = 51060, kCharge = 51061, kAutotel = 51062,
+                   kCallLes = 51063, kPriority = 51064, kCallStat = 51065, kConfMess = 51066,
+                   kLesList1 = 51067, kProgTel = 51068, kCommSetup = 51069, kStatus = 51070;
+} // namespace satbtpl
+
+// The terminal's own commands.
+namespace satbcmd {
+constexpr unsigned kAutoTelex = 32000, kCallLes = 32100, kDialStation = 32200, kSendFile = 32300,
+                   kProgTelex = 32400, kConfMessage = 32500, kLogWindow = 32600,
+                   kTelexWindow = 32700, kStationList = 33000, kLesList = 33100, kTermSetup = 33200,
+                   kEditSetup = 33300, kBdeuSetup = 33500, kRemoteAnswerback = 34000,
+                   kOwnAnswerback = 35000, kClearCall = 39000;
+} // namespace satbcmd
+
+class CSatbDlg : public CTerminalDlg {
+public:
+    static constexpr int kIdentifier = 11;
+    static constexpr unsigned kMenuId = 55002;
+
+    // The telex window's text area and the log window's, inclusive.
+    static constexpr int kTelexLeft = 5, kTelexTop = 6, kTelexRight = 74, kTelexBottom = 20;
+    static constexpr int kLogLeft = 10, kLogTop = 6, kLogRight = 60, kLogBottom = 20;
+    static constexpr int kTelexWidth = kTelexRight - kTelexLeft + 1; // 70
+    static constexpr int kLogWidth = kLogRight - kLogLeft + 1;       // 51
+    static constexpr int kWindowRows = kTelexBottom - kTelexTop + 1; // 15
+    // A telex line takes one more character once it holds 70; the 72nd starts a new line.
+    static constexpr std::size_t kLineBreakAfter = 70;
+
+    // The below-deck unit menu: 16 lines of 70 characters above the input row.
+    static constexpr int kMenuLines = 16;
+    static constexpr int kMenuWidth = 70;
+
+    CSatbDlg();
+    ~CSatbDlg() override;
+
+    // CTerminalDlg
+    void OnTerminalKey(std::uint32_t keyCode) override;
+    void DrawStatusArea() override;
+    int OnTemplateDialog(unsigned templateId, int phase, std::uint32_t keyCode,
+                         CTemplateDlg& dlg) override;
+    bool OnCommand(unsigned command) override;
+    QStringList DescribeState() const override;
+
+    // The window's operations.
+    void PutTelexChar(std::uint32_t keyCode, bool redraw);
+    void SendTelexText(const std::string& text);
+    void SendHeader(int priority);
+    void DialNumber(std::int32_t number);
+    void ShowTelexWindow(bool on);
+    void ShowLogWindow(bool on);
+
+    // State, for the driver and the tests.
+    bool Online() const { return online_ != 0; }
+    bool Dialled() const { return dialled_ != 0; }
+    bool TelexShown() const { return telexShown_ != 0; }
+    bool LogShown() const { return logShown_ != 0; }
+    const std::vector<std::string>& TelexLines() const { return lines_; }
+    int LogLineOffset() const { return logLine_; }
+    int LogColumnOffset() const { return logColumn_; }
+    satb::SSatbData& Data() { return data_; }
+    const satb::SSatbData& Data() const { return data_; }
+    int MenuScreen() const { return menuScreen_; }
+    const std::deque<std::string>& MenuLines() const { return menuLines_; }
+    const std::string& AbbreviatedShipName() const { return shipName_; }
+    bool Maritime() const { return maritime_ != 0; }
+    // Where the data file lives: base path + "\data\Satbmain.dat".
+    const QString& DataFilePath() const { return dataPath_; }
+    // Saves the data file now; false when it could not be written.
+    bool SaveData();
+    // The data held differs from the file as it was read or last saved.
+    bool DataChanged() const;
+
+private:
+    void DrawStatusPage();
+    void RedrawTelexLines();
+    void DrawTelexWindow();
+    void DrawLogWindow();
+    void ReactivateDocuments();
+    void LogKey(std::uint32_t keyCode);
+    std::string OwnAnswerback() const;
+    void AutomaticTelex();
+    void CallLandEarthStation();
+    void DialStation();
+    void SendMessageFile();
+    void ClearCall();
+
+    // The below-deck unit menu.
+    int BdeuDialog(int phase, std::uint32_t keyCode, CTemplateDlg& dlg);
+    void ShowMenuScreen(int screen, CTemplateDlg& dlg);
+    void AddMenuLine(const std::string& line);
+    void DrawMenuLines(CTemplateDlg& dlg);
+    void MenuEnter(CTemplateDlg& dlg);
+    bool MoveMenuFocus(std::uint32_t keyCode, CTemplateDlg& dlg);
+
+    // The setup and call preparation dialogs; each returns the handler's result, or -1 when
+    // the key goes on to the default handling.
+    int SetupDialog(unsigned templateId, int phase, std::uint32_t keyCode, CTemplateDlg& dlg);
+    void WriteTermSetupValues();
+    void WriteEditSetupValues();
+    std::string LesLine(int index) const;
+    std::string StationLine(int index) const;
+    int AutotelDialog(int phase, std::uint32_t keyCode, CTemplateDlg& dlg);
+    int CallLesDialog(int phase, std::uint32_t keyCode, CTemplateDlg& dlg);
+
+    int online_ = 0;
+    int dialled_ = 0;
+    int telexShown_ = 0;
+    int logShown_ = 0;
+    std::vector<std::string> lines_; // the telex lines of the call traffic
+    int logLine_ = 0;
+    int logColumn_ = 0;
+    QString dataPath_;
+    QByteArray onDisk_; // the data file's bytes as read or last saved
+    satb::SSatbData data_;
+
+    int menuScreen_ = 0;
+    std::deque<std::string> menuLines_;
+    int telLine_ = 0;        // the telephone line being edited, 0 to 5
+    int region_ = 0;         // the ocean region of the access code screen
+    bool lesChosen_ = false; // an LES was chosen in the open call dialog
+    std::string shipName_;
+    int maritime_ = 1;
+};
+
+} // namespace torvan

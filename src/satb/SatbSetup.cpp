@@ -1,0 +1,456 @@
+// The setup and call preparation dialogs of the Inmarsat-B terminal: terminal and editor setup
+// with their choice dialogs, the LES and station lists with their edit dialogs, the charges,
+// and the dialogs that prepare an automatic telex or a call to a land earth station.
+
+#include "satb/SatbDlg.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <functional>
+
+namespace torvan {
+
+namespace {
+
+using satb::ESetting;
+
+// A choice dialog: its template, the setting it edits and its items.
+struct SChoiceDialog {
+    unsigned templateId;
+    ESetting setting;
+    int count;
+    std::array<const char*, 6> items;
+};
+constexpr std::array<SChoiceDialog, 14> kChoiceDialogs = {{
+    {51047, satb::kDateForm, 3, {"1:YY-MM-DD", "2:MMM-DD-YY", "3:DD-MMM-YY"}},
+    {51044, satb::kScreenSaver, 2, {"1:Mode ON", "2:Mode OFF"}},
+    {51043, satb::kCommTime, 2, {"1: Display ON", "2: Display OFF"}},
+    {51042, satb::kInCallAlarm, 2, {"1: Alarm ON", "2: Alarm OFF"}},
+    {51041,
+     satb::kSpecialChar,
+     6,
+     {"1: Default", "2: Norway", "3: Sweden", "4: UK", "5: Spare1", "6: Spare2"}},
+    {51039, satb::kDisplayMode, 2, {"1: Normal Mode", "2: Reverse Mode"}},
+    {51049, satb::kTextMode, 2, {"1: TELEX", "2: ASCII"}},
+    {51050, satb::kEditMode, 2, {"1: Insert", "2: Overwrite"}},
+    {51051, satb::kWordWrap, 2, {"1: ON", "2: OFF"}},
+    {51052, satb::kLineNumbers, 2, {"1: ON", "2: OFF"}},
+    {51053, satb::kTabWidth, 3, {"1: 2 char", "2: 4 char", "3: 8 char"}},
+    {51054, satb::kColumnWidth, 1, {"1: 69/line (TELEX)"}},
+    {51055, satb::kCursorType, 2, {"1: Block", "2: Underline"}},
+    {51056, satb::kScroll, 2, {"1: Full Screen", "2: Half Screen"}},
+}};
+
+const SChoiceDialog* ChoiceDialog(unsigned id) {
+    for (const SChoiceDialog& c : kChoiceDialogs)
+        if (c.templateId == id) return &c;
+    return nullptr;
+}
+
+constexpr std::array<const char*, 9> kTermSetupItems = {
+    "1: Date                :", "2: Time                :", "3: Date Display Form   :",
+    "4: Screen Saver        :", "5: Comm Time Display   :", "6: Incoming Call Alarm :",
+    "7: Special Char        :", "8: Answerback Code     :", "9: Display Mode        :",
+};
+// What Enter on each terminal setup item opens: a template, or 0 for nothing.
+constexpr std::array<unsigned, 9> kTermSetupOpens = {51045, 51046, 51047, 51044, 51043,
+                                                     51042, 51041, 0,     51039};
+constexpr int kTermValueColumn = 30;
+
+constexpr std::array<const char*, 8> kEditSetupItems = {
+    "1: Text Mode     :", "2: Edit Mode     :", "3: Word Wrap     :", "4: Line No.      :",
+    "5: Tab Width     :", "6: Column Width  :", "7: Cursor Type   :", "8: Scroll        :",
+};
+constexpr int kEditValueColumn = 24;
+constexpr int kEditValueRow = 5;
+
+constexpr std::array<const char*, 3> kDateForms = {"YY-MM-DD ", "MMM-DD-YY", "DD-MMM-YY"};
+constexpr std::array<const char*, 2> kOnOff = {"ON ", "OFF"};
+constexpr std::array<const char*, 6> kCharSets = {"Default", "Norway ", "Sweden ",
+                                                  "UK     ", "Spare1 ", "Spare2 "};
+constexpr std::array<const char*, 2> kDisplayModes = {"Normal ", "Reverse"};
+constexpr std::array<const char*, 2> kTextModes = {"TELEX", "ASCII"};
+constexpr std::array<const char*, 2> kEditModes = {"Insert   ", "Overwrite"};
+constexpr std::array<const char*, 3> kTabWidths = {"2 char", "4 char", "8 char"};
+constexpr std::array<const char*, 2> kCursorTypes = {"Block    ", "Underline"};
+constexpr std::array<const char*, 2> kScrolls = {"Full Screen", "Half Screen"};
+
+constexpr std::array<const char*, 3> kPriorityItems = {"Routine", "Safety", "Urgent"};
+
+template <std::size_t N> const char* Pick(const std::array<const char*, N>& names, int index) {
+    return names[static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(N) - 1))];
+}
+
+bool IsCharacter(std::uint32_t k) {
+    return k < 256;
+}
+
+void FillList(CTemplateList* list, int count, const std::function<std::string(int)>& line) {
+    if (!list) return;
+    for (int i = 0; i < count; ++i)
+        list->AddString(line(i));
+}
+
+std::string EditText(const CTemplateDlg& dlg, int n) {
+    const auto* edit = dlg.ControlAs<CTemplateEdit>(n);
+    return edit ? edit->text : std::string();
+}
+
+} // namespace
+
+void CSatbDlg::WriteTermSetupValues() {
+    const auto& s = data_.settings;
+    PutStringAbs(kTermValueColumn, 7, Pick(kDateForms, s[satb::kDateForm]), 0);
+    PutStringAbs(kTermValueColumn, 8, Pick(kOnOff, s[satb::kScreenSaver]), 0);
+    PutStringAbs(kTermValueColumn, 9, Pick(kOnOff, s[satb::kCommTime]), 0);
+    PutStringAbs(kTermValueColumn, 10, Pick(kOnOff, s[satb::kInCallAlarm]), 0);
+    PutStringAbs(kTermValueColumn, 11, Pick(kCharSets, s[satb::kSpecialChar]), 0);
+    PutStringAbs(kTermValueColumn, 12, "Registered", 0);
+    PutStringAbs(kTermValueColumn, 13, Pick(kDisplayModes, s[satb::kDisplayMode]), 0);
+}
+
+void CSatbDlg::WriteEditSetupValues() {
+    const auto& s = data_.settings;
+    const std::array<const char*, 8> values = {
+        Pick(kTextModes, s[satb::kTextMode]),     Pick(kEditModes, s[satb::kEditMode]),
+        Pick(kOnOff, s[satb::kWordWrap]),         Pick(kOnOff, s[satb::kLineNumbers]),
+        Pick(kTabWidths, s[satb::kTabWidth]),     "69",
+        Pick(kCursorTypes, s[satb::kCursorType]), Pick(kScrolls, s[satb::kScroll]),
+    };
+    for (int i = 0; i < 8; ++i)
+        PutStringAbs(kEditValueColumn, kEditValueRow + i, values[static_cast<std::size_t>(i)], 0);
+}
+
+std::string CSatbDlg::LesLine(int i) const {
+    const satb::SLes& l = data_.les[static_cast<std::size_t>(i)];
+    char text[96];
+    if (!l.name.empty())
+        std::snprintf(text, sizeof text, "  %03d    : %10d    : %s", i, l.code, l.name.c_str());
+    else
+        std::snprintf(text, sizeof text, "  %03d    :               :", i);
+    return text;
+}
+
+std::string CSatbDlg::StationLine(int i) const {
+    const satb::SStation& s = data_.stations[static_cast<std::size_t>(i)];
+    char text[96];
+    if (!s.name.empty())
+        std::snprintf(text, sizeof text, "  %03d    : %-10s ", i + 1, s.name.c_str());
+    else
+        std::snprintf(text, sizeof text, "  %03d    :", i + 1);
+    return text;
+}
+
+int CSatbDlg::SetupDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg) {
+    auto* list = dlg.ControlAs<CTemplateList>(0);
+    if (const SChoiceDialog* choice = ChoiceDialog(id)) {
+        auto* setting = static_cast<std::int32_t*>(dlg.ownerData);
+        if (phase == 0 && list) {
+            for (int i = 0; i < choice->count; ++i)
+                list->AddString(choice->items[static_cast<std::size_t>(i)]);
+            const int r = DefaultTemplateHandling(phase, k, dlg);
+            if (setting) list->SetSelection(*setting, nullptr, *this);
+            return r;
+        }
+        if (phase == 2 && dlg.result == kTemplateOk && setting && list)
+            *setting = std::clamp(list->GetSelection(nullptr), 0, choice->count - 1);
+        return -1;
+    }
+    switch (id) {
+    case satbtpl::kTermSetup:
+        if (phase == 0) {
+            if (list)
+                for (const char* item : kTermSetupItems)
+                    list->AddString(item);
+            const int r = DefaultTemplateHandling(phase, k, dlg);
+            WriteTermSetupValues();
+            return r;
+        }
+        if (phase == 1 && k == key::kEnter) {
+            const int item = list ? list->GetSelection(nullptr) : -1;
+            if (item >= 0 && item < 9) {
+                const unsigned opens = kTermSetupOpens[static_cast<std::size_t>(item)];
+                if (const SChoiceDialog* c = ChoiceDialog(opens))
+                    RunTemplateDialog(opens, &data_.settings[static_cast<std::size_t>(c->setting)]);
+                else if (opens != 0)
+                    RunTemplateDialog(opens, nullptr);
+            }
+            WriteTermSetupValues();
+            return 1;
+        }
+        return -1;
+    case satbtpl::kEditSetup:
+        if (phase == 0) {
+            if (list)
+                for (const char* item : kEditSetupItems)
+                    list->AddString(item);
+            const int r = DefaultTemplateHandling(phase, k, dlg);
+            WriteEditSetupValues();
+            return r;
+        }
+        if (phase == 1 && k == key::kEnter) {
+            const int item = list ? list->GetSelection(nullptr) : -1;
+            if (item >= 0 && item < 8) {
+                const unsigned opens = satbtpl::kEditText + static_cast<unsigned>(item);
+                if (const SChoiceDialog* c = ChoiceDialog(opens))
+                    RunTemplateDialog(opens, &data_.settings[static_cast<std::size_t>(c->setting)]);
+            }
+            WriteEditSetupValues();
+            return 1;
+        }
+        return -1;
+    case satbtpl::kLesList:
+    case satbtpl::kLesList1:
+        if (phase == 0) FillList(list, satb::kLesRecords, [this](int i) { return LesLine(i); });
+        if (id == satbtpl::kLesList && phase == 1 && k == key::kEnter && list) {
+            const int i = list->GetSelection(nullptr);
+            if (i >= 0 && i < satb::kLesRecords) {
+                RunTemplateDialog(satbtpl::kLesEdit, &data_.les[static_cast<std::size_t>(i)]);
+                const std::string line = LesLine(i);
+                list->SetSelection(i, &line, *this);
+            }
+            return 1;
+        }
+        if (id == satbtpl::kLesList1 && phase == 2 && dlg.result == kTemplateOk && list &&
+            dlg.ownerData)
+            *static_cast<int*>(dlg.ownerData) = list->GetSelection(nullptr);
+        return -1;
+    case satbtpl::kStatList:
+    case satbtpl::kCallStat:
+        if (phase == 0) FillList(list, satb::kStations, [this](int i) { return StationLine(i); });
+        if (id == satbtpl::kStatList && phase == 1 && k == key::kEnter && list) {
+            const int i = list->GetSelection(nullptr);
+            if (i >= 0 && i < satb::kStations) {
+                RunTemplateDialog(satbtpl::kStatEdit, &data_.stations[static_cast<std::size_t>(i)]);
+                const std::string line = StationLine(i);
+                list->SetSelection(i, &line, *this);
+            }
+            return 1;
+        }
+        if (id == satbtpl::kCallStat && phase == 2 && dlg.result == kTemplateOk && list &&
+            dlg.ownerData)
+            *static_cast<int*>(dlg.ownerData) = list->GetSelection(nullptr);
+        return -1;
+    case satbtpl::kPriority:
+        if (phase == 0)
+            for (const char* item : kPriorityItems)
+                if (list) list->AddString(item);
+        if (phase == 2 && dlg.result == kTemplateOk && list && dlg.ownerData)
+            *static_cast<int*>(dlg.ownerData) = std::clamp(list->GetSelection(nullptr), 0, 2);
+        return -1;
+    case satbtpl::kLesEdit: {
+        auto* les = static_cast<satb::SLes*>(dlg.ownerData);
+        if (!les) return -1;
+        auto setText = [&](int n, const std::string& text) {
+            if (auto* e = dlg.ControlAs<CTemplateEdit>(n)) e->text = text;
+        };
+        if (phase == 0) {
+            setText(0, std::to_string(les->code));
+            setText(1, les->name);
+            setText(2, satb::FormatRate(les->charge.rate1));
+            setText(3, satb::FormatRate(les->charge.rate2));
+            setText(4, les->remarks);
+            return -1;
+        }
+        if (phase == 1) {
+            const int focus = GetTemplateFocus(dlg);
+            if (focus == 2 || focus == 3) {
+                if (k == ' ') {
+                    RunTemplateDialog(satbtpl::kCharge, &les->charge);
+                    for (int n = 2; n <= 3; ++n)
+                        if (auto* e = dlg.ControlAs<CTemplateEdit>(n))
+                            e->SetText(
+                                satb::FormatRate(n == 2 ? les->charge.rate1 : les->charge.rate2),
+                                *this);
+                    if (dlg.focused) dlg.focused->Draw(*this);
+                    return 1;
+                }
+                // The rates change only through the charge dialog.
+                if (IsCharacter(k) || k == key::kBackspace || k == key::kDelete) return 1;
+            }
+            return -1;
+        }
+        if (phase == 2 && dlg.result == kTemplateOk) {
+            const auto code = satb::ParseDecimal(EditText(dlg, 0));
+            les->code = code.value_or(0);
+            les->name = satb::FitField(EditText(dlg, 1), satb::kTextField);
+            les->remarks = satb::FitField(EditText(dlg, 4), satb::kRemarks);
+        }
+        return -1;
+    }
+    case satbtpl::kCharge: {
+        auto* charge = static_cast<satb::SCharge*>(dlg.ownerData);
+        if (!charge) return -1;
+        auto setText = [&](int n, const std::string& text) {
+            if (auto* e = dlg.ControlAs<CTemplateEdit>(n)) e->text = text;
+        };
+        if (phase == 0) {
+            setText(0, satb::FormatRate(charge->rate1));
+            setText(1, charge->text1a);
+            setText(2, charge->text1b);
+            setText(3, satb::FormatRate(charge->rate2));
+            setText(4, charge->text2a);
+            setText(5, charge->text2b);
+        }
+        if (phase == 2 && dlg.result == kTemplateOk) {
+            charge->rate1 = satb::ParseRate(EditText(dlg, 0));
+            charge->text1a = satb::FitField(EditText(dlg, 1), satb::kChargeText1);
+            charge->text1b = satb::FitField(EditText(dlg, 2), satb::kChargeText2);
+            charge->rate2 = satb::ParseRate(EditText(dlg, 3));
+            charge->text2a = satb::FitField(EditText(dlg, 4), satb::kChargeText1);
+            charge->text2b = satb::FitField(EditText(dlg, 5), satb::kChargeText2);
+        }
+        return -1;
+    }
+    case satbtpl::kStatEdit: {
+        auto* station = static_cast<satb::SStation*>(dlg.ownerData);
+        if (!station) return -1;
+        std::array<std::string*, 4> fields = {&station->name, &station->number, &station->third,
+                                              &station->fourth};
+        for (int n = 0; n < 4; ++n) {
+            if (phase == 0)
+                if (auto* e = dlg.ControlAs<CTemplateEdit>(n))
+                    e->text = *fields[static_cast<std::size_t>(n)];
+            if (phase == 2 && dlg.result == kTemplateOk && dlg.Control(n))
+                *fields[static_cast<std::size_t>(n)] =
+                    satb::FitField(EditText(dlg, n), satb::kTextField);
+        }
+        return -1;
+    }
+    case satbtpl::kAutotel:
+        return AutotelDialog(phase, k, dlg);
+    case satbtpl::kCallLes:
+        return CallLesDialog(phase, k, dlg);
+    default:
+        return -1;
+    }
+}
+
+namespace {
+
+// The SEND/CANCEL list of the call dialogs.
+void FillSendCancel(CTemplateDlg& dlg) {
+    if (auto* list = dlg.ControlAs<CTemplateList>(3)) {
+        list->AddString("SEND");
+        list->AddString("CANCEL");
+    }
+}
+
+bool SendChosen(const CTemplateDlg& dlg) {
+    const auto* list = dlg.ControlAs<CTemplateList>(3);
+    return list && list->GetSelection(nullptr) == 0;
+}
+
+} // namespace
+
+int CSatbDlg::AutotelDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
+    // The station chosen so far lives in the caller's index: -1 while none is chosen.
+    auto* station = static_cast<int*>(dlg.ownerData);
+    if (phase == 0) {
+        if (station) *station = -1;
+        FillSendCancel(dlg);
+        return -1;
+    }
+    if (phase != 1) return -1;
+    const int focus = GetTemplateFocus(dlg);
+    if ((k == key::kDown && focus == 2) || (k == key::kUp && focus == 0)) return 1;
+    if (k == key::kRight) {
+        SetTemplateFocus(3, dlg);
+        return 1;
+    }
+    if (k == ' ' && focus == 0) {
+        int chosen = -1;
+        if (RunTemplateDialog(satbtpl::kCallStat, &chosen) == kTemplateOk && chosen >= 0 &&
+            chosen < satb::kStations) {
+            if (station) *station = chosen;
+            if (auto* e = dlg.ControlAs<CTemplateEdit>(0))
+                e->SetText(data_.stations[static_cast<std::size_t>(chosen)].name, *this);
+        }
+        if (dlg.focused) dlg.focused->Draw(*this);
+        return 1;
+    }
+    if (k == ' ' && focus == 1) {
+        int chosen = -1;
+        if (RunTemplateDialog(satbtpl::kLesList1, &chosen) == kTemplateOk && chosen >= 0 &&
+            chosen < satb::kLesRecords) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%3d",
+                          data_.les[static_cast<std::size_t>(chosen)].code);
+            if (auto* e = dlg.ControlAs<CTemplateEdit>(1)) e->SetText(text, *this);
+        }
+        if (dlg.focused) dlg.focused->Draw(*this);
+        return 1;
+    }
+    if (k == ' ' && focus == 2) {
+        std::string name = "\\satb\\*.*";
+        if (RunTemplateDialog(tpl::kOpenText, &name) == kTemplateOk && !name.empty())
+            if (auto* e = dlg.ControlAs<CTemplateEdit>(2)) e->SetText(name, *this);
+        if (dlg.focused) dlg.focused->Draw(*this);
+        return 1;
+    }
+    if (k == key::kEnter) {
+        if (focus == 3 && station && *station >= 0)
+            dlg.result = SendChosen(dlg) ? kTemplateOk : kTemplateCancel;
+        return 1;
+    }
+    if (IsCharacter(k)) return 1;
+    return -1;
+}
+
+int CSatbDlg::CallLesDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
+    // The caller's index holds the chosen priority, -1 while none is chosen; the chosen LES
+    // is kept in the dialog's own field.
+    auto* priority = static_cast<int*>(dlg.ownerData);
+    if (phase == 0) {
+        if (priority) *priority = -1;
+        lesChosen_ = false;
+        FillSendCancel(dlg);
+        return -1;
+    }
+    if (phase != 1) return -1;
+    const int focus = GetTemplateFocus(dlg);
+    auto* lesField = dlg.ControlAs<CTemplateEdit>(0);
+    if ((k == key::kDown && focus == 2) || (k == key::kUp && focus == 0)) return 1;
+    if (k == key::kRight) {
+        SetTemplateFocus(3, dlg);
+        return 1;
+    }
+    if (k == ' ' && focus == 0) {
+        int chosen = -1;
+        if (RunTemplateDialog(satbtpl::kLesList1, &chosen) == kTemplateOk && chosen >= 0 &&
+            chosen < satb::kLesRecords && lesField) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%3d",
+                          data_.les[static_cast<std::size_t>(chosen)].code);
+            lesField->SetText(text, *this);
+            lesChosen_ = true;
+        }
+        if (dlg.focused) dlg.focused->Draw(*this);
+        return 1;
+    }
+    if (k == ' ' && focus == 1) {
+        int chosen = -1;
+        if (RunTemplateDialog(satbtpl::kPriority, &chosen) == kTemplateOk && chosen >= 0 &&
+            chosen <= 2) {
+            if (priority) *priority = chosen;
+            if (auto* e = dlg.ControlAs<CTemplateEdit>(1))
+                e->SetText(kPriorityItems[static_cast<std::size_t>(chosen)], *this);
+        }
+        if (dlg.focused) dlg.focused->Draw(*this);
+        return 1;
+    }
+    if (k == key::kEnter) {
+        if (!lesChosen_)
+            SetTemplateFocus(0, dlg);
+        else if (!priority || *priority < 0)
+            SetTemplateFocus(1, dlg);
+        else if (focus == 3)
+            dlg.result = SendChosen(dlg) ? kTemplateOk : kTemplateCancel;
+        return 1;
+    }
+    if (IsCharacter(k) && focus != 2) return 1;
+    return -1;
+}
+
+} // namespace torvan

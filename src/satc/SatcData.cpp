@@ -38,8 +38,12 @@ QString SatcDataPath(const QString& basePath, const char* name) {
 // ---- main.dat ----
 
 SSatcMainSettings LoadMainSettings(const QString& path) {
+    return ParseMainSettings(LoadRecordFile(path, kMainFileBytes));
+}
+
+SSatcMainSettings ParseMainSettings(const QByteArray& bytes) {
     SSatcMainSettings s;
-    CRecordReader in(LoadRecordFile(path, kMainFileBytes));
+    CRecordReader in(bytes);
     if (in.Remaining() < kMainFileBytes) return s;
     // File order: terminal 1, 2, 6, editor 1..4, terminal 3, 4, 5.
     SSatcMainSettings read;
@@ -55,6 +59,10 @@ SSatcMainSettings LoadMainSettings(const QString& path) {
 }
 
 bool SaveMainSettings(const QString& path, const SSatcMainSettings& s) {
+    return SaveFileAtomically(path, SerializeMainSettings(s));
+}
+
+QByteArray SerializeMainSettings(const SSatcMainSettings& s) {
     CRecordWriter out;
     out.Int32(s.terminal[0]);
     out.Int32(s.terminal[1]);
@@ -64,13 +72,17 @@ bool SaveMainSettings(const QString& path, const SSatcMainSettings& s) {
     out.Int32(s.terminal[2]);
     out.Int32(s.terminal[3]);
     out.Int32(s.terminal[4]);
-    return SaveRecordFile(path, out);
+    return out.Bytes();
 }
 
 // ---- syssetup.dat ----
 
 bool LoadSysSetup(const QString& path, SSysSetup& setup) {
-    CRecordReader in(LoadRecordFile(path, kMaxSettingsBytes));
+    return ParseSysSetup(LoadRecordFile(path, kMaxSettingsBytes), setup);
+}
+
+bool ParseSysSetup(const QByteArray& bytes, SSysSetup& setup) {
+    CRecordReader in(bytes);
     SSysSetup read;
     read.oceanRegion = in.Int32In(0, kOceanRegions);
     read.control4 = in.Int32();
@@ -85,6 +97,10 @@ bool LoadSysSetup(const QString& path, SSysSetup& setup) {
 }
 
 bool SaveSysSetup(const QString& path, const SSysSetup& s) {
+    return SaveFileAtomically(path, SerializeSysSetup(s));
+}
+
+QByteArray SerializeSysSetup(const SSysSetup& s) {
     CRecordWriter out;
     out.Int32(s.oceanRegion);
     out.Int32(s.control4);
@@ -93,7 +109,7 @@ bool SaveSysSetup(const QString& path, const SSysSetup& s) {
     out.Int32(s.control8);
     out.Int32(s.control9);
     out.ArchiveString(s.text);
-    return SaveRecordFile(path, out);
+    return out.Bytes();
 }
 
 // ---- LES table ----
@@ -123,8 +139,11 @@ CLesTable DefaultLesTable() {
 }
 
 CLesTable LoadLesTable(const QString& path) {
+    return ParseLesTable(LoadRecordFile(path, kLesFileBytes));
+}
+
+CLesTable ParseLesTable(const QByteArray& bytes) {
     CLesTable table = DefaultLesTable();
-    const QByteArray bytes = LoadRecordFile(path, kLesFileBytes);
     if (bytes.size() < kLesFileBytes) return table;
     for (int region = 0; region < kOceanRegions; ++region) {
         for (int row = 0; row < kLesPerRegion; ++row) {
@@ -138,11 +157,15 @@ CLesTable LoadLesTable(const QString& path) {
 }
 
 bool SaveLesTable(const QString& path, const CLesTable& table) {
+    return SaveFileAtomically(path, SerializeLesTable(table));
+}
+
+QByteArray SerializeLesTable(const CLesTable& table) {
     CRecordWriter out;
     for (const auto& block : table)
         for (const auto& les : block)
             WriteLesRecord(out, les);
-    return SaveRecordFile(path, out);
+    return out.Bytes();
 }
 
 // ---- Station table ----
@@ -166,8 +189,11 @@ SStationRecord ReadStationRecord(CRecordReader& in) {
 }
 
 CStationTable LoadStationTable(const QString& path) {
+    return ParseStationTable(LoadRecordFile(path, kStationFileBytes));
+}
+
+CStationTable ParseStationTable(const QByteArray& bytes) {
     CStationTable table{};
-    const QByteArray bytes = LoadRecordFile(path, kStationFileBytes);
     if (bytes.size() < kStationFileBytes) return table;
     for (int i = 0; i < kStations; ++i) {
         CRecordReader in(bytes.mid(i * qsizetype(kStationRecordBytes), kStationRecordBytes));
@@ -178,16 +204,24 @@ CStationTable LoadStationTable(const QString& path) {
 }
 
 bool SaveStationTable(const QString& path, const CStationTable& table) {
+    return SaveFileAtomically(path, SerializeStationTable(table));
+}
+
+QByteArray SerializeStationTable(const CStationTable& table) {
     CRecordWriter out;
     for (const auto& station : table)
         WriteStationRecord(out, station);
-    return SaveRecordFile(path, out);
+    return out.Bytes();
 }
 
 // ---- egcsetup.dat ----
 
 bool LoadEgcSetup(const QString& path, SEgcSetup& setup) {
-    CRecordReader in(LoadRecordFile(path, kMaxSettingsBytes));
+    return ParseEgcSetup(LoadRecordFile(path, kMaxSettingsBytes), setup);
+}
+
+bool ParseEgcSetup(const QByteArray& bytes, SEgcSetup& setup) {
+    CRecordReader in(bytes);
     SEgcSetup read;
     for (auto& t : read.texts)
         t = FieldText(in);
@@ -201,6 +235,10 @@ bool LoadEgcSetup(const QString& path, SEgcSetup& setup) {
 }
 
 bool SaveEgcSetup(const QString& path, const SEgcSetup& s) {
+    return SaveFileAtomically(path, SerializeEgcSetup(s));
+}
+
+QByteArray SerializeEgcSetup(const SEgcSetup& s) {
     CRecordWriter out;
     for (const auto& t : s.texts)
         out.ArchiveString(t);
@@ -208,7 +246,7 @@ bool SaveEgcSetup(const QString& path, const SEgcSetup& s) {
     out.ArchiveString(s.text9);
     for (auto v : s.selections)
         out.Int32(v);
-    return SaveRecordFile(path, out);
+    return out.Bytes();
 }
 
 // ---- distupd.dat ----
@@ -223,18 +261,30 @@ SDistressData DefaultDistressData() {
 }
 
 SDistressData LoadDistressData(const QString& path) {
-    CRecordReader in(LoadRecordFile(path, kMaxSettingsBytes));
+    SDistressData data = DefaultDistressData();
+    ParseDistressData(LoadRecordFile(path, kMaxSettingsBytes), data);
+    return data;
+}
+
+bool ParseDistressData(const QByteArray& bytes, SDistressData& data) {
+    CRecordReader in(bytes);
     SDistressData read;
     for (auto& t : read.texts)
         t = FieldText(in);
-    return in.Ok() ? read : DefaultDistressData();
+    if (!in.Ok()) return false;
+    data = std::move(read);
+    return true;
 }
 
 bool SaveDistressData(const QString& path, const SDistressData& d) {
+    return SaveFileAtomically(path, SerializeDistressData(d));
+}
+
+QByteArray SerializeDistressData(const SDistressData& d) {
     CRecordWriter out;
     for (const auto& t : d.texts)
         out.ArchiveString(t);
-    return SaveRecordFile(path, out);
+    return out.Bytes();
 }
 
 // ---- Message records ----

@@ -2,7 +2,8 @@
 // The Inmarsat-C terminal's data files: settings, the LES and station tables, the distress
 // texts, the communication log of queued messages and the EGC pages.
 //
-// Every file is read whole through CRecordReader and checked before anything is taken from
+// Each file has a Parse and a Serialize over its bytes, which Load and Save wrap. Every file
+// is read whole through CRecordReader and checked before anything is taken from
 // it: a missing file, a file shorter than its layout, a string longer than the bytes left or
 // an enumerated value outside its list (ocean region, destination type) rejects the file (or,
 // for the two tables, that record) and the defaults stay. Fixed text fields are read up to
@@ -60,6 +61,8 @@ inline constexpr int kMainFileBytes = 40;
 // it is missing or shorter than 40 bytes.
 SSatcMainSettings LoadMainSettings(const QString& path);
 bool SaveMainSettings(const QString& path, const SSatcMainSettings& settings);
+SSatcMainSettings ParseMainSettings(const QByteArray& bytes);
+QByteArray SerializeMainSettings(const SSatcMainSettings& settings);
 
 // ---- "syssetup.dat": system set-up ("Setup11.dlg") ----
 
@@ -82,6 +85,8 @@ struct SSysSetup {
 // short, has an ocean region outside 0..4 or a text longer than the bytes left.
 bool LoadSysSetup(const QString& path, SSysSetup& setup);
 bool SaveSysSetup(const QString& path, const SSysSetup& setup);
+bool ParseSysSetup(const QByteArray& bytes, SSysSetup& setup);
+QByteArray SerializeSysSetup(const SSysSetup& setup);
 
 // ---- LES record (56 bytes) and "les.dat" (4 blocks of 44 records, 9856 bytes) ----
 
@@ -109,6 +114,8 @@ CLesTable DefaultLesTable();
 // region index is outside 0..3 is rejected and keeps its default.
 CLesTable LoadLesTable(const QString& path);
 bool SaveLesTable(const QString& path, const CLesTable& table);
+CLesTable ParseLesTable(const QByteArray& bytes);
+QByteArray SerializeLesTable(const CLesTable& table);
 
 void WriteLesRecord(CRecordWriter& out, const SLesRecord& les);
 // Reads 56 bytes; a region outside 0..3 fails the reader.
@@ -137,6 +144,8 @@ using CStationTable = std::array<SStationRecord, kStations>;
 // destination type is outside 0..6 is rejected and stays empty.
 CStationTable LoadStationTable(const QString& path);
 bool SaveStationTable(const QString& path, const CStationTable& table);
+CStationTable ParseStationTable(const QByteArray& bytes);
+QByteArray SerializeStationTable(const CStationTable& table);
 
 void WriteStationRecord(CRecordWriter& out, const SStationRecord& station);
 // Reads 60 bytes; a destination type outside 0..6 fails the reader.
@@ -156,6 +165,8 @@ struct SEgcSetup {
 // when the file is missing or damaged.
 bool LoadEgcSetup(const QString& path, SEgcSetup& setup);
 bool SaveEgcSetup(const QString& path, const SEgcSetup& setup);
+bool ParseEgcSetup(const QByteArray& bytes, SEgcSetup& setup);
+QByteArray SerializeEgcSetup(const SEgcSetup& setup);
 
 // ---- "distupd.dat": the texts of the distress dialogs ----
 
@@ -177,6 +188,9 @@ SDistressData DefaultDistressData();
 // The file's texts, or DefaultDistressData() when it is missing or damaged.
 SDistressData LoadDistressData(const QString& path);
 bool SaveDistressData(const QString& path, const SDistressData& data);
+// The file's texts; false (data untouched) when the bytes are damaged.
+bool ParseDistressData(const QByteArray& bytes, SDistressData& data);
+QByteArray SerializeDistressData(const SDistressData& data);
 
 // ---- Message record (280 bytes) and "sat-clog.dat" ----
 

@@ -3,12 +3,12 @@
 // texts, the communication log of queued messages and the EGC pages.
 //
 // Each file has a Parse and a Serialize over its bytes, which Load and Save wrap. Every file
-// is read whole through CRecordReader and checked before anything is taken from
-// it: a missing file, a file shorter than its layout, a string longer than the bytes left or
-// an enumerated value outside its list (ocean region, destination type) rejects the file (or,
-// for the two tables, that record) and the defaults stay. Fixed text fields are read up to
-// their first NUL and written cut to their size minus one. Every save is atomic and says
-// whether it reached the disk.
+// is read whole through CRecordReader and checked before anything is taken from it: a missing
+// file, a file shorter than its layout, a string longer than the bytes left or an enumerated
+// value outside its list (ocean region, destination type) rejects the file (or, for the two
+// tables, that record) and the defaults stay. Fixed text fields are read up to their first NUL
+// and written cut to their size minus one. Every save is atomic and says whether it reached
+// the disk.
 //
 // Text fields hold the terminal's own bytes (the character set of the template dialogs).
 

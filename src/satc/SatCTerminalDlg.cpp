@@ -81,9 +81,10 @@ bool CSatCTerminalDlg::UnitResponds() const {
 
 bool CSatCTerminalDlg::MesIdle() const {
     // A send procedure that only polls an empty queue is not busy: it has no message in hand.
+    // The other procedures are busy from their start on, also before their first tick.
     if (sending_ != 0) return false;
     for (int p : {kProcPvTest, kProcDistressTest, kProcLogin, kProcLogout, kProcScan})
-        if (counters_[static_cast<std::size_t>(p)] != 0) return false;
+        if (running_[static_cast<std::size_t>(p)]) return false;
     return true;
 }
 

@@ -24,6 +24,12 @@ std::string Padded(std::string text, std::size_t width) {
     return text;
 }
 
+// A field of a list line: padded and cut to its column, so that the columns stay in place.
+std::string Column(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
 std::string TimeText(std::int32_t t, const char* format) {
     return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(t))
         .toString(QLatin1String(format))
@@ -89,8 +95,8 @@ std::string StationLine(int number, const SStationRecord& s) {
 std::string CSatCTerminalDlg::SendingStatusLine(int number, const SMessageRecord& m) {
     char head[8];
     std::snprintf(head, sizeof head, "%02d  ", number);
-    std::string line = head + Padded(m.fileName, 14) + " " + Padded(m.station.name, 11) +
-                       Padded(m.les.name, 11) + (m.priority == 1 ? "Distress " : "Normal   ");
+    std::string line = head + Column(m.fileName, 14) + " " + Column(m.station.name, 11) +
+                       Column(m.les.name, 11) + (m.priority == 1 ? "Distress " : "Normal   ");
     if (m.status == kMessageSent) {
         line += TimeText(m.time, "yy-MM-dd HH:mm") + " ";
         if (m.deliveryStatus == 1) line += "ITD";
@@ -104,7 +110,7 @@ std::string CSatCTerminalDlg::SendingStatusLine(int number, const SMessageRecord
 }
 
 std::string CSatCTerminalDlg::ReceivedLine(const SMessageRecord& m) {
-    return Padded(m.fileName, 14) + Padded(m.les.name, 13) +
+    return Column(m.fileName, 14) + Column(m.les.name, 13) +
            (m.priority == 1 ? "Distress " : "Normal   ") + "size  " + std::string(10, ' ') +
            TimeText(m.time, "yy-MM-dd HH:mm") + " " +
            (m.status == kMessageReceived ? "Printed" : "Saved");
@@ -116,10 +122,10 @@ std::string CSatCTerminalDlg::LogLine(int number, const SMessageRecord& m) {
     std::snprintf(les, sizeof les, "%03d", m.les.id);
     const bool sent = m.status == kMessageSent;
     const int type = std::clamp(m.destinationType, 0, kDestinationTypes - 1);
-    return head + std::string(sent ? "S   " : "R   ") + Padded(m.fileName, 13) +
+    return head + std::string(sent ? "S   " : "R   ") + Column(m.fileName, 13) +
            Padded(kDestinationTypeNames[static_cast<std::size_t>(type)], 5) + " " +
            (m.priority == 1 ? "Dis " : "Nrm ") + TimeText(m.time, "yy-MM-dd HH:mm ") + les + " " +
-           (sent ? Padded(m.station.name, 10) : std::string(" -------- ")) + " " + "Size " + " " +
+           (sent ? Column(m.station.name, 10) : std::string(" -------- ")) + " " + "Size " + " " +
            (sent ? "Success" : "   -   ");
 }
 
@@ -469,11 +475,10 @@ int CSatCTerminalDlg::MessageDisplayDialog(int phase, std::uint32_t k, CTemplate
         msgText_ = SDocumentText{};
         if (dlg.ownerData) {
             // A bare name is in the working directory; a full path is used as given.
-            const QString path =
+            QString path =
                 QString::fromLatin1(static_cast<const std::string*>(dlg.ownerData)->c_str());
-            const QString file = path.contains(QLatin1Char('\\')) || path.contains(QLatin1Char('/'))
-                                     ? JoinPath(QString(), path)
-                                     : QDir::current().filePath(path);
+            path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            const QString file = QDir::current().filePath(path);
             if (!path.isEmpty() && IsRegularFile(file))
                 ParseDocument(ReadFileBounded(file, kMaxMessageFile), msgText_);
         }

@@ -1,0 +1,133 @@
+// Every Inmarsat-C dialog file holds the controls its handler uses, by number and type, and
+// its box covers the cells the terminal writes into it.
+
+#include "support/TestApp.h"
+
+#include "framework/TemplateDlg.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace torvan::test {
+namespace {
+
+STemplateFile Load(const std::string& name) {
+    QFile f(TreePath() + QStringLiteral("/data/") + QString::fromStdString(name));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return ParseTemplateFile(f.readAll());
+}
+
+// The control types each dialog's handler reads: B button, E edit, R radio, L list.
+const std::map<std::string, std::string> kControls = {
+    {"MBError.dlg", ""},
+    {"satcwait.dlg", ""},
+    {"SendMsg.dlg", "REEREEE"},
+    {"SendCancel.dlg", "L"},
+    {"ReqDelStat.dlg", "L"},
+    {"msgstat.dlg", "L"},
+    {"RecvDisp.dlg", "L"},
+    {"SaveMsg.dlg", "L"},
+    {"DeleteMsg.dlg", "L"},
+    {"Satclog.dlg", "L"},
+    {"msgDisp.dlg", ""},
+    {"EgcDisp.dlg", ""},
+    {"login.dlg", ""},
+    {"logout.dlg", ""},
+    {"satcabort.dlg", ""},
+    {"satcscan.dlg", "L"},
+    {"ncsselect.dlg", "BBBBB"},
+    {"PVTest.dlg", ""},
+    {"PVTestRes.dlg", ""},
+    {"CommTest.dlg", ""},
+    {"CommTestRes.dlg", ""},
+    {"Distress.dlg", "EEEEEEEREEEEEEEE"},
+    {"actdistress.dlg", "EEEEEEEREEEEEEEE"},
+    {"DistType.dlg", "L"},
+    {"Setup11.dlg", "EEERRRERRR"},
+    {"EGCSetup.dlg", "EEEEEEEERERRRRRRRRR"},
+    {"Term.dlg", "RRRRRR"},
+    {"Editor.dlg", "RRRR"},
+    {"shippos.dlg", "EEEEEEEE"},
+    {"LESList.dlg", "LLLLL"},
+    {"LESInfo.dlg", "EEE"},
+    {"StatList.dlg", "L"},
+    {"StatInfo.dlg", "EREEE"},
+    {"NCSList.dlg", ""},
+    {"EGCList.dlg", ""},
+    {"LesSelect.dlg", ""},
+};
+
+char Letter(const std::string& type) {
+    return type == "Button" ? 'B' : type == "Edit" ? 'E' : type == "Radio" ? 'R' : 'L';
+}
+
+TEST(SatcDialogFiles, HoldTheControlsTheirHandlersUse) {
+    for (const auto& [name, types] : kControls) {
+        const STemplateFile f = Load(name);
+        ASSERT_TRUE(f.ok) << name;
+        std::string got;
+        for (const auto& c : f.controls)
+            got += Letter(c.type);
+        EXPECT_EQ(got, types) << name;
+    }
+}
+
+TEST(SatcDialogFiles, FieldsAndListsAreWideEnoughForTheirValues) {
+    struct {
+        const char* file;
+        int control, minWidth, maxWidth;
+    } const rows[] = {
+        {"SendMsg.dlg", 1, 24, 63}, // "Message now being edited", a 63-byte name
+        {"SendMsg.dlg", 2, 15, 15},    {"LESInfo.dlg", 0, 15, 15},
+        {"LESInfo.dlg", 2, 31, 31},    {"StatInfo.dlg", 0, 15, 15},
+        {"StatInfo.dlg", 4, 31, 31},   {"Distress.dlg", 8, 27, 60}, // the longest nature
+        {"SendCancel.dlg", 0, 74, 76}, {"RecvDisp.dlg", 0, 74, 76},
+        {"Satclog.dlg", 0, 74, 76},    {"DistType.dlg", 0, 27, 76},
+        {"shippos.dlg", 0, 2, 2},      {"shippos.dlg", 4, 3, 3},
+    };
+    for (const auto& r : rows) {
+        const STemplateFile f = Load(r.file);
+        ASSERT_GT(static_cast<int>(f.controls.size()), r.control) << r.file;
+        const int w = f.controls[std::size_t(r.control)].cw;
+        EXPECT_GE(w, r.minWidth) << r.file << " control " << r.control;
+        EXPECT_LE(w, r.maxWidth) << r.file << " control " << r.control;
+    }
+    // The LES lists scroll together: equal heights.
+    const STemplateFile les = Load("LESList.dlg");
+    for (const auto& c : les.controls)
+        EXPECT_EQ(c.ch, les.controls[0].ch);
+    EXPECT_GE(Load("DistType.dlg").controls[0].ch, 11);
+    EXPECT_GE(Load("satcscan.dlg").controls[0].ch, 5);
+}
+
+TEST(SatcDialogFiles, BoxesCoverTheCellsTheTerminalWrites) {
+    // Cells inside the frame, as absolute screen cells (abs) or relative to the box.
+    struct {
+        const char* file;
+        bool absolute;
+        int left, top, right, bottom;
+    } const rows[] = {
+        {"SendMsg.dlg", true, 64, 6, 64, 6},   {"SendMsg.dlg", true, 12, 15, 65, 15},
+        {"login.dlg", false, 5, 2, 27, 3},     {"logout.dlg", false, 5, 2, 27, 3},
+        {"satcabort.dlg", true, 9, 7, 31, 8},  {"PVTestRes.dlg", false, 26, 3, 48, 3},
+        {"CommTest.dlg", false, 10, 5, 39, 5}, {"msgDisp.dlg", true, 7, 5, 66, 22},
+        {"EgcDisp.dlg", true, 7, 6, 56, 19},   {"MBError.dlg", false, 1, 1, 48, 3},
+    };
+    for (const auto& r : rows) {
+        const STemplateFile f = Load(r.file);
+        ASSERT_TRUE(f.ok) << r.file;
+        const int ox = r.absolute ? f.x : 0, oy = r.absolute ? f.y : 0;
+        EXPECT_GE(r.left - ox, 1) << r.file;
+        EXPECT_GE(r.top - oy, 1) << r.file;
+        EXPECT_LE(r.right - ox, f.w - 2) << r.file;
+        EXPECT_LE(r.bottom - oy, f.h - 2) << r.file;
+    }
+}
+
+} // namespace
+} // namespace torvan::test

@@ -69,17 +69,21 @@ TEST_F(MesScript, AMessageQueuedDuringASendWaitsItsTurn) {
     // The send dialog starts the send again for the second message.
     term->QueueMessage(Message("second.txt"));
     term->StartSend();
-    Run({
-        {64, "Successful Sending", 2, 0, "0000", "1 0"},
-        {65, "", 0, 0, "0000", "2 0"},
-        {66, "", 0, 1, "0100", "2 1"},
-        {128, "Successful Sending", 2, 0, "0000", "2 1"},
-        {129, "", 0, 0, "0000", "2 2"},
-    }, 30);
+    Run(
+        {
+            {64, "Successful Sending", 2, 0, "0000", "1 0"},
+            {65, "", 0, 0, "0000", "2 0"},
+            {66, "", 0, 1, "0100", "2 1"},
+            {128, "Successful Sending", 2, 0, "0000", "2 1"},
+            {129, "", 0, 0, "0000", "2 2"},
+        },
+        30);
 }
 
 TEST_F(MesScript, AMessageToTheOwnShipComesBackAsReceived) {
-    term->QueueMessage(Message("own.txt", app->App().GetSatCNumber()));
+    // A long name: the text path is longer than the stored record's field, and kept whole.
+    const std::string name = std::string(56, 'n') + ".txt";
+    term->QueueMessage(Message(name, app->App().GetSatCNumber()));
     term->StartSend();
     Run({
         {65, "", 0, 0, "0000", "2"},
@@ -95,7 +99,8 @@ TEST_F(MesScript, AMessageToTheOwnShipComesBackAsReceived) {
     const QDateTime now = QDateTime::fromSecsSinceEpoch(Now());
     EXPECT_EQ(r.fileName, now.toString(QStringLiteral("'R'ddMMyy'.000'")).toStdString());
     EXPECT_EQ(r.type, 'R');
-    EXPECT_EQ(r.textPath, files.path().toStdString() + "\\sat-c\\own.txt");
+    EXPECT_EQ(r.textPath, files.path().toStdString() + "\\sat-c\\" + name);
+    EXPECT_GT(r.textPath.size(), std::size_t(kMessageTextPathSize));
     EXPECT_EQ(term->Messages().front().record.copyReceived, 1);
 }
 
@@ -134,11 +139,13 @@ TEST_F(MesScript, PvTestLeavesItsDistressStepToARunningDistressTest) {
     term->StartPvTest();
     app->Seconds(200);
     term->StartDistressTest(); // runs from 202 to 240 of the PV test
-    Run({
-        {202, "TEST-DISTRESS ALERT", 7, 0, "0001", nullptr},
-        {220, "TEST-DISTRESS ALERT", 7, 0, "0001", nullptr},
-        {237, "Distress Alert Test Completed", 7, 0, "0000", nullptr},
-    }, 200);
+    Run(
+        {
+            {202, "TEST-DISTRESS ALERT", 7, 0, "0001", nullptr},
+            {220, "TEST-DISTRESS ALERT", 7, 0, "0001", nullptr},
+            {237, "Distress Alert Test Completed", 7, 0, "0000", nullptr},
+        },
+        200);
     EXPECT_EQ(term->DistressLine(), 2);
     app->Seconds(3);
     EXPECT_EQ(term->DistressLine(), 0);

@@ -21,6 +21,10 @@ void WriteDocument(const QString& path, const std::vector<std::string>& lines) {
     ASSERT_TRUE(SaveFileAtomically(path, SerializeDocument(lines, breaks)));
 }
 
+std::string Column(const std::string& text) {
+    return text + std::string(60 - text.size(), ' ');
+}
+
 std::string SnapRow(const std::string& snap, int row) {
     return snap.substr(static_cast<std::size_t>(row) * 81, 80);
 }
@@ -382,6 +386,30 @@ TEST_F(SatcDialogs, ReceivedMessageIsReadSavedDeletedAndStaysInTheLog) {
     EXPECT_EQ(SnapRow(snaps[0], 7).substr(3, 7), "02 R   ");
     EXPECT_NE(SnapRow(snaps[0], 6).find("Success"), std::string::npos);
     EXPECT_NE(SnapRow(snaps[0], 7).find(" -------- "), std::string::npos);
+}
+
+TEST_F(SatcDialogs, MessageDisplayReadsADocumentOnlyWithinItsBytes) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* firstLine;
+    } rows[] = {
+        {"empty file", QByteArray(), ""},
+        {"count beyond the lines", QByteArray("\x40\x42\x0f\x00\x02Hi\x01\x00\x00\x00", 14), "Hi"},
+        {"string longer than the file", QByteArray("\x01\x00\x00\x00\xff\xfe\xff" "AB", 9), ""},
+        {"negative count", QByteArray("\xff\xff\xff\xff", 4), ""},
+    };
+    for (const auto& r : rows) {
+        const QString path = QDir(work.path()).filePath(QStringLiteral("bad.msg"));
+        ASSERT_TRUE(SaveFileAtomically(path, r.bytes));
+        std::string name = "bad.msg";
+        snaps.clear();
+        QueueSnap();
+        Queue({key::kDown, key::kEsc});
+        term->RunTemplateDialog(satctpl::kMsgDisp, &name);
+        ASSERT_EQ(snaps.size(), 1u) << r.name;
+        EXPECT_EQ(SnapRow(snaps[0], 5).substr(7, 60), Column(r.firstLine)) << r.name;
+    }
 }
 
 TEST_F(SatcDialogs, StatusListLines) {

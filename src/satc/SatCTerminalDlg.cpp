@@ -44,8 +44,10 @@ CSatCTerminalDlg::CSatCTerminalDlg() : CTerminalDlg(kIdentifier) {
     SetDocumentWindow(2, 2, 4, 78, 17);
     SetHotKeys(kHotKeys);
 
+    basePath_ = TheApp().GetBasePath();
     lastPvTest_ = Now() - 86400;
     main_ = LoadMainSettings(DataPath(kSatcMainFile));
+    savedMain_ = main_;
     SSysSetup setup;
     if (LoadSysSetup(DataPath(kSatcSysSetupFile), setup)) {
         selectedRegion_ = setup.SelectedRegion();
@@ -60,9 +62,9 @@ CSatCTerminalDlg::CSatCTerminalDlg() : CTerminalDlg(kIdentifier) {
 }
 
 CSatCTerminalDlg::~CSatCTerminalDlg() {
-    // The terminal and editor settings are kept for the next run; a failed write loses only
-    // this run's changes.
-    SaveMainSettings(DataPath(kSatcMainFile), main_);
+    // The terminal and editor settings are kept for the next run when they were changed; a
+    // file left as it was reads back the same. A failed write loses only this run's changes.
+    if (main_ != savedMain_) SaveMainSettings(DataPath(kSatcMainFile), main_);
 }
 
 std::time_t CSatCTerminalDlg::Now() const {
@@ -70,7 +72,7 @@ std::time_t CSatCTerminalDlg::Now() const {
 }
 
 QString CSatCTerminalDlg::DataPath(const char* name) const {
-    return SatcDataPath(TheApp().GetBasePath(), name);
+    return SatcDataPath(basePath_, name);
 }
 
 // ---------------------------------------------------------------- the communication unit

@@ -244,7 +244,8 @@ private:
     int nextHandle_ = 1;
 
     // settings and files
-    SSatcMainSettings main_;
+    QString basePath_; // the data files' directory is fixed for the run
+    SSatcMainSettings main_, savedMain_;
     std::unique_ptr<CSatcMessageLog> log_;
     int editCounter_ = 0;
 

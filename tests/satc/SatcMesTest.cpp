@@ -208,6 +208,11 @@ TEST_F(MesScript, ScanStartsFromTheChosenListPosition) {
 }
 
 TEST_F(MesScript, StatusLinesAfterLoginAndLogout) {
+    // Logout is offered only when logged in: nothing opens.
+    QueueSnap();
+    Command(satccmd::kLogout);
+    EXPECT_TRUE(snaps.empty());
+    app->Pump().ClearScript();
     LogIn(); // Auto: AOR-W
     EXPECT_EQ(Row(23).substr(40, 23), "NCS:AOR-W LOGIN        ");
     EXPECT_EQ(Row(13).substr(21, 19), "AOR-W LOGIN        ");

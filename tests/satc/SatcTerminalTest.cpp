@@ -253,7 +253,7 @@ TEST_F(SatcDialogs, LesListToLesInfoEditsAndSavesTheTable) {
     Queue({key::kEsc});
     Command(satccmd::kLesList);
     ASSERT_EQ(snaps.size(), 1u);
-    EXPECT_EQ(SnapRow(snaps[0], 7).substr(7, 9), "Testhaven");
+    EXPECT_EQ(SnapRow(snaps[0], 8).substr(7, 9), "Testhaven");
     const CLesTable saved = LoadLesTable(base.filePath(QStringLiteral("data/les.dat")));
     EXPECT_EQ(saved[0][2].name, "Testhaven");
     EXPECT_EQ(saved[0][2].id, -1); // an id of 0 is stored as none

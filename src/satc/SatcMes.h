@@ -114,7 +114,7 @@ inline constexpr int kLamp4 = kBduLampTraffic;
 inline constexpr int kLamp5 = kBduLampAcknowledge;
 inline constexpr int kLamp6 = kBduLampDistress;
 
-// Send (timer 0). Redraws at 12 and the lamps as the text gives them.
+// Send (timer 0). Step 12 redraws too, so that "Calling" is seen while it lasts.
 inline constexpr SMesStep kSendScript[] = {
     {.count = 1, .sync = 1, .lampOn = kLamp4, .redraw = true, .action = A::kTakeWaiting},
     {.count = 5, .sync = 2, .redraw = true},

@@ -396,7 +396,11 @@ TEST_F(SatcDialogs, MessageDisplayReadsADocumentOnlyWithinItsBytes) {
     } rows[] = {
         {"empty file", QByteArray(), ""},
         {"count beyond the lines", QByteArray("\x40\x42\x0f\x00\x02Hi\x01\x00\x00\x00", 14), "Hi"},
-        {"string longer than the file", QByteArray("\x01\x00\x00\x00\xff\xfe\xff" "AB", 9), ""},
+        {"string longer than the file",
+         QByteArray("\x01\x00\x00\x00\xff\xfe\xff"
+                    "AB",
+                    9),
+         ""},
         {"negative count", QByteArray("\xff\xff\xff\xff", 4), ""},
     };
     for (const auto& r : rows) {

@@ -235,6 +235,7 @@ inline constexpr SMesStep kPvTestScript[] = {
      .action = A::kUnlessDistressTest},
     {.count = 279, .progress = "WAITING FOR TEST RESULT", .distressLine = 0, .redraw = true},
     {.count = 299, .progress = "PVTest is completed", .redraw = true, .action = A::kPvTestDone},
+    // The end redraws too, so that the idle state shows at once.
     {.count = 309, .state = kIdle, .progress = "", .redraw = true, .action = A::kStop},
 };
 

@@ -47,7 +47,6 @@ CSatCTerminalDlg::CSatCTerminalDlg() : CTerminalDlg(kIdentifier) {
     basePath_ = TheApp().GetBasePath();
     lastPvTest_ = Now() - 86400;
     main_ = LoadMainSettings(DataPath(kSatcMainFile));
-    savedMain_ = main_;
     SSysSetup setup;
     if (LoadSysSetup(DataPath(kSatcSysSetupFile), setup)) {
         selectedRegion_ = setup.SelectedRegion();
@@ -62,9 +61,10 @@ CSatCTerminalDlg::CSatCTerminalDlg() : CTerminalDlg(kIdentifier) {
 }
 
 CSatCTerminalDlg::~CSatCTerminalDlg() {
-    // The terminal and editor settings are kept for the next run when they were changed; a
-    // file left as it was reads back the same. A failed write loses only this run's changes.
-    if (main_ != savedMain_) SaveMainSettings(DataPath(kSatcMainFile), main_);
+    // The terminal and editor settings are kept for the next run. At program end there is no
+    // screen left to report on: a file that cannot be written is skipped, and the one on disk
+    // stays whole because the save is atomic.
+    SaveMainSettings(DataPath(kSatcMainFile), main_);
 }
 
 std::time_t CSatCTerminalDlg::Now() const {

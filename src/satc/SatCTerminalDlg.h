@@ -245,7 +245,7 @@ private:
 
     // settings and files
     QString basePath_; // the data files' directory is fixed for the run
-    SSatcMainSettings main_, savedMain_;
+    SSatcMainSettings main_;
     std::unique_ptr<CSatcMessageLog> log_;
     int editCounter_ = 0;
 

@@ -331,8 +331,8 @@ bool CSatcMessageLog::Append(const SMessageRecord& message) {
 
 // ---- EGC pages ----
 
-QString EgcPagePath(int page) {
-    return JoinPath(QStringLiteral("."), QStringLiteral("\\data\\Text%1.EGC").arg(page));
+QString EgcPagePath(const QString& basePath, int page) {
+    return JoinPath(basePath, QStringLiteral("\\data\\Text%1.EGC").arg(page));
 }
 
 std::vector<std::string> ParseEgcPage(const QByteArray& bytes) {

@@ -246,14 +246,15 @@ private:
     CRecordWriter bytes_;
 };
 
-// ---- EGC pages ".\data\Text1.EGC" .. "Text3.EGC" ----
+// ---- EGC pages "\data\Text1.EGC" .. "Text3.EGC" ----
 
 inline constexpr int kEgcPages = 3;
 inline constexpr int kEgcLineChars = 79;
 inline constexpr int kEgcMaxLines = 10000;
 
-// ".\data\TextN.EGC" under the working directory for page 1..3.
-QString EgcPagePath(int page);
+// basePath + "\data\TextN.EGC" for page 1..3: the pages are installed with the other data
+// files, so the terminal finds them wherever the program was started from.
+QString EgcPagePath(const QString& basePath, int page);
 
 // The text lines of a page file: its first line gives their number n; at most n lines
 // follow, each cut to 79 characters (the rest of a longer line is dropped). A missing file,

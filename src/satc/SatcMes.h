@@ -114,12 +114,13 @@ inline constexpr int kLamp4 = kBduLampTraffic;
 inline constexpr int kLamp5 = kBduLampAcknowledge;
 inline constexpr int kLamp6 = kBduLampDistress;
 
-// Send (timer 0). Step 12 redraws too, so that "Calling" is seen while it lasts.
+// Send (timer 0). Steps 12 and 64 change the data without drawing: the status area shows
+// them at the next step that draws, or at the 30-second refresh.
 inline constexpr SMesStep kSendScript[] = {
     {.count = 1, .sync = 1, .lampOn = kLamp4, .redraw = true, .action = A::kTakeWaiting},
     {.count = 5, .sync = 2, .redraw = true},
     {.count = 8, .sync = 1, .redraw = true},
-    {.count = 12, .sync = 3, .progress = "Calling", .redraw = true, .action = A::kMarkSending},
+    {.count = 12, .sync = 3, .progress = "Calling", .action = A::kMarkSending},
     {.count = 17, .state = kSending, .progress = "Sending data", .redraw = true},
     {.count = 27, .progress = "SENDING MESSAGE PACKETS", .redraw = true},
     {.count = 34, .sync = 2, .redraw = true},
@@ -132,12 +133,7 @@ inline constexpr SMesStep kSendScript[] = {
      .redraw = true},
     {.count = 52, .sync = 1, .redraw = true},
     {.count = 59, .sync = 0, .progress = "Successful Sending", .lampOff = kLamp5, .redraw = true},
-    {.count = 64,
-     .sync = 0,
-     .state = kIdle,
-     .progress = "",
-     .redraw = true,
-     .action = A::kMarkSent},
+    {.count = 64, .sync = 0, .state = kIdle, .progress = "", .action = A::kMarkSent},
 };
 
 // Receive (timer 6); the tick is ignored unless the MES is idle.
@@ -172,7 +168,8 @@ inline constexpr SMesStep kReceiveScript[] = {
      .progress = "Successful Receiving",
      .lampOff = kLamp4,
      .redraw = true},
-    {.count = 59, .state = kIdle, .progress = "", .redraw = true, .action = A::kCreateReceived},
+    // The end does not draw: "Successful Receiving" stays on the screen until the refresh.
+    {.count = 59, .state = kIdle, .progress = "", .action = A::kCreateReceived},
 };
 
 // Login (timer 3).
@@ -235,8 +232,8 @@ inline constexpr SMesStep kPvTestScript[] = {
      .action = A::kUnlessDistressTest},
     {.count = 279, .progress = "WAITING FOR TEST RESULT", .distressLine = 0, .redraw = true},
     {.count = 299, .progress = "PVTest is completed", .redraw = true, .action = A::kPvTestDone},
-    // The end redraws too, so that the idle state shows at once.
-    {.count = 309, .state = kIdle, .progress = "", .redraw = true, .action = A::kStop},
+    // The end does not draw: "PVTest is completed" stays on the screen until the refresh.
+    {.count = 309, .state = kIdle, .progress = "", .action = A::kStop},
 };
 
 // Distress alert test (timer 2); the MES state does not change.

@@ -510,8 +510,7 @@ int CSatCTerminalDlg::MessageDisplayDialog(int phase, std::uint32_t k, CTemplate
 
 void CSatCTerminalDlg::DrawEgcPage() {
     constexpr int kRows = 13, kWidth = 50;
-    const QString path = JoinPath(basePath_, QStringLiteral("\\data\\Text%1.EGC").arg(egcPage_));
-    const std::vector<std::string> lines = LoadEgcPage(path);
+    const std::vector<std::string> lines = LoadEgcPage(EgcPagePath(basePath_, egcPage_));
     for (int r = 0; r < kRows; ++r) {
         const std::size_t line = static_cast<std::size_t>(egcLine_) + static_cast<std::size_t>(r);
         std::string text;

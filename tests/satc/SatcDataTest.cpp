@@ -346,9 +346,9 @@ TEST_F(SatcDataFixture, MalformedFilesLoadToDefaults) {
 }
 
 TEST(SatcShippedData, EgcPagesAndTablesOfTheTree) {
-    // Tests run in the installation tree, where the terminal finds its EGC pages.
+    // The pages are installed under the base path, where the terminal reads them.
     for (int page = 1; page <= kEgcPages; ++page) {
-        const QString path = EgcPagePath(page);
+        const QString path = EgcPagePath(test::TreePath(), page);
         ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -8,6 +8,11 @@ using namespace torvan::test;
 
 namespace {
 
+std::string Padded(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
 struct SScriptRow {
     int second; // seconds since the procedure started
     const char* progress;
@@ -238,9 +243,55 @@ TEST_F(MesScript, StatusLineNamesLeaveNoLeftovers) {
     app->Seconds(9);
     EXPECT_EQ(Row(22).substr(2, 36), "Current state : SENDING             ");
     EXPECT_EQ(Row(23).substr(2, 35), "Sending data                       ");
-    app->Seconds(50);
+    // The end of the send does not draw; the 30-second refresh (at 90 s) shows the idle MES.
+    app->Seconds(75);
     EXPECT_EQ(Row(16).substr(4, 21), "MES Status       Idle");
     EXPECT_EQ(Row(22).substr(2, 36), "Current state : IDLE                ");
+}
+
+// The status area shows what the last drawing step left: a step that only changes the data
+// (send 12 and 64, receive 59, PV test 309) shows at the next drawing step or at the
+// 30-second refresh (30, 60, 90 ... seconds after construction).
+TEST_F(MesScript, StatusAreaShowsAStepWhenItDraws) {
+    struct SShown {
+        int second;
+        const char* progress; // status row 23, 35 characters
+        const char* state;    // status row 22 after "Current state : "
+    };
+    auto check = [this](std::initializer_list<SShown> rows, int elapsed) {
+        for (const SShown& r : rows) {
+            app->Seconds(r.second - elapsed);
+            elapsed = r.second;
+            const std::string where = "at second " + std::to_string(r.second);
+            EXPECT_EQ(Row(23).substr(2, 35), Padded(r.progress, 35)) << where;
+            EXPECT_EQ(Row(22).substr(18, 20), Padded(r.state, 20)) << where;
+        }
+        return elapsed;
+    };
+    term->QueueMessage(Message("own.txt", app->App().GetSatCNumber()));
+    term->StartSend();
+    int t = check(
+        {
+            {10, "", "IDLE"}, // step 8 drew
+            {14, "", "IDLE"}, // step 12 ("Calling") does not draw
+            {18, "Sending data", "SENDING"},
+            {61, "Successful Sending", "SENDING"},
+            {66, "Successful Sending", "SENDING"},          // step 64 does not draw
+            {91, "RECEIVING MESSAGE PACKETS", "RECEIVING"}, // the receive draws meanwhile
+            {121, "Successful Receiving", "RECEIVING"},
+            {126, "Successful Receiving", "RECEIVING"}, // receive 59 does not draw
+            {151, "", "IDLE"},                          // the refresh
+        },
+        0);
+    EXPECT_EQ(State(QStringLiteral("queue")), QStringLiteral("2 3"));
+    term->StartPvTest();
+    t = check(
+        {
+            {t + 301, "PVTest is completed", "TESTING"},
+            {t + 311, "PVTest is completed", "TESTING"}, // step 309 does not draw
+        },
+        t);
+    EXPECT_EQ(term->MesState(), satcmes::kIdle);
 }
 
 } // namespace

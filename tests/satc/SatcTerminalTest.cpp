@@ -521,4 +521,20 @@ TEST_F(SatcDialogs, SettingsDialogsKeepTheirSelectionsForMainDat) {
     EXPECT_EQ(saved.editor[1], 0);
 }
 
+TEST_F(SatcDialogs, EndOfRunWritesMainDatAlsoWithoutAFileOrAChange) {
+    // No main.dat at the start: the defaults, written back at the end of the run.
+    app.reset();
+    const QString path = base.filePath(QStringLiteral("data/main.dat"));
+    QFile::remove(path);
+    app = std::make_unique<CTestApp>(false);
+    auto& profile = app->Fakes().FakeProfile();
+    profile.WriteString(QStringLiteral("TORVAN"), QStringLiteral("basepath"), base.path());
+    profile.WriteString(QStringLiteral("TORVAN"), QStringLiteral("filepath"), files.path());
+    app->Start();
+    app.reset();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), SerializeMainSettings(SSatcMainSettings{}));
+}
+
 } // namespace

@@ -4,11 +4,13 @@
 #include "support/TestApp.h"
 
 #include "framework/TemplateDlg.h"
+#include "framework/TemplateMenu.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -127,6 +129,34 @@ TEST(SatcDialogFiles, BoxesCoverTheCellsTheTerminalWrites) {
         EXPECT_LE(r.right - ox, f.w - 2) << r.file;
         EXPECT_LE(r.bottom - oy, f.h - 2) << r.file;
     }
+}
+
+// The menu file offers every command of the terminal, and the digit an item's text starts with
+// is the key that chooses it: a digit counts the pull-down's entries from the top, separators
+// included, and picks nothing when it lands on a separator.
+TEST(SatcMenuFile, OffersEveryCommandUnderTheDigitThatPicksIt) {
+    CTemplateMenu root;
+    ASSERT_TRUE(LoadMenuFromPath(root, TreePath() + QStringLiteral("/data/quilon11.mnu")));
+    EXPECT_LE(root.GetItemCount(), 12);
+    std::vector<unsigned> ids;
+    for (int t = 0; t < root.GetItemCount(); ++t) {
+        const CTemplateMenu* pull = root.GetSubMenu(t);
+        ASSERT_NE(pull, nullptr) << "title " << t;
+        for (int i = 0; i < pull->GetItemCount(); ++i) {
+            if (pull->GetItemType(i) != CTemplateMenu::kItem) continue;
+            const std::string text = pull->GetItemText(i);
+            ids.push_back(pull->GetItemId(i));
+            ASSERT_FALSE(text.empty());
+            EXPECT_EQ(text[0], static_cast<char>('1' + i)) << pull->Text() << ": " << text;
+        }
+    }
+    const unsigned kCommands[] = {
+        30000, 30100, 30200, 30300, 30400, 30500, 31100, 31200, 31300, 31400, 31500, 31600,
+        31700, 31950, 32000, 32010, 32020, 32030, 32100, 32110, 32120, 32200, 32210, 32220,
+        32300, 32310, 32400, 33000, 33100, 33200, 33300, 33350, 34000, 34100, 34200, 34300,
+        34400, 34500, 34600, 35000, 36000, 37200, 38000, 38100, 39000, 39100, 39200};
+    for (unsigned id : kCommands)
+        EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
 }
 
 } // namespace

@@ -167,7 +167,9 @@ const SListedMessage* CSatCTerminalDlg::FindMessage(int handle) const {
 }
 
 void CSatCTerminalDlg::QueueMessage(const SMessageRecord& record) {
-    log_->Append(record);
+    // The message is sent whatever becomes of its log entry; the operator learns that the
+    // communication log on disk misses it.
+    if (!log_->Append(record)) ErrorBox("Communication log could not be written");
     messages_.push_back({nextHandle_++, record});
     LogActivity(QString::asprintf("Priority : %s, File : %s, Station : %s, LES : %s",
                                   record.priority == 1 ? "Distress" : "Normal",

@@ -92,6 +92,17 @@ TEST_F(SatcDialogs, SendTheOpenDocumentSavesItAsEditMsg) {
     EXPECT_EQ(text.lines[0], "Noon position");
 }
 
+TEST_F(SatcDialogs, QueueingReportsACommunicationLogThatCannotBeWritten) {
+    // A folder where the log file should be: the save cannot replace it.
+    QFile::remove(base.filePath(QStringLiteral("data/sat-clog.dat")));
+    ASSERT_TRUE(QDir(base.path()).mkpath(QStringLiteral("data/sat-clog.dat")));
+    QueueSnap();
+    Queue({key::kEnter});
+    term->QueueMessage(Message("note.txt"));
+    EXPECT_TRUE(SnapHas("Communication log could not be written"));
+    EXPECT_EQ(State(QStringLiteral("queue")), QStringLiteral("0")); // queued all the same
+}
+
 TEST_F(SatcDialogs, SendRefusedWhenNotLoggedInOrTheBduIsOff) {
     struct {
         const char* name;

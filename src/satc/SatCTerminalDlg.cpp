@@ -478,7 +478,19 @@ void CSatCTerminalDlg::ErrorBox(const std::string& a, const std::string& b, cons
 
 bool CSatCTerminalDlg::Confirm(const SConfirmPlace& place) {
     std::string word = place.word;
-    return RunTemplateDialog(tpl::kYesNo1, &word, place.col, place.row) == kTemplateOk;
+    const QPoint at = ConfirmCorner(place);
+    return RunTemplateDialog(tpl::kYesNo1, &word, at.x(), at.y()) == kTemplateOk;
+}
+
+QPoint CSatCTerminalDlg::ConfirmCorner(const SConfirmPlace& place) const {
+    // The question box keeps its place unless its frame would leave the screen there; then it
+    // moves left or up just far enough to stay whole.
+    const STemplateFile box = ParseTemplateFile(ReadFileBounded(
+        JoinPath(basePath_, QStringLiteral("\\data\\") + TemplateFileName(tpl::kYesNo1)),
+        256 * 1024));
+    if (!box.ok) return {place.col, place.row};
+    return {std::clamp(place.col, 0, std::max(0, kCols - box.w)),
+            std::clamp(place.row, 0, std::max(0, kRows - box.h))};
 }
 
 bool CSatCTerminalDlg::UnitCheck() {

@@ -20,6 +20,8 @@
 #include "terminal/DocumentFile.h"
 #include "terminal/TerminalDlg.h"
 
+#include <QPoint>
+
 #include <array>
 #include <ctime>
 #include <memory>
@@ -192,6 +194,7 @@ private:
     void ErrorBox(const std::string& a, const std::string& b = std::string(),
                   const std::string& c = std::string());
     bool Confirm(const SConfirmPlace& place);
+    QPoint ConfirmCorner(const SConfirmPlace& place) const;
     bool UnitCheck();
 
     // dialogs

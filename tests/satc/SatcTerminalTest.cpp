@@ -92,6 +92,47 @@ TEST_F(SatcDialogs, SendTheOpenDocumentSavesItAsEditMsg) {
     EXPECT_EQ(text.lines[0], "Noon position");
 }
 
+// Each question box sits at its fixed corner, moved left or up only as far as its frame needs
+// to stay whole on the screen.
+TEST_F(SatcDialogs, QuestionBoxesStayWholeOnTheScreen) {
+    QFile f(base.filePath(QStringLiteral("data/MBYesNo1.dlg")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const STemplateFile box = ParseTemplateFile(f.readAll());
+    ASSERT_TRUE(box.ok);
+    struct {
+        const char* name;
+        unsigned command;
+        SConfirmPlace place;
+    } const rows[] = {
+        {"login", satccmd::kLogin, satcconfirm::kStart},
+        {"communication test", satccmd::kCommTest, satcconfirm::kCommTest},
+        {"send", satccmd::kSendMsg, satcconfirm::kSendMessage},
+    };
+    bdu.on = true;
+    for (const auto& r : rows) {
+        snaps.clear();
+        if (r.command == satccmd::kSendMsg) {
+            LogIn();
+            WriteDocument(files.filePath(QStringLiteral("sat-c/hello.msg")), {"Hello"});
+            Queue({key::kTab, kSp, key::kEnter});                                  // the file
+            Queue({key::kTab, kSp, key::kEnter});                                  // station 1
+            Queue({key::kTab, key::kTab, key::kTab, key::kTab, kSp, key::kEnter}); // LES 001
+            Queue({key::kEnter}); // send: the question
+        }
+        QueueSnap();
+        Queue({key::kEsc, key::kEsc});
+        Command(r.command);
+        app->Pump().ClearScript();
+        ASSERT_EQ(snaps.size(), 1u) << r.name;
+        const int x = std::min(r.place.col, CTerminalDlg::kCols - box.w);
+        const int y = std::min(r.place.row, CTerminalDlg::kRows - box.h);
+        const std::string top = snaps[0].substr(static_cast<std::size_t>(y) * 81, 80);
+        EXPECT_EQ(static_cast<unsigned char>(top[static_cast<std::size_t>(x)]), 0xDA) << r.name;
+        EXPECT_EQ(static_cast<unsigned char>(top[static_cast<std::size_t>(x + box.w - 1)]), 0xBF)
+            << r.name;
+    }
+}
+
 TEST_F(SatcDialogs, QueueingReportsACommunicationLogThatCannotBeWritten) {
     // A folder where the log file should be: the save cannot replace it.
     QFile::remove(base.filePath(QStringLiteral("data/sat-clog.dat")));

@@ -83,10 +83,10 @@ bool CSatCTerminalDlg::UnitResponds() const {
 
 bool CSatCTerminalDlg::MesIdle() const {
     // A send procedure that only polls an empty queue is not busy: it has no message in hand.
-    // The other procedures are busy from their start on, also before their first tick.
+    // The other procedures are busy while their counters run, from their first tick on.
     if (sending_ != 0) return false;
     for (int p : {kProcPvTest, kProcDistressTest, kProcLogin, kProcLogout, kProcScan})
-        if (running_[static_cast<std::size_t>(p)]) return false;
+        if (counters_[static_cast<std::size_t>(p)] != 0) return false;
     return true;
 }
 

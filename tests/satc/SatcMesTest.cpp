@@ -157,6 +157,29 @@ TEST_F(MesScript, PvTestLeavesItsDistressStepToARunningDistressTest) {
     EXPECT_EQ(term->Counter(satcmes::kProcDistressTest), 0);
 }
 
+// The MES is busy while a procedure's counter runs: from its first tick to its end.
+TEST_F(MesScript, MesIsBusyFromAProcedureFirstTickToItsEnd) {
+    struct {
+        const char* name;
+        void (CSatCTerminalDlg::*start)();
+        int endSecond;
+    } const rows[] = {
+        {"login", &CSatCTerminalDlg::StartLogin, 18},
+        {"distress test", &CSatCTerminalDlg::StartDistressTest, 40},
+        {"PV test", &CSatCTerminalDlg::StartPvTest, 310},
+    };
+    for (const auto& r : rows) {
+        (term->*r.start)();
+        EXPECT_TRUE(term->MesIdle()) << r.name << " before its first tick";
+        app->Seconds(1);
+        EXPECT_FALSE(term->MesIdle()) << r.name << " after its first tick";
+        app->Seconds(r.endSecond - 2);
+        EXPECT_FALSE(term->MesIdle()) << r.name << " before its end";
+        app->Seconds(1);
+        EXPECT_TRUE(term->MesIdle()) << r.name << " at its end";
+    }
+}
+
 TEST_F(MesScript, DistressTestShowsItsLineAndLamp) {
     term->StartDistressTest();
     Run({

@@ -358,7 +358,10 @@ TEST_F(SatcDialogs, ProcedureDialogsRefuseWithTheirTexts) {
     for (const auto& r : rows) {
         bdu.on = true;
         if (r.logIn && !term->LoggedIn()) LogIn();
-        if (r.busy) term->StartScan(0);
+        if (r.busy) {
+            term->StartScan(0);
+            app->Seconds(1); // busy from the scan's first tick on
+        }
         bdu.on = r.on;
         snaps.clear();
         for (int i = 0; i < r.questions; ++i)

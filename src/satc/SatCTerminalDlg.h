@@ -1,0 +1,268 @@
+#pragma once
+// CSatCTerminalDlg: the Inmarsat-C message terminal, equipment 14, with its simulated mobile
+// earth station (MES).
+//
+// The terminal is a character-screen terminal (menus from "quilon11.mnu", template dialogs,
+// the two-document editor) whose dialogs queue messages, log in and out, scan, select the NCS
+// and run the PV, distress alert and communication-unit tests. The MES answers only while the
+// below-deck unit (equipment 13, reached as IBduControl) is switched on, and it drives the
+// BDU's lamps. Nothing is transmitted: every procedure is a script stepped by its own
+// one-second equipment timer (SatcMes.h). The message list is held in memory for the run.
+//
+// The application owns the object for the whole run. Timers (equipment timers of identifier
+// 14, kept running while the window is closed): 0 send (from the first queued message on,
+// polling the queue), 1 PV test, 2 distress alert test, 3 login, 4 logout, 5 scan, 6 receive
+// (from construction), 10 the 30-second refresh of the status area.
+
+#include "satc/BduControl.h"
+#include "satc/SatcData.h"
+#include "satc/SatcMes.h"
+#include "terminal/DocumentFile.h"
+#include "terminal/TerminalDlg.h"
+
+#include <QPoint>
+
+#include <array>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace torvan {
+
+// Template identifiers of the Inmarsat-C dialogs.
+namespace satctpl {
+constexpr unsigned kError = 49997, kSetup = 50003, kEgcSetup = 50004, kNcsList = 50005,
+                   kEgcList = 50006, kLesList = 50007, kLesInfo = 50008, kStatList = 50009,
+                   kStatInfo = 50010, kShipPos = 50011, kLogin = 50012, kLogout = 50013,
+                   kSendMsg = 50014, kDistress = 50015, kDistressUpdate = 50016,
+                   kActDistress = 50017, kTerm = 50018, kEditor = 50019, kPvTestRes = 51007,
+                   kPvTest = 51008, kCommTest = 51009, kCommTestRes = 51010, kWait = 51011,
+                   kScan = 51012, kAbort = 51013, kSendCancel = 51014, kReqDelStat = 51015,
+                   kMsgStat = 51016, kRecvDisp = 51017, kSaveMsg = 51018, kDeleteMsg = 51019,
+                   kSatcLog = 51020, kEgcDisp = 51025, kMsgDisp = 51026, kNcsSelect = 51027,
+                   kDistType = 51033;
+} // namespace satctpl
+
+// Menu commands of the terminal.
+namespace satccmd {
+constexpr unsigned kSendMsg = 32000, kSendCancel = 32010, kReqDelStat = 32020, kMsgStat = 32030,
+                   kRecvDisp = 32200, kSaveMsg = 32210, kDeleteMsg = 32220, kEgcDisp = 32300,
+                   kSatcLog = 32400, kAbort = 33000, kLogin = 33100, kLogout = 33200, kScan = 33300,
+                   kNcsSelect = 33350, kSetup = 34000, kEgcSetup = 34100, kNcsList = 34200,
+                   kEgcList = 34300, kLesList = 34400, kStatList = 34500, kShipPos = 34600,
+                   kTerm = 35000, kEditor = 36000, kPvTestRes = 37200, kPvTest = 38000,
+                   kCommTest = 38100, kDistress = 39000, kDistressUpdate = 39100,
+                   kActDistress = 39200;
+// Commands that only redraw the status area.
+constexpr std::array<unsigned, 4> kRedrawOnly{32100, 32110, 32120, 32310};
+} // namespace satccmd
+
+// Texts the operator reads in the error box.
+namespace satctext {
+inline constexpr char kNoResponse[] = "No response from communication unit";
+inline constexpr char kNoMessage[] = "No Message";
+inline constexpr char kNotLoggedIn1[] = "Ignored: MES not in Login.";
+inline constexpr char kNotLoggedIn2[] = "         Please operate Login";
+inline constexpr char kLogoutBusy1[] = "Communication unit is not idle now.";
+inline constexpr char kLogoutBusy2[] = "Cannot start Logout";
+inline constexpr char kPvNotLoggedIn[] = "Cannot start PV Test. (not Logged-in)";
+inline constexpr char kPvBusy[] = "MES is not idle now. Cannot start PV Test.";
+inline constexpr char kDistressBusy[] = "Ignored : Can not start Distres Alert Test now";
+inline constexpr char kCannotAbort[] = "Ignored: Can not abort current process.";
+inline constexpr char kMessageFileMissing[] = "Input Error: Message file";
+inline constexpr char kStationMissing[] = "Input Error: Station Name";
+inline constexpr char kCodeMissing[] = "Input Error: Destination Code";
+inline constexpr char kLesMissing[] = "Input Error: LES Id";
+inline constexpr char kQueued[] = "Message Entered in sending queue.        Press any key";
+inline constexpr char kEdited[] = "Message now being edited";
+} // namespace satctext
+
+// Natures of distress, by index.
+inline constexpr std::array<const char*, 11> kDistressNatures{"Unspecified",
+                                                              "Fire/Explosion",
+                                                              "Flooding",
+                                                              "Collision",
+                                                              "Grounding",
+                                                              "Listing",
+                                                              "Sinking",
+                                                              "Disabled & Adrift",
+                                                              "Abandoning ship",
+                                                              "Further assistance required",
+                                                              "Piracy or Armed Attack"};
+// The choices of the scan dialog's list.
+inline constexpr std::array<const char*, 5> kScanChoices{"Auto", "AOR(West)", "AOR(East)", "POR",
+                                                         "IOR"};
+// The confirmation box ("MBYesNo1.dlg") of each question: its word and its top-left cell.
+struct SConfirmPlace {
+    const char* word;
+    int col, row;
+};
+namespace satcconfirm {
+inline constexpr SConfirmPlace kStart{"Start", 25, 6}; // login, logout, abort, PV test
+inline constexpr SConfirmPlace kScan{"Start", 24, 7};
+inline constexpr SConfirmPlace kCommTest{"Start", 39, 8};
+inline constexpr SConfirmPlace kSendMessage{"Send Start", 55, 10};
+inline constexpr SConfirmPlace kSendDistress{"Send Start", 41, 11};
+inline constexpr SConfirmPlace kUpdate{"Update", 41, 11};
+} // namespace satcconfirm
+
+// One record of the message list. The handle names the record for the scripts and dialogs
+// that keep hold of it while the list changes.
+struct SListedMessage {
+    int handle = 0;
+    SMessageRecord record;
+};
+
+class CSatCTerminalDlg : public CTerminalDlg {
+public:
+    static constexpr int kIdentifier = 14;
+
+    CSatCTerminalDlg();
+    ~CSatCTerminalDlg() override;
+
+    // Connects the terminal to the BDU (set by the application's link step).
+    void SetBdu(IBduControl* bdu) { bdu_ = bdu; }
+
+    // ---- the communication unit ----
+    bool UnitResponds() const;
+    // No procedure other than receive is running (an idle send poll does not count).
+    bool MesIdle() const;
+    void StartSend();
+    void StartPvTest();
+    void StartDistressTest();
+    void StartLogin();
+    void StartLogout();
+    void StartScan(int listPosition);
+    void AbortScan();
+    // Stops the message being sent: lamps off, states back, the record leaves the list.
+    void AbortSend();
+    bool Sending() const { return sending_ != 0; }
+    bool Scanning() const { return running_[satcmes::kProcScan]; }
+
+    int MesState() const { return mesState_; }
+    int SyncState() const { return sync_; }
+    int CurrentRegion() const { return currentRegion_; }
+    int SelectedRegion() const { return selectedRegion_; }
+    bool LoggedIn() const { return loggedIn_ != 0; }
+    int DistressLine() const { return distressLine_; }
+    const std::string& Progress() const { return progress_; }
+    int Counter(int procedure) const { return counters_[static_cast<std::size_t>(procedure)]; }
+    const std::vector<SListedMessage>& Messages() const { return messages_; }
+    const SListedMessage* FindMessage(int handle) const;
+    const std::string& ManualLatitude() const { return manualLat_; }
+    const std::string& ManualLongitude() const { return manualLon_; }
+    std::time_t LastPvTest() const { return lastPvTest_; }
+    const SSatcMainSettings& MainSettings() const { return main_; }
+
+    // Appends a composed message to the message list and the communication log file.
+    void QueueMessage(const SMessageRecord& record);
+
+    // ---- CTerminalDlg ----
+    void OnTerminalKey(std::uint32_t keyCode) override;
+    void DrawStatusArea() override;
+    int OnTemplateDialog(unsigned templateId, int phase, std::uint32_t keyCode,
+                         CTemplateDlg& dlg) override;
+    bool OnCommand(unsigned command) override;
+    void OnEquipmentTimer(unsigned timerId) override;
+    QStringList DescribeState() const override;
+
+    // The lines of the status lists, as the dialogs show them.
+    static std::string SendingStatusLine(int number, const SMessageRecord& m);
+    static std::string ReceivedLine(const SMessageRecord& m);
+    static std::string LogLine(int number, const SMessageRecord& m);
+
+private:
+    // scripts
+    void RunScript(int procedure);
+    bool RunGuard(int procedure, satcmes::EStepAction action);
+    void RunAction(int procedure, satcmes::EStepAction action);
+    void StartProcedure(int procedure);
+    void StopProcedure(int procedure);
+    void Lamp(int lamp, bool on);
+    SListedMessage* Message(int handle);
+    void CreateReceived();
+    std::time_t Now() const;
+    QString DataPath(const char* name) const;
+
+    // status area
+    void DrawStatusPage();
+
+    // common boxes
+    void WaitBox(int seconds);
+    void ErrorBox(const std::string& a, const std::string& b = std::string(),
+                  const std::string& c = std::string());
+    bool Confirm(const SConfirmPlace& place);
+    QPoint ConfirmCorner(const SConfirmPlace& place) const;
+    bool UnitCheck();
+
+    // dialogs
+    int SendMsgDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int StatusListDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int ReceivedListDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int LogDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int MessageDisplayDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int EgcDisplayDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int LoginDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int LogoutDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int AbortDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int ScanDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int NcsSelectDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int PvTestDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int CommTestDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int DistressDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int DistTypeDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int SetupDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int EgcSetupDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int SettingsDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int ShipPosDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int LesListDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int LesInfoDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int StatListDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int StatInfoDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    void DrawMessageText();
+    void DrawEgcPage();
+
+    IBduControl* bdu_ = nullptr;
+
+    // MES data
+    int mesState_ = satcmes::kIdle;
+    int sync_ = 0;
+    int currentRegion_ = kRegionNone;
+    int selectedRegion_ = kRegionNone;
+    int loggedIn_ = 0;
+    int distressLine_ = 0;
+    std::string progress_;
+    std::array<int, satcmes::kProcedures> counters_{};
+    std::array<bool, satcmes::kProcedures> running_{};
+    int scanIndex_ = 0;
+    int sending_ = 0;   // handle of the message being sent, 0 none
+    int receiving_ = 0; // handle of the message being received, 0 none
+    int receivedCounter_ = 0;
+    std::time_t lastPvTest_ = 0;
+    int positionSource_ = 0;
+    std::string manualLat_, manualLon_;
+    std::vector<SListedMessage> messages_;
+    int nextHandle_ = 1;
+
+    // settings and files
+    QString basePath_; // the data files' directory is fixed for the run
+    SSatcMainSettings main_;
+    std::unique_ptr<CSatcMessageLog> log_;
+    int editCounter_ = 0;
+
+    // dialog state kept between dialogs
+    SStationRecord sendStation_;
+    SLesRecord sendLes_;
+    bool messageQueued_ = false;
+    bool distressDone_ = false;
+    int egcPage_ = 1, egcLine_ = 0, egcColumn_ = 0;
+    int msgLine_ = 0, msgColumn_ = 0;
+    SDocumentText msgText_;
+    std::vector<int> listHandles_; // message handles of the open list's lines
+    CLesTable lesTable_;
+    CStationTable stationTable_;
+};
+
+} // namespace torvan

@@ -1,0 +1,1044 @@
+// The template dialogs of the Inmarsat-C message terminal: composing and queueing a message,
+// the status and message lists, the displays, the MES procedures and the set-up tables.
+
+#include "platform/Paths.h"
+#include "satc/SatCTerminalDlg.h"
+
+#include <QDateTime>
+#include <QDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace torvan {
+
+using namespace satcmes;
+
+namespace {
+
+constexpr std::uint32_t kSpace = ' ';
+constexpr qint64 kMaxMessageFile = 4 * 1024 * 1024;
+
+std::string Padded(std::string text, std::size_t width) {
+    if (text.size() < width) text.resize(width, ' ');
+    return text;
+}
+
+// A field of a list line: padded and cut to its column, so that the columns stay in place.
+std::string Column(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
+std::string TimeText(std::int32_t t, const char* format) {
+    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(t))
+        .toString(QLatin1String(format))
+        .toLatin1()
+        .toStdString();
+}
+
+// The leading digits of a field as a number (0 when there are none), bounded so that no
+// field can overflow it.
+std::int32_t FieldNumber(const std::string& text) {
+    std::int64_t n = 0;
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) i = 1;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        n = std::min<std::int64_t>(n * 10 + (text[i] - '0'), 999999999);
+    return static_cast<std::int32_t>(negative ? -n : n);
+}
+
+bool IsTypedCharacter(std::uint32_t k) {
+    return k < 256 && k >= 32;
+}
+
+CTemplateEdit* EditOf(const CTemplateDlg& dlg, int n) {
+    return dlg.ControlAs<CTemplateEdit>(n);
+}
+CTemplateRadio* RadioOf(const CTemplateDlg& dlg, int n) {
+    return dlg.ControlAs<CTemplateRadio>(n);
+}
+CTemplateList* ListOf(const CTemplateDlg& dlg, int n) {
+    return dlg.ControlAs<CTemplateList>(n);
+}
+std::string TextOf(const CTemplateDlg& dlg, int n) {
+    const CTemplateEdit* e = EditOf(dlg, n);
+    return e ? e->text : std::string();
+}
+int SelectionOf(const CTemplateDlg& dlg, int n) {
+    const CTemplateRadio* r = RadioOf(dlg, n);
+    return r ? r->selected : 0;
+}
+// A stored selection shown in a radio group; a value outside its choices shows the first.
+void ShowSelection(CTemplateDlg& dlg, int n, int value, ITemplateTerminal& t) {
+    if (CTemplateRadio* r = RadioOf(dlg, n))
+        r->SetSelection(value >= 0 && value <= r->LastChoice() ? value : 0, t);
+}
+void ShowText(CTemplateDlg& dlg, int n, const std::string& text, ITemplateTerminal& t) {
+    if (CTemplateEdit* e = EditOf(dlg, n)) e->SetText(text, t);
+}
+
+std::string LesListLine(const SLesRecord& les) {
+    return les.name;
+}
+std::string StationLine(int number, const SStationRecord& s) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%2d %s", number, s.name.c_str());
+    return line;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- list lines
+
+std::string CSatCTerminalDlg::SendingStatusLine(int number, const SMessageRecord& m) {
+    char head[8];
+    std::snprintf(head, sizeof head, "%02d  ", number);
+    std::string line = head + Column(m.fileName, 14) + " " + Column(m.station.name, 11) +
+                       Column(m.les.name, 11) + (m.priority == 1 ? "Distress " : "Normal   ");
+    if (m.status == kMessageSent) {
+        line += TimeText(m.time, "yy-MM-dd HH:mm") + " ";
+        if (m.deliveryStatus == 1) line += "ITD";
+        if (m.deliveryStatus == 2) line += "Complete";
+    } else if (m.status == kMessageWaiting) {
+        line += "Waiting        ";
+    } else {
+        line += "Sending        ";
+    }
+    return line;
+}
+
+std::string CSatCTerminalDlg::ReceivedLine(const SMessageRecord& m) {
+    return Column(m.fileName, 14) + Column(m.les.name, 13) +
+           (m.priority == 1 ? "Distress " : "Normal   ") + "size  " + std::string(10, ' ') +
+           TimeText(m.time, "yy-MM-dd HH:mm") + " " +
+           (m.status == kMessageReceived ? "Printed" : "Saved");
+}
+
+std::string CSatCTerminalDlg::LogLine(int number, const SMessageRecord& m) {
+    char head[8], les[16];
+    std::snprintf(head, sizeof head, "%02d ", number);
+    std::snprintf(les, sizeof les, "%03d", m.les.id);
+    const bool sent = m.status == kMessageSent;
+    const int type = std::clamp(m.destinationType, 0, kDestinationTypes - 1);
+    return head + std::string(sent ? "S   " : "R   ") + Column(m.fileName, 13) +
+           Padded(kDestinationTypeNames[static_cast<std::size_t>(type)], 5) + " " +
+           (m.priority == 1 ? "Dis " : "Nrm ") + TimeText(m.time, "yy-MM-dd HH:mm ") + les + " " +
+           (sent ? Column(m.station.name, 10) : std::string(" -------- ")) + " " + "Size " + " " +
+           (sent ? "Success" : "   -   ");
+}
+
+// ---------------------------------------------------------------- dispatch
+
+int CSatCTerminalDlg::OnTemplateDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg) {
+    using namespace satctpl;
+    switch (id) {
+    case kError:
+        if (phase == 0 && dlg.ownerData) {
+            const auto& lines = *static_cast<const std::array<std::string, 3>*>(dlg.ownerData);
+            for (int i = 0; i < 3; ++i)
+                if (i == 0 || !lines[static_cast<std::size_t>(i)].empty())
+                    PutStringRel(1, 1 + i, lines[static_cast<std::size_t>(i)], 0);
+        }
+        break;
+    case kWait:
+        if (phase == 0) {
+            int seconds = 0;
+            if (dlg.ownerData)
+                seconds =
+                    std::clamp(FieldNumber(*static_cast<const std::string*>(dlg.ownerData)), 0, 60);
+            if (IsWindow()) UpdateWindow();
+            PauseSeconds(seconds);
+            dlg.result = kTemplateOk;
+            return 1;
+        }
+        break;
+    case kSendMsg:
+        return SendMsgDialog(phase, k, dlg);
+    case kSendCancel:
+    case kReqDelStat:
+    case kMsgStat:
+        return StatusListDialog(id, phase, k, dlg);
+    case kRecvDisp:
+    case kSaveMsg:
+    case kDeleteMsg:
+        return ReceivedListDialog(id, phase, k, dlg);
+    case kSatcLog:
+        return LogDialog(phase, k, dlg);
+    case kMsgDisp:
+        return MessageDisplayDialog(phase, k, dlg);
+    case kEgcDisp:
+        return EgcDisplayDialog(phase, k, dlg);
+    case satctpl::kLogin:
+        return LoginDialog(phase, k, dlg);
+    case satctpl::kLogout:
+        return LogoutDialog(phase, k, dlg);
+    case kAbort:
+        return AbortDialog(phase, k, dlg);
+    case kScan:
+        return ScanDialog(phase, k, dlg);
+    case kNcsSelect:
+        return NcsSelectDialog(phase, k, dlg);
+    case kPvTest:
+        return PvTestDialog(phase, k, dlg);
+    case kPvTestRes:
+        if (phase == 0)
+            PutStringRel(
+                26, 3, TimeText(static_cast<std::int32_t>(lastPvTest_), "yy - MM - dd HH:mm(UTC)"),
+                0);
+        break;
+    case kCommTest:
+        return CommTestDialog(phase, k, dlg);
+    case kDistress:
+    case kDistressUpdate:
+    case kActDistress:
+        return DistressDialog(id, phase, k, dlg);
+    case kDistType:
+        return DistTypeDialog(phase, k, dlg);
+    case kSetup:
+        return SetupDialog(phase, k, dlg);
+    case kEgcSetup:
+        return EgcSetupDialog(phase, k, dlg);
+    case kTerm:
+    case kEditor:
+        return SettingsDialog(id, phase, k, dlg);
+    case kShipPos:
+        return ShipPosDialog(phase, k, dlg);
+    case kLesList:
+        return LesListDialog(phase, k, dlg);
+    case kLesInfo:
+        return LesInfoDialog(phase, k, dlg);
+    case kStatList:
+        return StatListDialog(phase, k, dlg);
+    case kStatInfo:
+        return StatInfoDialog(phase, k, dlg);
+    default:
+        return CTerminalDlg::OnTemplateDialog(id, phase, k, dlg);
+    }
+    return DefaultTemplateHandling(phase, k, dlg);
+}
+
+// ---------------------------------------------------------------- composing a message
+
+int CSatCTerminalDlg::SendMsgDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
+    using namespace satctext;
+    if (phase == 0) {
+        if (CurrentDocument() != 0) ShowText(dlg, 1, kEdited, *this);
+        PutStringAbs(64, 6, "0", 0);
+        messageQueued_ = false;
+        return DefaultTemplateHandling(phase, k, dlg);
+    }
+    if (phase != 1) return DefaultTemplateHandling(phase, k, dlg);
+    if (messageQueued_) {
+        dlg.result = kTemplateOk;
+        return 1;
+    }
+    const int focus = GetTemplateFocus(dlg);
+    // The message file, the station and the LES id are filled only by their pickers.
+    const bool picked = focus == 1 || focus == 2 || focus == 6;
+    if (k == kSpace && picked) {
+        if (focus == 1 && CurrentDocument() == 0) {
+            std::string buffer = "\\sat-c\\*.*";
+            if (RunTemplateDialog(tpl::kOpenText, &buffer) == kTemplateOk && !buffer.empty())
+                ShowText(dlg, 1, buffer, *this);
+        } else if (focus == 2) {
+            SStationRecord station;
+            if (RunTemplateDialog(satctpl::kStatList, &station) == kTemplateOk) {
+                sendStation_ = station;
+                ShowText(dlg, 2, station.name, *this);
+                ShowSelection(dlg, 3, station.destinationType, *this);
+                ShowText(dlg, 4, std::to_string(station.destinationCode), *this);
+                ShowText(dlg, 5, std::to_string(station.mobileNumber), *this);
+            }
+        } else if (focus == 6) {
+            SLesRecord les;
+            if (RunTemplateDialog(satctpl::kLesList, &les) == kTemplateOk) {
+                sendLes_ = les;
+                ShowText(dlg, 6, std::to_string(les.id), *this);
+            }
+        }
+        SetTemplateFocus(focus, dlg);
+        return 1;
+    }
+    if (picked && (IsTypedCharacter(k) || k == key::kBackspace || k == key::kDelete)) return 1;
+    if (k != key::kEnter) return DefaultTemplateHandling(phase, k, dlg);
+
+    const bool distress = SelectionOf(dlg, 0) == 1;
+    struct SCheck {
+        int control;
+        bool failed;
+        const char* message;
+    };
+    const SCheck checks[] = {
+        {1, TextOf(dlg, 1).empty(), kMessageFileMissing},
+        {2, TextOf(dlg, 2).empty(), kStationMissing},
+        {4, TextOf(dlg, 4).empty() && !distress, kCodeMissing},
+        {6, TextOf(dlg, 6).empty(), kLesMissing},
+    };
+    for (const SCheck& c : checks) {
+        if (!c.failed) continue;
+        ErrorBox(c.message);
+        SetTemplateFocus(c.control, dlg);
+        return 1;
+    }
+
+    SMessageRecord& record = *static_cast<SMessageRecord*>(dlg.ownerData);
+    sendStation_.name = TextOf(dlg, 2);
+    sendStation_.destinationType = SelectionOf(dlg, 3);
+    sendStation_.destinationCode = FieldNumber(TextOf(dlg, 4));
+    sendStation_.mobileNumber = FieldNumber(TextOf(dlg, 5));
+    record = SMessageRecord{};
+    record.type = 'S';
+    record.priority = distress ? 1 : 0;
+    const std::string file = TextOf(dlg, 1);
+    if (file != kEdited) {
+        record.fileName = file;
+        record.chosenFromDirectory = 1;
+    } else {
+        char name[32];
+        std::snprintf(name, sizeof name, "edit_msg.%03d", editCounter_ % 1000);
+        const SDocument& d = Document(CurrentDocument());
+        if (!SaveFileAtomically(QDir::current().filePath(QString::fromLatin1(name)),
+                                SerializeDocument(d.lines, d.breaks))) {
+            ErrorBox(std::string("Cannot write ") + name);
+            return 1;
+        }
+        ++editCounter_;
+        record.fileName = name;
+        record.chosenFromDirectory = 0;
+    }
+    record.les = sendLes_;
+    record.station = sendStation_;
+    record.destinationType = SelectionOf(dlg, 3);
+    record.status = kMessageWaiting;
+    record.deliveryStatus = 0;
+    record.copyReceived = 0;
+    record.time = static_cast<std::int32_t>(Now());
+
+    if (!Confirm(satcconfirm::kSendMessage)) return 1;
+    if (!UnitResponds()) {
+        WaitBox(4);
+        dlg.result = kTemplateCancel;
+        ErrorBox(kNoResponse);
+    } else if (!loggedIn_) {
+        WaitBox(1);
+        dlg.result = kTemplateCancel;
+        ErrorBox(kNotLoggedIn1, kNotLoggedIn2);
+    } else {
+        PutStringAbs(12, 15, kQueued, 1);
+        messageQueued_ = true;
+        StartSend();
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------- status lists
+
+int CSatCTerminalDlg::StatusListDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg) {
+    CTemplateList* list = ListOf(dlg, 0);
+    if (phase == 0) {
+        listHandles_.clear();
+        int n = 0;
+        for (const SListedMessage& m : messages_) {
+            const int s = m.record.status;
+            const bool listed = id == satctpl::kSendCancel
+                                    ? s == kMessageWaiting
+                                    : s >= kMessageWaiting && s <= kMessageSent;
+            if (!listed || !list) continue;
+            list->AddString(SendingStatusLine(++n, m.record));
+            listHandles_.push_back(m.handle);
+        }
+        if (listHandles_.empty()) {
+            ErrorBox(satctext::kNoMessage);
+            dlg.result = kTemplateOk;
+            return 1;
+        }
+        return DefaultTemplateHandling(phase, k, dlg);
+    }
+    if (phase == 1 && k == kSpace && list && list->GetCount() > 0) {
+        const int i = list->GetSelection(nullptr);
+        if (i < 0 || i >= static_cast<int>(listHandles_.size())) return 0;
+        const int handle = listHandles_[static_cast<std::size_t>(i)];
+        SListedMessage* m = Message(handle);
+        if (id == satctpl::kSendCancel) {
+            // Only a message still waiting can leave the queue; the one on the air cannot.
+            if (!m || m->record.status != kMessageWaiting || handle == sending_) return 0;
+            std::erase_if(messages_,
+                          [handle](const SListedMessage& x) { return x.handle == handle; });
+            listHandles_.erase(listHandles_.begin() + i);
+            list->DeleteSelected();
+            if (list->GetCount() == 0) {
+                ErrorBox(satctext::kNoMessage);
+                dlg.result = kTemplateOk;
+                return 1;
+            }
+            list->Draw(*this);
+            return 1;
+        }
+        if (id == satctpl::kReqDelStat && m && m->record.status == kMessageSent) {
+            m->record.deliveryStatus = 2;
+            const std::string line = SendingStatusLine(i + 1, m->record);
+            list->SetSelection(i, &line, *this);
+        }
+        return 1;
+    }
+    return DefaultTemplateHandling(phase, k, dlg);
+}
+
+int CSatCTerminalDlg::ReceivedListDialog(unsigned id, int phase, std::uint32_t k,
+                                         CTemplateDlg& dlg) {
+    CTemplateList* list = ListOf(dlg, 0);
+    if (phase == 0) {
+        listHandles_.clear();
+        for (const SListedMessage& m : messages_) {
+            const int s = m.record.status;
+            if ((s != kMessageReceived && s != kMessageReceivedSaved) || !list) continue;
+            list->AddString(ReceivedLine(m.record));
+            listHandles_.push_back(m.handle);
+        }
+        if (listHandles_.empty()) {
+            ErrorBox(satctext::kNoMessage);
+            dlg.result = kTemplateOk;
+            return 1;
+        }
+        return DefaultTemplateHandling(phase, k, dlg);
+    }
+    if (phase == 1 && k == kSpace && list && list->GetCount() > 0) {
+        const int i = list->GetSelection(nullptr);
+        if (i < 0 || i >= static_cast<int>(listHandles_.size())) return 0;
+        const int handle = listHandles_[static_cast<std::size_t>(i)];
+        SListedMessage* m = Message(handle);
+        if (!m) return 0;
+        if (id == satctpl::kRecvDisp) {
+            std::string path = m->record.textPath;
+            const std::vector<int> handles = listHandles_;
+            RunTemplateDialog(satctpl::kMsgDisp, &path);
+            listHandles_ = handles;
+        } else if (id == satctpl::kSaveMsg) {
+            m->record.status = kMessageReceivedSaved;
+            const std::string line = ReceivedLine(m->record);
+            list->SetSelection(i, &line, *this);
+        } else {
+            m->record.status = kMessageDeleted;
+            listHandles_.erase(listHandles_.begin() + i);
+            list->DeleteSelected();
+            if (list->GetCount() == 0) {
+                ErrorBox(satctext::kNoMessage);
+                dlg.result = kTemplateOk;
+                return 1;
+            }
+            list->Draw(*this);
+        }
+        return 1;
+    }
+    return DefaultTemplateHandling(phase, k, dlg);
+}
+
+int CSatCTerminalDlg::LogDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
+    if (phase == 0) {
+        int n = 0;
+        CTemplateList* list = ListOf(dlg, 0);
+        for (const SListedMessage& m : messages_) {
+            const int s = m.record.status;
+            if (s < kMessageSent || s > kMessageDeleted || !list) continue;
+            list->AddString(LogLine(++n, m.record));
+        }
+        if (n == 0) {
+            ErrorBox(satctext::kNoMessage);
+            dlg.result = kTemplateOk;
+            return 1;
+        }
+    }
+    return DefaultTemplateHandling(phase, k, dlg);
+}
+
+// ---------------------------------------------------------------- displays
+
+void CSatCTerminalDlg::DrawMessageText() {
+    constexpr int kRows = 18, kWidth = 60;
+    for (int r = 0; r < kRows; ++r) {
+        const std::size_t line = static_cast<std::size_t>(msgLine_) + static_cast<std::size_t>(r);
+        std::string text;
+        if (line < msgText_.lines.size()) {
+            const std::string& l = msgText_.lines[line];
+            if (static_cast<std::size_t>(msgColumn_) < l.size())
+                text = l.substr(msgColumn_, kWidth);
+        }
+        PutStringAbs(7, 5 + r, Padded(text, kWidth), 0);
+    }
+}
+
+int CSatCTerminalDlg::MessageDisplayDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
+    if (phase == 0) {
+        msgLine_ = msgColumn_ = 0;
+        msgText_ = SDocumentText{};
+        if (dlg.ownerData) {
+            // A bare name is in the working directory; a full path is used as given.
+            QString path =
+                QString::fromLatin1(static_cast<const std::string*>(dlg.ownerData)->c_str());
+            path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            const QString file = QDir::current().filePath(path);
+            if (!path.isEmpty() && IsRegularFile(file))
+                ParseDocument(ReadFileBounded(file, kMaxMessageFile), msgText_);
+        }
+        DrawMessageText();
+        return DefaultTemplateHandling(phase, k, dlg);
+    }
+    if (phase == 1) {
+        switch (k) {
+        case key::kLeft:
+            msgColumn_ = std::max(0, msgColumn_ - 1);
+            break;
+        case key::kRight:
+            msgColumn_ = std::min(20, msgColumn_ + 1);
+            break;
+        case key::kUp:
+            msgLine_ = std::max(0, msgLine_ - 1);
+            break;
+        case key::kDown:
+            msgLine_ = std::min(msgLine_ + 1, kMaxDocumentLines);
+            break;
+        default:
+            return DefaultTemplateHandling(phase, k, dlg);
+        }
+        DrawMessageText();
+        return 1;
+    }
+    return DefaultTemplateHandling(phase, k, dlg);
+}
+
+void CSatCTerminalDlg::DrawEgcPage() {
+    constexpr int kRows = 13, kWidth = 50;
+    const std::vector<std::string> lines = LoadEgcPage(EgcPagePath(basePath_, egcPage_));
+    for (int r = 0; r < kRows; ++r) {
+        const std::size_t line = static_cast<std::size_t>(egcLine_) + static_cast<std::size_t>(r);
+        std::string text;
+        if (line < lines.size() && static_cast<std::size_t>(egcColumn_) < lines[line].size())
+            text = lines[line].substr(static_cast<std::size_t>(egcColumn_), kWidth);
+        PutStringAbs(7, 6 + r, Padded(text, kWidth), 0);
+    }
+    PutStringAbs(7, 19, "Ctrl+P:print", 1);
+    if (egcPage_ > 1)
+        PutStringAbs(20, 19, "P:previous", 1);
+    else
+        PutStringAbs(20, 19, std::string(10, ' '), 0);
+    if (egcPage_ < kEgcPages)
+        PutStringAbs(31, 19, "N:next ", 1);
+    else
+        PutStringAbs(31, 19, std::string(7, ' '), 0);
+}
+
+int CSatCTerminalDlg::EgcDisplayDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
+    if (phase == 0) {
+        egcPage_ = 1;
+        egcLine_ = egcColumn_ = 0;
+        DrawEgcPage();
+        return DefaultTemplateHandling(phase, k, dlg);
+    }
+    if (phase == 1) {
+        switch (k) {
+        case 'N':
+        case 'n':
+            egcPage_ = std::min(kEgcPages, egcPage_ + 1);
+            break;
+        case 'P':
+        case 'p':
+            egcPage_ = std::max(1, egcPage_ - 1);
+            break;
+        case key::kLeft:
+            egcColumn_ = std::max(0, egcColumn_ - 1);
+            break;
+        case key::kRight:
+            egcColumn_ = std::min(20, egcColumn_ + 1);
+            break;
+        case key::kUp:
+            egcLine_ = std::max(0, egcLine_ - 1);
+            break;
+        case key::kDown:
+            egcLine_ = std::min(egcLine_ + 1, kEgcMaxLines);
+            break;
+        default:
+            return DefaultTemplateHandling(phase, k, dlg);
+        }
+        DrawEgcPage();
+        return 1;
+    }
+    return DefaultTemplateHandling(phase, k, dlg);
+}
+
+// ---------------------------------------------------------------- procedures
+
+int CSatCTerminalDlg::LoginDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
+    if (phase == 0) {
+        if (!Confirm(satcconfirm::kStart)) {
+            dlg.result = kTemplateCancel;
+            return 1;
+        }
+        WaitBox(1);
+        if (UnitResponds()) {
+            PutStringRel(7, 2, "Logon in progress", 0);
+            PutStringRel(5, 3, "Press any key to escape", 0);
+            LogActivity(QStringLiteral("Logging in"));
+            StartLogin();
+            Lamp(kBduLampLoggedIn, true);
+        } else {
+            WaitBox(3);
+            dlg.result = kTemplateCancel;
+            ErrorBox(satctext::kNoResponse);
+        }
+        return 1;
+    }
+    if (phase == 1) {
+        dlg.result = kTemplateOk;
+        return 1;
+    }
+    return DefaultTemplateHandling(phase, k, dlg);
+}
+
+int CSatCTerminalDlg::LogoutDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
+    if (phase == 0) {
+        if (!Confirm(satcconfirm::kStart)) {
+            dlg.result = kTemplateCancel;
+            return 1;
+        }
+        WaitBox(1);
+        if (UnitResponds() && MesIdle()) {
+            PutStringRel(7, 2, "Logout in progress", 0);
+            PutStringRel(5, 3, "Press any key to escape", 0);
+            LogActivity(QStringLiteral("Logging out"));
+            mesState_ = kLogout;
+            loggedIn_ = 0;
+            DrawStatusArea();
+            StartLogout();
+            Lamp(kBduLampLoggedIn, false);
+        } else if (UnitResponds()) {
+            WaitBox(3);
+            dlg.result = kTemplateCancel;
+            ErrorBox(satctext::kLogoutBusy1, satctext::kLogoutBusy2);
+        } else {
+            WaitBox(3);
+            dlg.result = kTemplateCancel;
+            ErrorBox(satctext::kNoResponse);
+        }
+        return 1;
+    }
+    if (phase == 1) {
+        dlg.result = kTemplateOk;
+        return 1;
+    }
+    return DefaultTemplateHandling(phase, k, dlg);
+}
+
+int CSatCTerminalDlg::AbortDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
+    if (phase == 0) {
+        if (!Confirm(satcconfirm::kStart)) {
+            dlg.result = kTemplateCancel;
+            return 1;
+        }
+        if (!Sending() && !Scanning()) {
+            dlg.result = kTemplateCancel;
+            ErrorBox(satctext::kCannotAbort);
+            return 1;
+        }
+        AbortScan();
+        // A transmission is stopped too, so that "Process Aborted" is what happened.
+        AbortSend();
+        PutStringAbs(13, 7, "Process Aborted", 0);
+        PutStringAbs(9, 8, "Press any key to escape", 0);
+        return 1;
+    }
+    if (phase == 1) {
+        dlg.result = kTemplateOk;
+        return 1;
+    }
+    return DefaultTemplateHandling(phase, k, dlg);
+}
+
+int CSatCTerminalDlg::ScanDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
+    CTemplateList* list = ListOf(dlg, 0);
+    if (phase == 0 && list) {
+        for (const char* choice : kScanChoices)
+            list->AddString(choice);
+        list->selected =
+            currentRegion_ >= 0 && currentRegion_ < kOceanRegions ? currentRegion_ + 1 : 0;
+    }
+    if (phase == 1 && k == key::kEnter) {
+        if (Confirm(satcconfirm::kScan)) StartScan(list ? list->selected : 0);
+        return 1;
+    }
+    return DefaultTemplateHandling(phase, k, dlg);
+}
+
+int CSatCTerminalDlg::NcsSelectDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
+    if (phase == 1) {
+        if (k == key::kLeft) k = key::kUp;
+        if (k == key::kRight) k = key::kDown;
+        if (IsTypedCharacter(k)) return 1;
+    }
+    if (phase == 2 && dlg.result == kTemplateOk) {
+        const int focus = GetTemplateFocus(dlg);
+        selectedRegion_ = focus >= 0 && focus < kOceanRegions ? focus : kRegionNone;
+        StartLogin();
+        // A login started here lights the logged-in lamp as the login dialog does.
+        Lamp(kBduLampLoggedIn, true);
+    }
+    return DefaultTemplateHandling(phase, k, dlg);
+}
+
+int CSatCTerminalDlg::PvTestDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
+    if (phase == 0) {
+        if (!Confirm(satcconfirm::kStart)) {
+            dlg.result = kTemplateCancel;
+            return 1;
+        }
+        WaitBox(1);
+        if (!UnitResponds()) {
+            WaitBox(3);
+            ErrorBox(satctext::kNoResponse);
+            dlg.result = kTemplateCancel;
+        } else if (!loggedIn_) {
+            WaitBox(1);
+            ErrorBox(satctext::kPvNotLoggedIn);
+            dlg.result = kTemplateCancel;
+        } else if (!MesIdle()) {
+            WaitBox(2);
+            ErrorBox(satctext::kPvBusy);
+            dlg.result = kTemplateCancel;
+        } else {
+            StartPvTest();
+            dlg.result = kTemplateOk;
+        }
+        return 1;
+    }
+    return DefaultTemplateHandling(phase, k, dlg);
+}
+
+int CSatCTerminalDlg::CommTestDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
+    if (phase == 0) {
+        if (!Confirm(satcconfirm::kCommTest)) {
+            dlg.result = kTemplateCancel;
+            return 1;
+        }
+        if (UnitResponds() && bdu_->SetTestMode(true)) {
+            LogActivity(QStringLiteral("Testing communication unit."));
+            PutStringRel(10, 5, "Now Communication Unit-Testing", 0);
+            if (IsWindow()) UpdateWindow();
+            PauseSeconds(8);
+            bdu_->SetTestMode(false);
+            RunTemplateDialog(satctpl::kCommTestRes, nullptr);
+            dlg.result = kTemplateOk;
+        } else {
+            WaitBox(3);
+            ErrorBox(satctext::kNoResponse);
+            dlg.result = kTemplateCancel;
+        }
+        return 1;
+    }
+    return DefaultTemplateHandling(phase, k, dlg);
+}
+
+int CSatCTerminalDlg::DistressDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg) {
+    if (phase == 0) {
+        const SDistressData data = LoadDistressData(DataPath(kSatcDistressFile));
+        for (int i = 0; i < kDistressTexts; ++i)
+            ShowText(dlg, DistressTextControl(i), data.texts[static_cast<std::size_t>(i)], *this);
+        ShowSelection(dlg, 7, 0, *this);
+        distressDone_ = false;
+        return DefaultTemplateHandling(phase, k, dlg);
+    }
+    if (phase != 1) return DefaultTemplateHandling(phase, k, dlg);
+    if (distressDone_) {
+        dlg.result = kTemplateOk;
+        return 1;
+    }
+    if (k == kSpace && GetTemplateFocus(dlg) == 8) {
+        int nature = 0;
+        if (RunTemplateDialog(satctpl::kDistType, &nature) == kTemplateOk && nature >= 0 &&
+            nature < static_cast<int>(kDistressNatures.size()))
+            ShowText(dlg, 8, kDistressNatures[static_cast<std::size_t>(nature)], *this);
+        SetTemplateFocus(8, dlg);
+        return 1;
+    }
+    if (k != key::kEnter) return DefaultTemplateHandling(phase, k, dlg);
+    if (id == satctpl::kDistressUpdate) {
+        if (!Confirm(satcconfirm::kUpdate)) return 0;
+        if (!UnitResponds()) {
+            WaitBox(3);
+            dlg.result = kTemplateCancel;
+            ErrorBox(satctext::kNoResponse);
+            return 0;
+        }
+        SDistressData data;
+        for (int i = 0; i < kDistressTexts; ++i)
+            data.texts[static_cast<std::size_t>(i)] = TextOf(dlg, DistressTextControl(i));
+        if (!SaveDistressData(DataPath(kSatcDistressFile), data)) {
+            ErrorBox("Distress data could not be written");
+            return 1;
+        }
+        distressDone_ = true;
+        return 1;
+    }
+    if (!Confirm(satcconfirm::kSendDistress)) return 0;
+    if (UnitResponds() && MesIdle()) {
+        distressDone_ = true;
+        StartDistressTest();
+        dlg.result = kTemplateOk;
+        return 1;
+    }
+    WaitBox(3);
+    dlg.result = kTemplateCancel;
+    ErrorBox(UnitResponds() ? satctext::kDistressBusy : satctext::kNoResponse);
+    return 0;
+}
+
+int CSatCTerminalDlg::DistTypeDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
+    CTemplateList* list = ListOf(dlg, 0);
+    if (phase == 0 && list)
+        for (const char* nature : kDistressNatures)
+            list->AddString(nature);
+    if (phase == 2 && dlg.result == kTemplateOk && dlg.ownerData && list)
+        *static_cast<int*>(dlg.ownerData) = list->GetSelection(nullptr);
+    return DefaultTemplateHandling(phase, k, dlg);
+}
+
+// ---------------------------------------------------------------- set-ups
+
+int CSatCTerminalDlg::SetupDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
+    if (phase == 0) {
+        const std::time_t now = Now();
+        ShowText(dlg, 0, TimeText(static_cast<std::int32_t>(now), "yy"), *this);
+        ShowText(dlg, 1, TimeText(static_cast<std::int32_t>(now), "MM"), *this);
+        ShowText(dlg, 2, TimeText(static_cast<std::int32_t>(now), "dd"), *this);
+        SSysSetup setup;
+        if (LoadSysSetup(DataPath(kSatcSysSetupFile), setup)) {
+            ShowSelection(dlg, 3, setup.oceanRegion, *this);
+            ShowSelection(dlg, 4, setup.control4, *this);
+            ShowSelection(dlg, 5, setup.positionSource, *this);
+            ShowText(dlg, 6, setup.text, *this);
+            ShowSelection(dlg, 7, setup.control7, *this);
+            ShowSelection(dlg, 8, setup.control8, *this);
+            ShowSelection(dlg, 9, setup.control9, *this);
+        }
+    }
+    if (phase == 2 && dlg.result == kTemplateOk) {
+        SSysSetup setup;
+        setup.oceanRegion = SelectionOf(dlg, 3);
+        setup.control4 = SelectionOf(dlg, 4);
+        setup.positionSource = SelectionOf(dlg, 5);
+        setup.text = TextOf(dlg, 6);
+        setup.control7 = SelectionOf(dlg, 7);
+        setup.control8 = SelectionOf(dlg, 8);
+        setup.control9 = SelectionOf(dlg, 9);
+        selectedRegion_ = setup.SelectedRegion();
+        positionSource_ = setup.positionSource;
+        if (!SaveSysSetup(DataPath(kSatcSysSetupFile), setup))
+            ErrorBox("System setup could not be written");
+    }
+    return DefaultTemplateHandling(phase, k, dlg);
+}
+
+int CSatCTerminalDlg::EgcSetupDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
+    if (phase == 0) {
+        SEgcSetup setup;
+        if (LoadEgcSetup(DataPath(kSatcEgcSetupFile), setup)) {
+            for (int i = 0; i < 8; ++i)
+                ShowText(dlg, i, setup.texts[static_cast<std::size_t>(i)], *this);
+            ShowSelection(dlg, 8, setup.selection8, *this);
+            ShowText(dlg, 9, setup.text9, *this);
+            for (int i = 0; i < 9; ++i)
+                ShowSelection(dlg, 10 + i, setup.selections[static_cast<std::size_t>(i)], *this);
+        }
+    }
+    if (phase == 2 && dlg.result == kTemplateOk) {
+        SEgcSetup setup;
+        for (int i = 0; i < 8; ++i)
+            setup.texts[static_cast<std::size_t>(i)] = TextOf(dlg, i);
+        setup.selection8 = SelectionOf(dlg, 8);
+        setup.text9 = TextOf(dlg, 9);
+        for (int i = 0; i < 9; ++i)
+            setup.selections[static_cast<std::size_t>(i)] = SelectionOf(dlg, 10 + i);
+        if (!SaveEgcSetup(DataPath(kSatcEgcSetupFile), setup))
+            ErrorBox("EGC setup could not be written");
+    }
+    return DefaultTemplateHandling(phase, k, dlg);
+}
+
+int CSatCTerminalDlg::SettingsDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg) {
+    const bool terminal = id == satctpl::kTerm;
+    std::int32_t* values = terminal ? main_.terminal.data() : main_.editor.data();
+    const int count =
+        terminal ? static_cast<int>(main_.terminal.size()) : static_cast<int>(main_.editor.size());
+    if (phase == 0)
+        for (int i = 0; i < count; ++i)
+            ShowSelection(dlg, i, values[i], *this);
+    if (phase == 2 && dlg.result == kTemplateOk)
+        for (int i = 0; i < count; ++i)
+            values[i] = SelectionOf(dlg, i);
+    return DefaultTemplateHandling(phase, k, dlg);
+}
+
+int CSatCTerminalDlg::ShipPosDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
+    if (phase == 0) {
+        // The fields show the position entered last, so that leaving the dialog keeps it.
+        unsigned d = 0, m = 0, s = 0;
+        char h = 0;
+        if (std::sscanf(manualLat_.c_str(), "%u:%u:%u%c", &d, &m, &s, &h) == 4) {
+            ShowText(dlg, 0, std::to_string(d), *this);
+            ShowText(dlg, 1, std::to_string(m), *this);
+            ShowText(dlg, 2, std::to_string(s), *this);
+            ShowText(dlg, 3, std::string(1, h), *this);
+        }
+        if (std::sscanf(manualLon_.c_str(), "%u:%u:%u%c", &d, &m, &s, &h) == 4) {
+            ShowText(dlg, 4, std::to_string(d), *this);
+            ShowText(dlg, 5, std::to_string(m), *this);
+            ShowText(dlg, 6, std::to_string(s), *this);
+            ShowText(dlg, 7, std::string(1, h), *this);
+        }
+    }
+    if (phase == 2) {
+        // The fields hold two or three digits, so the texts fit their place on the screen.
+        const std::string ns = TextOf(dlg, 3), ew = TextOf(dlg, 7);
+        char text[32];
+        std::snprintf(
+            text, sizeof text, "%02d:%02d:%02d%c", std::clamp(FieldNumber(TextOf(dlg, 0)), 0, 99),
+            std::clamp(FieldNumber(TextOf(dlg, 1)), 0, 99),
+            std::clamp(FieldNumber(TextOf(dlg, 2)), 0, 99), ns == "N" || ns == "n" ? 'N' : 'S');
+        manualLat_ = text;
+        std::snprintf(
+            text, sizeof text, "%03d:%02d:%02d%c", std::clamp(FieldNumber(TextOf(dlg, 4)), 0, 999),
+            std::clamp(FieldNumber(TextOf(dlg, 5)), 0, 99),
+            std::clamp(FieldNumber(TextOf(dlg, 6)), 0, 99), ew == "E" || ew == "e" ? 'E' : 'W');
+        manualLon_ = text;
+    }
+    return DefaultTemplateHandling(phase, k, dlg);
+}
+
+// ---------------------------------------------------------------- LES and station tables
+
+int CSatCTerminalDlg::LesListDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
+    constexpr int kNumberList = 4;
+    if (phase == 0) {
+        lesTable_ = LoadLesTable(DataPath(kSatcLesFile));
+        for (int region = 0; region < kOceanRegions; ++region)
+            if (CTemplateList* list = ListOf(dlg, region))
+                for (const SLesRecord& les : lesTable_[static_cast<std::size_t>(region)])
+                    list->AddString(LesListLine(les));
+        if (CTemplateList* numbers = ListOf(dlg, kNumberList))
+            for (int i = 1; i <= kLesPerRegion; ++i) {
+                char n[8];
+                std::snprintf(n, sizeof n, "%2d", i);
+                numbers->AddString(n);
+            }
+        return DefaultTemplateHandling(phase, k, dlg);
+    }
+    if (phase == 1) {
+        const int focus = GetTemplateFocus(dlg);
+        if (k == key::kUp || k == key::kDown) {
+            // The five lists scroll together.
+            for (int i = 0; i <= kNumberList; ++i)
+                if (CTemplateList* list = ListOf(dlg, i)) {
+                    list->HandleKey(k);
+                    list->Draw(*this);
+                }
+            return 1;
+        }
+        // Focus moves among the four regions only; the number column is never a region.
+        if (k == key::kRight || k == key::kTab) {
+            SetTemplateFocus(focus >= kOceanRegions - 1 ? 0 : focus + 1, dlg);
+            return 1;
+        }
+        if (k == key::kLeft) {
+            SetTemplateFocus(focus <= 0 || focus >= kOceanRegions ? kOceanRegions - 1 : focus - 1,
+                             dlg);
+            return 1;
+        }
+        if (k == key::kEnter) {
+            CTemplateList* list = ListOf(dlg, focus);
+            if (focus < 0 || focus >= kOceanRegions || !list) return 0;
+            const int row = list->GetSelection(nullptr);
+            if (row < 0 || row >= kLesPerRegion) return 0;
+            SLesRecord& les =
+                lesTable_[static_cast<std::size_t>(focus)][static_cast<std::size_t>(row)];
+            if (dlg.ownerData) {
+                if (les.id == -1) return 0; // an empty slot is no LES to send through
+                *static_cast<SLesRecord*>(dlg.ownerData) = les;
+                dlg.result = kTemplateOk;
+                return 1;
+            }
+            if (RunTemplateDialog(satctpl::kLesInfo, &les) == kTemplateOk) {
+                const std::string line = LesListLine(les);
+                list->SetSelection(row, &line, *this);
+            }
+            return 1;
+        }
+    }
+    if (phase == 2 && !SaveLesTable(DataPath(kSatcLesFile), lesTable_))
+        ErrorBox("LES list could not be written");
+    return DefaultTemplateHandling(phase, k, dlg);
+}
+
+int CSatCTerminalDlg::LesInfoDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
+    auto* les = static_cast<SLesRecord*>(dlg.ownerData);
+    if (phase == 0 && les) {
+        ShowText(dlg, 0, les->name, *this);
+        ShowText(dlg, 1, les->id == -1 ? std::string() : std::to_string(les->id), *this);
+        ShowText(dlg, 2, les->text, *this);
+    }
+    if (phase == 2 && dlg.result == kTemplateOk && les) {
+        les->name = TextOf(dlg, 0);
+        const std::int32_t id = FieldNumber(TextOf(dlg, 1));
+        les->id = id == 0 ? -1 : id;
+        les->text = TextOf(dlg, 2);
+    }
+    return DefaultTemplateHandling(phase, k, dlg);
+}
+
+int CSatCTerminalDlg::StatListDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
+    CTemplateList* list = ListOf(dlg, 0);
+    if (phase == 0) {
+        stationTable_ = LoadStationTable(DataPath(kSatcStationFile));
+        if (list)
+            for (int i = 0; i < kStations; ++i)
+                list->AddString(StationLine(i + 1, stationTable_[static_cast<std::size_t>(i)]));
+    }
+    if (phase == 1 && k == key::kEnter && list) {
+        const int i = list->GetSelection(nullptr);
+        if (i < 0 || i >= kStations) return 0;
+        SStationRecord& station = stationTable_[static_cast<std::size_t>(i)];
+        if (dlg.ownerData) {
+            *static_cast<SStationRecord*>(dlg.ownerData) = station;
+            dlg.result = kTemplateOk;
+            return 1;
+        }
+        if (RunTemplateDialog(satctpl::kStatInfo, &station) == kTemplateOk) {
+            const std::string line = StationLine(i + 1, station);
+            list->SetSelection(i, &line, *this);
+        }
+        return 1;
+    }
+    if (phase == 2 && !SaveStationTable(DataPath(kSatcStationFile), stationTable_))
+        ErrorBox("Station list could not be written");
+    return DefaultTemplateHandling(phase, k, dlg);
+}
+
+int CSatCTerminalDlg::StatInfoDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
+    auto* station = static_cast<SStationRecord*>(dlg.ownerData);
+    if (phase == 0 && station) {
+        ShowText(dlg, 0, station->name, *this);
+        ShowSelection(dlg, 1, station->destinationType, *this);
+        ShowText(dlg, 2, std::to_string(station->destinationCode), *this);
+        ShowText(dlg, 3, std::to_string(station->mobileNumber), *this);
+        ShowText(dlg, 4, station->text, *this);
+    }
+    if (phase == 2 && dlg.result == kTemplateOk && station) {
+        station->name = TextOf(dlg, 0);
+        station->destinationType = SelectionOf(dlg, 1);
+        station->destinationCode = FieldNumber(TextOf(dlg, 2));
+        station->mobileNumber = FieldNumber(TextOf(dlg, 3));
+        station->text = TextOf(dlg, 4);
+    }
+    return DefaultTemplateHandling(phase, k, dlg);
+}
+
+} // namespace torvan

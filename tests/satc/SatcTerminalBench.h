@@ -1,0 +1,120 @@
+#pragma once
+// The simulator with the Inmarsat-C message terminal shown, on a base directory of its own (a
+// copy of the installation tree's data) so that the files the terminal writes stay in the
+// test, and with a recording BDU in place of the panel.
+
+#include "FakeBduControl.h"
+#include "satc/SatCTerminalDlg.h"
+#include "support/TestApp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace torvan::test {
+
+class SatcTerminalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QDir tree(TreePath() + QStringLiteral("/data"));
+        QDir(base.path()).mkpath(QStringLiteral("data"));
+        for (const QString& name : tree.entryList(QDir::Files))
+            QFile::copy(tree.filePath(name), base.filePath(QStringLiteral("data/") + name));
+        QDir(files.path()).mkpath(QStringLiteral("sat-c"));
+        oldCwd = QDir::currentPath();
+        QDir::setCurrent(work.path()); // where the edited document is saved for sending
+        app = std::make_unique<CTestApp>(false);
+        auto& profile = app->Fakes().FakeProfile();
+        profile.WriteString(QStringLiteral("TORVAN"), QStringLiteral("basepath"), base.path());
+        profile.WriteString(QStringLiteral("TORVAN"), QStringLiteral("filepath"), files.path());
+        app->Start();
+        term = &app->Show<CSatCTerminalDlg>(CSatCTerminalDlg::kIdentifier);
+        term->SetBdu(&bdu);
+    }
+    void TearDown() override {
+        app.reset();
+        QDir::setCurrent(oldCwd);
+    }
+
+    // Keys for the modal waits a command opens; the command then runs to its end.
+    void Queue(std::initializer_list<std::uint32_t> keys) {
+        for (auto k : keys)
+            app->Pump().QueueKey(k);
+    }
+    void QueueText(const std::string& s) {
+        for (char c : s)
+            app->Pump().QueueKey(static_cast<unsigned char>(c));
+    }
+    // Keeps the screen as it is when the script reaches this point (a dialog waiting for a key).
+    void QueueSnap() {
+        app->Pump().Queue([this] { snaps.push_back(Screen()); });
+    }
+    void Command(unsigned command) {
+        term->OnCommand(command);
+        app->Pump().DrainPosted();
+    }
+    std::string Row(int r) const {
+        std::string s;
+        for (int c = 0; c < CTerminalDlg::kCols; ++c)
+            s += static_cast<char>(term->Cell(c, r).ch);
+        return s;
+    }
+    std::string Screen() const {
+        std::string s;
+        for (int r = 0; r < CTerminalDlg::kRows; ++r)
+            s += Row(r) + '\n';
+        return s;
+    }
+    bool SnapHas(const std::string& text) const {
+        for (const std::string& s : snaps)
+            if (s.find(text) != std::string::npos) return true;
+        return false;
+    }
+    QString State(const QString& name) const {
+        for (const QString& l : term->DescribeState())
+            if (l.startsWith(name + QLatin1Char(' ')) || l == name)
+                return l.mid(std::min(l.size(), name.size() + 1));
+        return QStringLiteral("<none>");
+    }
+    QStringList LogTexts() {
+        QStringList texts;
+        for (const auto& e : app->App().Log())
+            texts << e.text;
+        return texts;
+    }
+    std::time_t Now() { return app->Fakes().FakeClock().Now(); }
+    // Logs in through the login dialog and lets the login finish.
+    void LogIn() {
+        Queue({key::kEnter, 'x'});
+        Command(satccmd::kLogin);
+        app->Seconds(18);
+        ASSERT_TRUE(term->LoggedIn());
+        ASSERT_EQ(term->MesState(), satcmes::kIdle);
+    }
+    // A message record as "SendMsg.dlg" makes it.
+    static SMessageRecord Message(const std::string& file, std::int32_t mobile = 0) {
+        SMessageRecord m;
+        m.fileName = file;
+        m.chosenFromDirectory = 1;
+        m.station.name = "Owners Office";
+        m.station.mobileNumber = mobile;
+        m.les.name = "Goonhilly";
+        m.les.id = 102;
+        return m;
+    }
+
+    QTemporaryDir base, files, work;
+    QString oldCwd;
+    std::unique_ptr<CTestApp> app;
+    CSatCTerminalDlg* term = nullptr;
+    CFakeBduControl bdu;
+    std::vector<std::string> snaps;
+};
+
+} // namespace torvan::test

@@ -188,14 +188,17 @@ void CNbdpDlg::RedrawWindow() {
     if (CurrentDocument() == 0) {
         const int col = lines_.empty() ? 0 : static_cast<int>(lines_.back().size());
         PlaceCaret(std::min(col, kCols - 1), kWindowBottom);
+        ShowCaret();
     }
 }
 
 void CNbdpDlg::WriteNewestLine() {
     if (!WindowFree() || lines_.empty()) return;
     PutStringAbs(0, kWindowBottom, lines_.back(), 0);
-    if (CurrentDocument() == 0)
+    if (CurrentDocument() == 0) {
         PlaceCaret(std::min(static_cast<int>(lines_.back().size()), kCols - 1), kWindowBottom);
+        ShowCaret();
+    }
 }
 
 void CNbdpDlg::PutLinkLine(const std::string& line) {

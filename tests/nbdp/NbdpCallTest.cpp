@@ -292,3 +292,22 @@ TEST_F(NbdpTest, OneFileSendAtATimeAndDisconnectStopsIt) {
     EXPECT_FALSE(TimerRunning(kSendTimer));
     EXPECT_EQ(nbdp->LinkLines(), std::vector<std::string>{"zzzz"});
 }
+
+TEST_F(NbdpTest, CallRunsWhileHiddenAndItsMessageWaitsForTheWindow) {
+    Start();
+    nbdp->MutableTables().stations = {{"Perth Radio", 1304, 0, kKindChannel, 22005}};
+    Queue({key::kEnter});
+    Cmd(nbdp::cmd::kCall);
+    app->App().ShowEquipment(4);
+    ASSERT_FALSE(nbdp->IsWindow());
+    Seconds(4);
+    radio.on = false;
+    Seconds(10);
+    EXPECT_EQ(State(QStringLiteral("step")), QStringLiteral("0")) << "abandoned at step 8";
+    EXPECT_TRUE(nbdp->Texts(nbdp::tpl::kTimedMessage).empty());
+    EXPECT_TRUE(nbdp->Texts(nbdp::tpl::kMessage).empty());
+    app->App().ShowEquipment(CNbdpDlg::kIdentifier);
+    app->Pump().DrainPosted();
+    EXPECT_EQ(nbdp->Texts(nbdp::tpl::kMessage),
+              std::vector<std::string>{"Check interconnection between radio and main"});
+}

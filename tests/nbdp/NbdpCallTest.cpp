@@ -311,3 +311,48 @@ TEST_F(NbdpTest, CallRunsWhileHiddenAndItsMessageWaitsForTheWindow) {
     EXPECT_EQ(nbdp->Texts(nbdp::tpl::kMessage),
               std::vector<std::string>{"Check interconnection between radio and main"});
 }
+
+TEST_F(NbdpTest, CallsThatCannotBeMadeStartNothing) {
+    Start();
+    auto& t = nbdp->MutableTables();
+    SScanEntry empty;
+    t.scanEntries = {empty};
+    t.stations = {{"No Channels", 1, 0, kKindScanEntry, 0},
+                  {"Gone Entry", 2, 0, kKindScanEntry, 7},
+                  {"Unknown User Channel", 3, 0, kKindChannel, 42}};
+    struct SRow {
+        const char* name;
+        int downs;
+        bool calls;
+    } rows[] = {{"scan entry without channels", 0, false},
+                {"scan entry index beyond the table", 1, false},
+                {"user channel not in the table keeps the frequencies", 2, true}};
+    for (const SRow& row : rows) {
+        radio.calls.clear();
+        for (int i = 0; i < row.downs; ++i)
+            Queue({key::kDown});
+        Queue({key::kEnter});
+        Cmd(nbdp::cmd::kCall);
+        EXPECT_EQ(TimerRunning(kCallTimer), row.calls) << row.name;
+        EXPECT_EQ(radio.calls.filter(QStringLiteral("tune")).size(), row.calls ? 1 : 0) << row.name;
+        EXPECT_EQ(State(QStringLiteral("tx")), QStringLiteral("0")) << row.name;
+    }
+
+    // A manual call to identifier 0 is refused; a good one keeps the frequencies and the name.
+    app->App().Timers().Kill(CNbdpDlg::kIdentifier, kCallTimer);
+    Queue({key::kTab, '0', key::kEnter});
+    Cmd(nbdp::cmd::kManualCall);
+    EXPECT_EQ(nbdp->Texts(nbdp::tpl::kMessage), std::vector<std::string>{"Input Error : Wrong Id"});
+    EXPECT_FALSE(TimerRunning(kCallTimer));
+    EXPECT_EQ(State(QStringLiteral("mode")), QStringLiteral("ARQ")) << "from the third row's call";
+    Queue({key::kRight, key::kTab, '7', '7', key::kEnter});
+    Cmd(nbdp::cmd::kManualCall);
+    EXPECT_EQ(nbdp->Link().manualId, 77);
+    EXPECT_EQ(State(QStringLiteral("mode")), QStringLiteral("FEC"));
+    EXPECT_TRUE(TimerRunning(kCallTimer));
+
+    // The receive mode takes the choice as it stands.
+    Queue({key::kLeft, key::kEnter});
+    Cmd(nbdp::cmd::kReceiveMode);
+    EXPECT_EQ(State(QStringLiteral("mode")), QStringLiteral("FEC"));
+}

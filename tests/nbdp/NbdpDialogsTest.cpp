@@ -258,10 +258,19 @@ TEST_F(NbdpTest, TimerProgramsStartAtTheirTimeOnlyWhenSwitchedOn) {
     on.name = "Report";
     on.start = {5, 15, 10};
     on.onOff = 1;
+    on.station = 3; // no such station: the selection shows no name
+    nbdp->MutableTables().stations = {{"Perth Radio", 1304, 0, kKindChannel, 22005}};
     nbdp->MutableTables().timerPrograms = {off, on};
+    std::string stationField;
+    Queue({key::kDown});
+    app->Pump().Queue([&] {
+        stationField = Row(7).substr(42, 31);
+        nbdp->OnKeyCode(key::kUp);
+    });
     Queue({key::kEnter});
     Cmd(nbdp::cmd::kTimerOperation);
     EXPECT_EQ(nbdp->Link().timerOp, 0) << "no program marked";
+    EXPECT_EQ(stationField, std::string(31, ' '));
     Queue({' ', key::kDown, ' ', key::kEnter});
     Cmd(nbdp::cmd::kTimerOperation);
     EXPECT_EQ(nbdp->Link().timerOp, 1);

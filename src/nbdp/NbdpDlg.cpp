@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -82,7 +83,11 @@ void CNbdpDlg::LoadTables() {
     // replaces it with what could be read.
     const bool intact = result == ELoad::Loaded && SerializeNbdpTables(tables_) == loadedBytes_;
     if (tablesFileExisted_ && !intact) {
-        SaveFileAtomically(path + QStringLiteral(".bad"), loadedBytes_);
+        // The whole file is copied, also beyond what was read of an oversized one; when it
+        // cannot be kept aside it is not written over either.
+        const QString aside = path + QStringLiteral(".bad");
+        QFile::remove(aside);
+        keepDamagedFile_ = !QFile::copy(path, aside);
         LogActivity(QStringLiteral("NBDP: data\\nbdp.dat was damaged; kept as nbdp.dat.bad"));
     }
 }
@@ -90,6 +95,10 @@ void CNbdpDlg::LoadTables() {
 bool CNbdpDlg::SaveTables() {
     const QByteArray bytes = SerializeNbdpTables(tables_);
     if (tablesFileExisted_ && bytes == loadedBytes_) return true;
+    if (keepDamagedFile_) {
+        qWarning("NBDP: data/nbdp.dat is kept as it was: it could not be copied aside");
+        return false;
+    }
     if (!SaveFileAtomically(TablesPath(), bytes)) {
         qWarning("NBDP: data/nbdp.dat could not be saved");
         return false;

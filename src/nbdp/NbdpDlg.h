@@ -278,6 +278,7 @@ private:
     nbdp::SNbdpTables tables_;
     QByteArray loadedBytes_;
     bool tablesFileExisted_ = false;
+    bool keepDamagedFile_ = false; // a damaged file that could not be copied aside
     std::vector<std::string> lines_;
 
     // Sending a message file.

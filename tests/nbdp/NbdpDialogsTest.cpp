@@ -40,16 +40,29 @@ TEST_F(NbdpTest, DamagedTablesAreKeptAsideAndWhatLoadedIsSaved) {
     w.Int32(7);
     w.Int32(700000);
     w.Int32(710000);
-    w.Int32(-5); // scan entries: an impossible count
-    const QByteArray bad = w.Bytes() + QByteArray(40, 'q');
-    WriteFile(DataFile("nbdp.dat"), bad);
-    Start();
-    EXPECT_EQ(State(QStringLiteral("counts")), QStringLiteral("1 0 0 0"));
-    Stop();
-    EXPECT_EQ(ReadFile(DataFile("nbdp.dat.bad")), bad);
-    SNbdpTables saved;
-    EXPECT_EQ(ParseNbdpTables(ReadFile(DataFile("nbdp.dat")), saved), ELoad::Loaded);
-    EXPECT_EQ(saved.userChannels.size(), 1u);
+    const QByteArray head = w.Bytes();
+    CRecordWriter rest;
+    rest.Int32(0);
+    rest.Int32(0);
+    rest.Int32(0);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } rows[] = {
+        {"impossible scan count", head + QByteArray("\xfb\xff\xff\xff", 4) + QByteArray(40, 'q')},
+        {"larger than any table file", head + rest.Bytes() + QByteArray(kMaxNbdpFileBytes, 'q')},
+    };
+    for (const auto& row : rows) {
+        WriteFile(DataFile("nbdp.dat"), row.bytes);
+        Start();
+        EXPECT_EQ(State(QStringLiteral("counts")), QStringLiteral("1 0 0 0")) << row.name;
+        Stop();
+        EXPECT_EQ(ReadFile(DataFile("nbdp.dat.bad")), row.bytes) << row.name;
+        SNbdpTables saved;
+        EXPECT_EQ(ParseNbdpTables(ReadFile(DataFile("nbdp.dat")), saved), ELoad::Loaded)
+            << row.name;
+        EXPECT_EQ(saved.userChannels.size(), 1u) << row.name;
+    }
 }
 
 // ---------------------------------------------------------------- entry tables

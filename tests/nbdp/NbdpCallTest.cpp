@@ -210,6 +210,13 @@ TEST_F(NbdpTest, StatusAreaShowsTheFrequenciesFlagsAndClockAtTheirCells) {
     EXPECT_EQ(Row(2).substr(50, 21), "2026-03-14 10-00(JST)");
     EXPECT_EQ(Row(2).substr(0, 10), "----------");
     EXPECT_EQ(Row(7), std::string(80, '-'));
+    // F2 (the editor's menu) waits for a document; F12 is this terminal's help.
+    Key(key::F(2));
+    EXPECT_FALSE(nbdp->PulldownOpen());
+    EXPECT_EQ(nbdp->SavedScreens(), 0);
+    Key(key::kF12);
+    ASSERT_FALSE(app->Fakes().FakeHelp().contexts.empty());
+    EXPECT_EQ(app->Fakes().FakeHelp().contexts.back(), 25015);
 }
 
 TEST_F(NbdpTest, CommunicationWindowIsNotPaintedOverAnOpenDocument) {
@@ -355,4 +362,24 @@ TEST_F(NbdpTest, CallsThatCannotBeMadeStartNothing) {
     Queue({key::kLeft, key::kEnter});
     Cmd(nbdp::cmd::kReceiveMode);
     EXPECT_EQ(State(QStringLiteral("mode")), QStringLiteral("FEC"));
+}
+
+TEST_F(NbdpTest, LitLinkFlagsAreDrawnInverse) {
+    Start();
+    Connect();
+    const QImage image = nbdp->Render();
+    // Share of white pixels over the cells of a word on row 5.
+    const auto white = [&](int col, int len) {
+        int lit = 0, all = 0;
+        for (int c = col; c < col + len; ++c) {
+            const QRect r = nbdp->CellRect(c, 5);
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x, ++all)
+                    lit += image.pixelColor(x, y) == QColor(Qt::white);
+        }
+        return all ? static_cast<double>(lit) / all : 0.0;
+    };
+    EXPECT_GT(white(kConnectPos.col, 7), 0.5) << "Connect lit";
+    EXPECT_GT(white(kLockPos.col, 4), 0.5) << "Lock lit";
+    EXPECT_LT(white(kErrorPos.col, 5), 0.5) << "Error not lit";
 }

@@ -211,9 +211,10 @@ TEST_F(NbdpTest, StatusAreaShowsTheFrequenciesFlagsAndClockAtTheirCells) {
     EXPECT_EQ(Row(2).substr(0, 10), "----------");
     EXPECT_EQ(Row(7), std::string(80, '-'));
     // F2 (the editor's menu) waits for a document; F12 is this terminal's help.
+    Queue({key::kEsc}); // a pull-down would take it
     Key(key::F(2));
-    EXPECT_FALSE(nbdp->PulldownOpen());
-    EXPECT_EQ(nbdp->SavedScreens(), 0);
+    EXPECT_TRUE(app->Pump().HasScript());
+    app->Pump().ClearScript();
     Key(key::kF12);
     ASSERT_FALSE(app->Fakes().FakeHelp().contexts.empty());
     EXPECT_EQ(app->Fakes().FakeHelp().contexts.back(), 25015);

@@ -75,7 +75,7 @@ protected:
             QFile::link(tree.filePath(QLatin1String(d)), base.filePath(QLatin1String(d)));
         QDir data(tree.filePath(QStringLiteral("data")));
         for (const QString& name : data.entryList(QDir::Files))
-            if (!name.startsWith(QStringLiteral("nbdp")))
+            if (!name.endsWith(QStringLiteral(".dat")) || name == QStringLiteral("ITU.dat"))
                 QFile::copy(data.filePath(name), base.filePath(QStringLiteral("data/") + name));
         QDir().mkpath(files.filePath(QStringLiteral("nbdp")));
     }

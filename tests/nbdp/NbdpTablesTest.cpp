@@ -65,7 +65,7 @@ TEST(NbdpTables, RecordsKeepTheirByteLayout) {
     const SNbdpTables t = Sample();
     const QByteArray bytes = SerializeNbdpTables(t);
     EXPECT_EQ(bytes.size(), 16 + 2 * 12 + 192 + 2 * 48 + 136);
-    // Offsets of the text: the second user channel's receive field, the scan entry's count,
+    // Offsets of the layout: the second user channel's receive field, the scan entry's count,
     // the second station's kind and the program's text.
     CRecordReader r(bytes);
     r.Skip(4 + 12 + 8);

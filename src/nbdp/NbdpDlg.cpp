@@ -88,7 +88,9 @@ void CNbdpDlg::LoadTables() {
         const QString aside = path + QStringLiteral(".bad");
         QFile::remove(aside);
         keepDamagedFile_ = !QFile::copy(path, aside);
-        LogActivity(QStringLiteral("NBDP: data\\nbdp.dat was damaged; kept as nbdp.dat.bad"));
+        LogActivity(keepDamagedFile_
+                        ? QStringLiteral("data\\nbdp.dat is damaged and is kept as it is")
+                        : QStringLiteral("data\\nbdp.dat was damaged; kept as nbdp.dat.bad"));
     }
 }
 
@@ -302,7 +304,7 @@ void CNbdpDlg::Disconnect() {
     link_.error = 0;
     link_.mode = link_.savedMode;
     if (radio_) radio_->SetTransmit(false);
-    LogActivity(QStringLiteral("NBDP link disconnected"));
+    LogActivity(QStringLiteral("Link disconnected"));
     DrawStatusArea();
 }
 
@@ -400,7 +402,8 @@ bool CNbdpDlg::OnCommand(unsigned c) {
         SendAnswerback(kRemoteAnswerback, true);
         return true;
     case nbdp::cmd::kOwnAnswerback:
-        SendAnswerback(TheApp().GetAnswerback(0).toStdString(), false);
+        // The own answerback in its telex form: the telex number, the call sign and X.
+        SendAnswerback(TheApp().GetAnswerback(1).toStdString(), false);
         return true;
     case nbdp::cmd::kOver:
         Over();
@@ -511,7 +514,7 @@ void CNbdpDlg::CallOperation() {
     link_.savedMode = link_.mode;
     link_.mode = station.mode + 1;
     link_.stationName = station.name;
-    LogActivity(QStringLiteral("NBDP call to %1").arg(QString::fromLatin1(station.name.c_str())));
+    LogActivity(QStringLiteral("Call to %1").arg(QString::fromLatin1(station.name.c_str())));
     StartCallSequence();
 }
 
@@ -561,7 +564,7 @@ void CNbdpDlg::CallStep() {
     case ECallAction::LinkUp:
         link_.connect = link_.turn = link_.lock = 1;
         link_.connectTime = Services().Clock().Now();
-        LogActivity(QStringLiteral("NBDP link connected"));
+        LogActivity(QStringLiteral("Link connected"));
         DrawStatusArea();
         break;
     case ECallAction::End:
@@ -707,7 +710,7 @@ void CNbdpDlg::ScanStartStop() {
                 ShowMessage("Check interconnection between radio and main");
             }
         }
-        if (link_.scan) LogActivity(QStringLiteral("NBDP scan started"));
+        if (link_.scan) LogActivity(QStringLiteral("Scan started"));
     }
     DrawStatusArea();
 }

@@ -288,8 +288,6 @@ private:
 
     // Operations that wait inside themselves and must not start again in their own wait.
     bool inCall_ = false, inScanStart_ = false, inTimerStart_ = false, inFileStart_ = false;
-    // The call step tick running now (its timed messages wait inside it).
-    int callTickDepth_ = 0;
     // A message a timer wanted to show while the window did not exist.
     std::string pendingMessage_;
 

@@ -58,12 +58,13 @@ STimerProgram ReadTimerProgram(CRecordReader& r) {
     return p;
 }
 
-// Reads one table: its count, then whole records only. A count that the capacity or the
-// bytes left cannot hold fails the reader before anything is read.
+// Reads one table: its count, then whole records only. A count outside the capacity fails
+// the reader before anything is read; a record cut short ends the load, and the whole records
+// before it are kept.
 template <class T, class Read>
-bool ReadTable(CRecordReader& r, std::vector<T>& table, int capacity, int recordBytes, Read read) {
+bool ReadTable(CRecordReader& r, std::vector<T>& table, int capacity, Read read) {
     table.clear();
-    const int n = r.Count(capacity, recordBytes);
+    const int n = r.Count(capacity, 0);
     if (!r.Ok()) return false;
     table.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -125,13 +126,10 @@ ELoad ParseNbdpTables(const QByteArray& bytes, SNbdpTables& tables) {
     tables = SNbdpTables{};
     if (bytes.isEmpty()) return ELoad::Missing;
     CRecordReader r(bytes);
-    const bool ok =
-        ReadTable(r, tables.userChannels, kUserChannelCapacity, kUserChannelBytes,
-                  ReadUserChannel) &&
-        ReadTable(r, tables.scanEntries, kScanEntryCapacity, kScanEntryBytes, ReadScanEntry) &&
-        ReadTable(r, tables.stations, kStationCapacity, kStationBytes, ReadStation) &&
-        ReadTable(r, tables.timerPrograms, kTimerProgramCapacity, kTimerProgramBytes,
-                  ReadTimerProgram);
+    const bool ok = ReadTable(r, tables.userChannels, kUserChannelCapacity, ReadUserChannel) &&
+                    ReadTable(r, tables.scanEntries, kScanEntryCapacity, ReadScanEntry) &&
+                    ReadTable(r, tables.stations, kStationCapacity, ReadStation) &&
+                    ReadTable(r, tables.timerPrograms, kTimerProgramCapacity, ReadTimerProgram);
     // Station indexes of the timer programs are only meaningful within the station table.
     for (auto& p : tables.timerPrograms)
         if (p.station >= static_cast<int>(tables.stations.size())) p.station = -1;

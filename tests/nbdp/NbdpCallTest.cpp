@@ -81,7 +81,7 @@ TEST_F(NbdpTest, ArqCallWithTheHfSsbSetRunsItsTimeline) {
         "12345 ABCD X",
         "GOOD MORNING",
         "",
-        TheApp().GetAnswerback(0).toStdString(),
+        "46673 GCGF X", // the own telex number and call sign
         "This is a sample responce from the other user",
         "+?",
         "",

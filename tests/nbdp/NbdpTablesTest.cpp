@@ -92,7 +92,7 @@ TEST(NbdpTables, MalformedFilesLoadWithinCapacity) {
     QByteArray shortRecord = File(2, 0, 0, 0);
     shortRecord.chop(30); // into the first user channel
     QByteArray shortLater = File(1, 1, 3, 0);
-    shortLater.chop(kStationBytes + 4 + 10); // the last station and the program count cut off
+    shortLater.chop(kStationBytes + 4 + 10); // into the second station, no program count
     const SRow rows[] = {
         {"empty tables", File(0, 0, 0, 0), ELoad::Loaded, 0, 0, 0, 0},
         {"missing", QByteArray(), ELoad::Missing, 0, 0, 0, 0},
@@ -101,7 +101,9 @@ TEST(NbdpTables, MalformedFilesLoadWithinCapacity) {
         {"scan count over capacity", File(1, 21, 0, 0), ELoad::Damaged, 1, 0, 0, 0},
         {"station count huge", File(0, 0, 0x7fffffff, 0), ELoad::Damaged, 0, 0, 0, 0},
         {"short record ends the load", shortRecord, ELoad::Damaged, 0, 0, 0, 0},
-        {"whole records before a cut are kept", shortLater, ELoad::Damaged, 1, 1, 0, 0},
+        {"whole records before a cut are kept", shortLater, ELoad::Damaged, 1, 1, 1, 0},
+        {"count beyond the bytes keeps the whole records", File(3, 0, 0, 0).left(4 + 2 * 12 + 5),
+         ELoad::Damaged, 2, 0, 0, 0},
         {"three bytes", QByteArray("\x01\x00\x00", 3), ELoad::Damaged, 0, 0, 0, 0},
         {"trailing bytes", File(1, 0, 0, 0) + QByteArray(3, 'x'), ELoad::Damaged, 1, 0, 0, 0},
         {"full tables", File(100, 20, 50, 50), ELoad::Loaded, 100, 20, 50, 50},

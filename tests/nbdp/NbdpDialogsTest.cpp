@@ -335,3 +335,19 @@ TEST_F(NbdpTest, SystemSetupHoldsOnItsFirstChoiceAndRunsTheSelfTest) {
     ASSERT_TRUE(ParseSystemSettings(ReadFile(DataFile("nbdpsystem.dat")), v));
     EXPECT_EQ(v, (SSystemSettings{1, 0, 0, 0, 0, 0, 0, 0, 1}));
 }
+
+// ---------------------------------------------------------------- menu
+
+TEST_F(NbdpTest, EveryPullDownFitsOnTheScreen) {
+    Start();
+    Cmd(torvan::cmd::kNew); // the editor's title opens only with a document
+    const int titles = nbdp->Menu().GetItemCount();
+    ASSERT_GE(titles, 8);
+    for (int f = 0; f < titles; ++f) {
+        Queue({key::kEsc});
+        Key(key::F(f + 1));
+        const QRect r = nbdp->LastPulldownRect();
+        EXPECT_LE(r.right(), CTerminalDlg::kCols) << nbdp->Menu().GetItemText(f);
+        EXPECT_LE(r.bottom(), CTerminalDlg::kRows) << nbdp->Menu().GetItemText(f);
+    }
+}

@@ -351,3 +351,22 @@ TEST_F(NbdpTest, EveryPullDownFitsOnTheScreen) {
         EXPECT_LE(r.bottom(), CTerminalDlg::kRows) << nbdp->Menu().GetItemText(f);
     }
 }
+
+TEST_F(NbdpTest, ATitleLeftSelectedByAPullDownTakesTheMenuKeysNotTheLink) {
+    Start();
+    Connect();
+    // Right in the Call pull-down closes it and leaves the next title (Send) selected.
+    Queue({key::kRight});
+    Key(key::F(3));
+    ASSERT_EQ(nbdp->SelectedTitle(), 3);
+    const QRect call = nbdp->LastPulldownRect();
+    // Enter opens the selected title's pull-down; it adds no line to the link.
+    Queue({key::kEsc});
+    Key(key::kEnter);
+    EXPECT_GT(nbdp->LastPulldownRect().left(), call.left());
+    EXPECT_EQ(nbdp->SelectedTitle(), -1);
+    EXPECT_TRUE(nbdp->LinkLines().empty());
+    // Without a selected title Enter is typed on the link again.
+    Key(key::kEnter);
+    EXPECT_EQ(nbdp->LinkLines().size(), 1u);
+}

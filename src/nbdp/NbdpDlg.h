@@ -1,0 +1,303 @@
+#pragma once
+// CNbdpDlg: the NBDP (HF radiotelex) terminal, equipment 15, on the character terminal.
+//
+// Rows 2 to 7 are the status area (clock, station, flags, frequencies, link state and
+// counters); rows 8 to 24 the communication window, where the characters of the simulated
+// radio link scroll. A call selects a station, tunes the HF SSB set through ISsbControl,
+// runs its timed steps ("Channel Busy Check", "Calling", link up) and then exchanges text
+// with a simulated remote station that answers with a fixed sample. The terminal also
+// scans the channels of a scan entry, watches the start times of timer programs and runs a
+// self test. Its four tables live in data/nbdp.dat, its setup in data/nbdpsystem.dat.
+//
+// The application owns the object for the whole run; the HF SSB set is not owned. Software
+// timers (kept running while the window is hidden): 1 clock and ARQ time (first after 30 s,
+// then every second), 2 the remote answer (250 ms), 3 sending a message file (250 ms),
+// 4 the call steps (1000 ms), 5 the timer-operation check (1000 ms), 6 started with a timer
+// program (no action), 7 the scan step (the dwell time).
+
+#include "hf/SsbControl.h"
+#include "nbdp/NbdpTables.h"
+#include "terminal/TerminalDlg.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace torvan {
+
+class CRecordReader;
+
+namespace nbdp {
+
+// Command identifiers of the menu file.
+namespace cmd {
+constexpr unsigned kPrint = 30650, kClearWindow = 30800, kCall = 32000, kMacro = 32100,
+                   kFileToSend = 32200, kCancelSending = 32300, kScan = 32400, kReceiveMode = 32500,
+                   kTimerOperation = 32600, kHighTension = 32700, kManualCall = 32800,
+                   kSetFrequency = 32900, kNmea = 33000, kDistressFrequencies = 33400,
+                   kStationEntry = 34000, kTimerEntry = 34100, kScanEntry = 34200,
+                   kUserChannelEntry = 34300, kSystemSetup = 35000, kRemoteAnswerback = 36000,
+                   kOwnAnswerback = 37000, kOver = 38000, kDisconnect = 39000;
+} // namespace cmd
+
+// Template identifiers of the terminal's dialogs.
+namespace tpl {
+constexpr unsigned kTest = 50000, kUserChannels = 50020, kYesNo = 50021, kStations = 51000,
+                   kScanEntries = 51001, kSetFrequency = 51003, kManualCall = 51004,
+                   kCallStation = 51005, kSystemSetup = 51006, kNmea = 51021,
+                   kDistressFrequencies = 51022, kTimedMessage = 51023, kMessage = 51024,
+                   kReceiveMode = 51028, kSelfTest = 51029, kTimerPrograms = 51030,
+                   kTimerSelect = 51031, kScanSelect = 51032;
+} // namespace tpl
+
+// Software timers.
+constexpr unsigned kClockTimer = 1, kRemoteTimer = 2, kSendTimer = 3, kCallTimer = 4,
+                   kTimerOperationTimer = 5, kProgramTimer = 6, kScanTimer = 7;
+
+// Communication modes, indexes of kModeNames.
+constexpr int kModeAuto = 0, kModeArq = 1, kModeFec = 2;
+inline constexpr const char* kModeNames[] = {"Auto", "ARQ ", "FEC "};
+
+// The remote station's answer and answerback.
+inline constexpr char kSampleText[] = "This is a sample responce from the other user";
+inline constexpr char kRemoteAnswerback[] = "12345 ABCD X";
+
+// What the call steps do, by step number (timer 4 ticks); other steps do nothing.
+enum class ECallAction { None, BusyCheck, Calling, LinkUp, End };
+struct SCallStep {
+    int step;
+    ECallAction action;
+};
+inline constexpr SCallStep kCallSteps[] = {
+    {1, ECallAction::BusyCheck},
+    {8, ECallAction::Calling},
+    {19, ECallAction::LinkUp},
+    {21, ECallAction::End},
+};
+ECallAction CallActionOf(int step);
+
+// The timed messages of the call.
+inline constexpr int kBusyCheckSeconds = 6;
+inline constexpr int kCallingSeconds = 10;
+
+// The status area: where each item goes (row, column).
+struct SScreenPos {
+    int row, col;
+};
+inline constexpr SScreenPos kClockPos = {2, 50};
+inline constexpr SScreenPos kStationPos = {3, 2};
+inline constexpr SScreenPos kPrintPos = {3, 44};
+inline constexpr SScreenPos kScanPos = {3, 50};
+inline constexpr SScreenPos kTimerOpPos = {3, 55};
+inline constexpr SScreenPos kHighTensionPos = {3, 60};
+inline constexpr SScreenPos kFrequencyPos = {4, 2};
+inline constexpr SScreenPos kModePos = {4, 48};
+inline constexpr SScreenPos kStatusPos = {5, 2};
+inline constexpr SScreenPos kConnectPos = {5, 20};
+inline constexpr SScreenPos kSendPos = {5, 29};
+inline constexpr SScreenPos kLockPos = {5, 35};
+inline constexpr SScreenPos kErrorPos = {5, 41};
+inline constexpr SScreenPos kCountersPos = {6, 2};
+inline constexpr SScreenPos kArqTimePos = {6, 59};
+inline constexpr int kTopRuleRow = 2, kBottomRuleRow = 7;
+inline constexpr int kWindowTop = 8, kWindowBottom = 24, kWindowRows = 17;
+// A link line holds at most this many characters; the window row is padded to 71.
+inline constexpr int kLinkLineMax = 71;
+
+// Typing errors with the radio off that end a link.
+inline constexpr int kArqErrorLimit = 64;
+
+// Entry-table dialogs: the yes/no question's position per table.
+struct SYesNoPos {
+    unsigned templateId;
+    int x, y;
+};
+inline constexpr SYesNoPos kYesNoPositions[] = {
+    {tpl::kUserChannels, 43, 9},
+    {tpl::kStations, 44, 10},
+    {tpl::kScanEntries, 56, 5},
+    {tpl::kTimerPrograms, 56, 5},
+};
+
+// The self test's lines at column 51, one second apart; row 11 depends on the radio.
+inline constexpr int kSelfTestColumn = 51;
+inline constexpr const char* kSelfTestLines[] = {
+    "ver. 1.00*1       :OK", "ver. 1.02*1       :OK", "ver. 1.13*1       :OK",
+    "ID xxxx*2         :OK", "ID xxxx*2         :OK", "Printer not Ready :NG",
+};
+inline constexpr const char* kSelfTestRadioOff = "ID xxxx*2         :NG";
+
+// The scan dialogs' rows beside the channel table.
+inline constexpr int kScanRows = 6;
+inline constexpr int kScanFirstRow = 17;
+inline constexpr int kScanSlotColumn = 12, kScanReceiveColumn = 30, kScanTransmitColumn = 42;
+inline constexpr int kScanMaxScroll = kScanSlots - kScanRows;
+// A scan step tries at most every slot once.
+inline constexpr int kScanProbesPerStep = kScanSlots;
+
+} // namespace nbdp
+
+class CNbdpDlg : public CTerminalDlg {
+public:
+    static constexpr int kIdentifier = 15;
+    static constexpr unsigned kMenuId = 55001;
+
+    // The link and operating state, as the status area shows it.
+    struct SLink {
+        std::int32_t transmit_100Hz = 0, receive_100Hz = 0;
+        std::int32_t manualId = 0;
+        int mode = nbdp::kModeAuto, savedMode = nbdp::kModeAuto;
+        int connect = 0, lock = 0, send = 0, error = 0;
+        int turn = 0; // this station may type on the link
+        int print = 0, scan = 0, timerOp = 0, highTension = 0;
+        std::time_t connectTime = 0;
+        int volume = 0;
+        int arqErrors = 0;
+        std::string stationName;
+        int callStep = 0;
+        int samplePos = 0;
+        int scanEntry = 0, scanPos = -1;
+        int startedProgram = -1;
+    };
+
+    CNbdpDlg();
+    ~CNbdpDlg() override;
+
+    // The HF SSB set the calls tune and key (not owned; null: no radio connected).
+    void SetRadio(ISsbControl* radio) { radio_ = radio; }
+
+    // CEquipmentDlg
+    void OnEquipmentTimer(unsigned timerId) override;
+    QStringList DescribeState() const override;
+    // CTerminalDlg
+    void OnTerminalKey(std::uint32_t keyCode) override;
+    void DrawStatusArea() override;
+    int OnTemplateDialog(unsigned templateId, int phase, std::uint32_t keyCode,
+                         CTemplateDlg& dlg) override;
+    bool OnCommand(unsigned command) override;
+
+    // Operations of the link.
+    void PutLinkChar(std::uint32_t keyCode, bool fromRemote);
+    // Channel number to frequencies in 0.1 kHz; false (nothing written) when unknown.
+    bool LookupChannel(std::int32_t channel, std::int32_t& transmit, std::int32_t& receive) const;
+    void ShowTimedMessage(int seconds, const std::string& text);
+    void ShowMessage(const std::string& text);
+    void Disconnect();
+
+    const SLink& Link() const { return link_; }
+    const nbdp::SNbdpTables& Tables() const { return tables_; }
+    nbdp::SNbdpTables& MutableTables() { return tables_; }
+    const std::vector<std::string>& LinkLines() const { return lines_; }
+    bool SendingFile() const { return sendFile_ != nullptr; }
+    int LinesToSend() const { return linesToSend_; }
+    // Paths of the data files under the base path.
+    static QString TablesPath();
+    static QString SystemPath();
+    // Saves the tables now (also done at destruction); false when the file cannot be written.
+    bool SaveTables();
+
+protected:
+    void OnCreate() override;
+
+private:
+    enum class ETable { UserChannels, ScanEntries, Stations, TimerPrograms };
+
+    bool RadioOn() const { return radio_ && radio_->IsOn(); }
+    void LoadTables();
+    // The communication window may be painted: no document open and no popup over it.
+    bool WindowFree() const;
+    void RedrawWindow();
+    void PutLinkLine(const std::string& line);
+    void WriteNewestLine();
+    void UpdateNow();
+    void DrawClock();
+    int ArqTime() const;
+    void Refuse(); // "CONNECTING"
+
+    // Commands.
+    void CallOperation();
+    void ManualCall();
+    void FileToSend();
+    void CancelSending();
+    void CloseSendFile();
+    void SendAnswerback(const std::string& text, bool remoteForm);
+    void Over();
+    void ScanStartStop();
+    void TimerOperationStartStop();
+    void StartCallSequence();
+
+    // Timer ticks.
+    void CallStep();
+    void RemoteAnswerStep();
+    void SendFileStep();
+    void ScanStep();
+    void TimerOperationCheck();
+
+    // Dialog handlers.
+    int EntryTableDialog(ETable table, int phase, std::uint32_t k, CTemplateDlg& dlg);
+    void TableFill(ETable table, CTemplateDlg& dlg);
+    bool TableKey(ETable table, std::uint32_t k, CTemplateDlg& dlg);
+    void TableClear(ETable table, CTemplateDlg& dlg);
+    bool TableConfirm(ETable table, CTemplateDlg& dlg);
+    int TableCount(ETable table) const;
+    int TableCapacity(ETable table) const;
+    void TableErase(ETable table, int index);
+    bool TableStore(ETable table, int index, CTemplateDlg& dlg);
+    std::string TableItem(ETable table, int index) const;
+    bool StationKey(std::uint32_t k, CTemplateDlg& dlg);
+    bool UserChannelKey(std::uint32_t k, CTemplateDlg& dlg);
+    bool ScanEntryKey(std::uint32_t k, CTemplateDlg& dlg);
+    bool TimerProgramKey(std::uint32_t k, CTemplateDlg& dlg);
+    int CallStationDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int ScanSelectDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int TimerSelectDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int SystemSetupDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int SelfTestDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    void ShowStationFields(int index, int first, CTemplateDlg& dlg);
+    void ShowScanFields(int index, int first, CTemplateDlg& dlg);
+    void ShowProgramFields(int index, int first, CTemplateDlg& dlg);
+    void ShowScanRows(CTemplateDlg& dlg, int firstControl,
+                      const std::array<std::int32_t, nbdp::kScanSlots>& channels,
+                      const std::array<std::int32_t, nbdp::kScanSlots>& choices, int offset,
+                      bool slotNumbers);
+    void ShowBesideRow(int row, std::int32_t channel);
+    void StoreScanRows(CTemplateDlg& dlg);
+    void HighlightScanRow(CTemplateDlg& dlg);
+    bool CheckScanChannel(int row, CTemplateDlg& dlg);
+    const nbdp::SUserChannel* FindUserChannel(std::int32_t number) const;
+    std::string StationName(int index) const;
+    void SetEdit(CTemplateDlg& dlg, int control, const std::string& text);
+    void SetChoice(CTemplateDlg& dlg, int control, int choice);
+    std::string EditText(const CTemplateDlg& dlg, int control) const;
+    int RadioChoice(const CTemplateDlg& dlg, int control) const;
+
+    ISsbControl* radio_ = nullptr;
+    SLink link_;
+    nbdp::SNbdpTables tables_;
+    QByteArray loadedBytes_;
+    bool tablesFileExisted_ = false;
+    bool keepDamagedFile_ = false; // a damaged file that could not be copied aside
+    std::vector<std::string> lines_;
+
+    // Sending a message file.
+    std::unique_ptr<CRecordReader> sendFile_;
+    std::string sendLine_;
+    int linesToSend_ = 0;
+
+    // Operations that wait inside themselves and must not start again in their own wait.
+    bool inCall_ = false, inScanStart_ = false, inTimerStart_ = false, inFileStart_ = false;
+    // A message a timer wanted to show while the window did not exist.
+    std::string pendingMessage_;
+
+    // Dialog working state.
+    int stationScan_ = -1; // scan entry chosen with Space in the station entry
+    std::array<std::int32_t, nbdp::kScanSlots> scanChannels_{};
+    std::array<std::int32_t, nbdp::kScanSlots> scanChoices_{};
+    int scanScroll_ = 0;
+    int chosenStation_ = -1;
+    int lastProgramSecond_ = -1; // time of day at which a program was last started
+};
+
+} // namespace torvan

@@ -1,0 +1,173 @@
+#pragma once
+// The NBDP terminal under test: the whole simulator on the fake services, with the terminal
+// built from a probe that records every template dialog it opens, on a base path of its own
+// (a copy of the installation tree's data without the NBDP files), so that the tables a test
+// writes never reach the tree.
+
+#include "app/EquipmentFactory.h"
+#include "nbdp/NbdpDlg.h"
+#include "support/FakeSsbControl.h"
+#include "support/TestApp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace torvan::test {
+
+struct SDialogEvent {
+    unsigned id;
+    std::int64_t ms; // virtual time of the opening
+    std::string text;
+};
+
+class CProbeNbdpDlg : public CNbdpDlg {
+public:
+    int OnTemplateDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg) override {
+        if (phase == 0) {
+            std::string text;
+            if ((id == nbdp::tpl::kTimedMessage || id == nbdp::tpl::kMessage) && dlg.ownerData) {
+                text = *static_cast<const std::string*>(dlg.ownerData);
+                if (id == nbdp::tpl::kTimedMessage) text = text.substr(2);
+            }
+            events.push_back({id, Services().Clock().NowMs(), text});
+            if (onOpen) onOpen(id, text);
+        }
+        return CNbdpDlg::OnTemplateDialog(id, phase, k, dlg);
+    }
+    // Texts of the dialogs of one kind, in the order they opened.
+    std::vector<std::string> Texts(unsigned id) const {
+        std::vector<std::string> t;
+        for (const auto& e : events)
+            if (e.id == id) t.push_back(e.text);
+        return t;
+    }
+    int Opened(unsigned id) const {
+        return static_cast<int>(std::count_if(events.begin(), events.end(),
+                                              [id](const SDialogEvent& e) { return e.id == id; }));
+    }
+    std::vector<SDialogEvent> events;
+    std::function<void(unsigned, const std::string&)> onOpen;
+};
+
+inline SEquipmentFactory ProbeFactory() {
+    SEquipmentFactory f = MakeEquipmentFactory();
+    auto create = f.create;
+    f.create = [create](int id) -> std::unique_ptr<CEquipmentDlg> {
+        if (id == CNbdpDlg::kIdentifier) return std::make_unique<CProbeNbdpDlg>();
+        return create(id);
+    };
+    return f;
+}
+
+class NbdpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir tree(TreePath());
+        QDir().mkpath(base.filePath(QStringLiteral("data")));
+        for (const char* d : {"Bmp", "fonts", "hlp", "snd"})
+            QFile::link(tree.filePath(QLatin1String(d)), base.filePath(QLatin1String(d)));
+        QDir data(tree.filePath(QStringLiteral("data")));
+        for (const QString& name : data.entryList(QDir::Files))
+            if (!name.endsWith(QStringLiteral(".dat")) || name == QStringLiteral("ITU.dat"))
+                QFile::copy(data.filePath(name), base.filePath(QStringLiteral("data/") + name));
+        QDir().mkpath(files.filePath(QStringLiteral("nbdp")));
+    }
+    void TearDown() override { app.reset(); }
+
+    // Starts the simulator; the terminal is shown and tunes the fake set unless realRadio.
+    void Start(bool realRadio = false) {
+        app = std::make_unique<CTestApp>(ProbeFactory(), false);
+        auto& profile = app->Fakes().FakeProfile();
+        profile.WriteString(QStringLiteral("TORVAN"), QStringLiteral("basepath"), base.path());
+        profile.WriteString(QStringLiteral("TORVAN"), QStringLiteral("filepath"), files.path());
+        app->Start();
+        nbdp = &app->Show<CProbeNbdpDlg>(CNbdpDlg::kIdentifier);
+        if (!realRadio) nbdp->SetRadio(&radio);
+    }
+    void Stop() {
+        app.reset();
+        nbdp = nullptr;
+    }
+
+    void Cmd(unsigned c) {
+        nbdp->OnCommand(c);
+        app->Pump().DrainPosted();
+    }
+    void Key(std::uint32_t k) {
+        nbdp->OnKeyCode(k);
+        app->Pump().DrainPosted();
+    }
+    void Type(const std::string& s) {
+        for (char c : s)
+            Key(static_cast<unsigned char>(c));
+    }
+    void Queue(std::initializer_list<std::uint32_t> ks) {
+        for (auto k : ks)
+            app->Pump().QueueKey(k);
+    }
+    void QueueText(const std::string& s) {
+        for (char c : s)
+            app->Pump().QueueKey(static_cast<unsigned char>(c));
+    }
+    void Ticks(int n) { app->Ticks(n); }
+    void Seconds(int n) { app->Seconds(n); }
+    std::int64_t NowMs() { return app->Fakes().FakeClock().NowMs(); }
+
+    // One line of the state dump, without its name.
+    QString State(const QString& name) const {
+        for (const QString& l : nbdp->DescribeState())
+            if (l.startsWith(name + QLatin1Char(' '))) return l.mid(name.size() + 1);
+        return QStringLiteral("<none>");
+    }
+    std::string Row(int r) const {
+        std::string s;
+        for (int c = 0; c < CTerminalDlg::kCols; ++c)
+            s += static_cast<char>(nbdp->Cell(c, r).ch);
+        return s;
+    }
+    int Beeps() const { return app->Fakes().FakeBeep().count; }
+    bool TimerRunning(unsigned id) const {
+        return app->App().Timers().Countdown(CNbdpDlg::kIdentifier, id) >= 0;
+    }
+
+    // Brings a link up with a manual call to identifier 1234.
+    void Connect() {
+        Queue({key::kTab});
+        QueueText("1234");
+        Queue({key::kEnter});
+        Cmd(nbdp::cmd::kManualCall);
+        Seconds(25);
+        ASSERT_EQ(State(QStringLiteral("connect")), QStringLiteral("1"));
+    }
+
+    QString DataFile(const char* name) const {
+        return base.filePath(QStringLiteral("data/") + QLatin1String(name));
+    }
+    QString MessageFile(const char* name) const {
+        return files.filePath(QStringLiteral("nbdp/") + QLatin1String(name));
+    }
+    static void WriteFile(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray ReadFile(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir base;
+    QTemporaryDir files;
+    CFakeSsbControl radio;
+    std::unique_ptr<CTestApp> app;
+    CProbeNbdpDlg* nbdp = nullptr;
+};
+
+} // namespace torvan::test

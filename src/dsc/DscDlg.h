@@ -148,7 +148,7 @@ struct SCountdownTick {
 };
 SCountdownTick TickCountdown(SWalk walk);
 
-// CANCEL through the history: the pair to go back to. `pop` is false when the history is
+// CANCEL through the history: the pair removed from its top. `toIdle` when the history is
 // empty (go to the idle screen); `same` when the removed pair equals the current one (it is
 // only discarded).
 struct SBack {
@@ -244,6 +244,15 @@ struct SPositionEntry {
     int* utcField = nullptr;
     SScreenStep back{};
 };
+
+// printf into a string of any length (a display line is cut to 24 only by SetLine).
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Cut to 24 characters and padded with blanks to 24.
+std::string FitLine(const std::string& text);
+// 10^width, for width 0 to 9.
+int PowerOfTen(int width);
+// prefix + "<%09d>", or prefix + "<No inform>" for none.
+std::string AddressText(const char* prefix, int address);
 
 } // namespace dsc
 
@@ -341,6 +350,22 @@ protected:
     // when `blank`).
     std::string ListTitleLine() const;
     std::string ListCodeLine(bool blank) const;
+    // What the position peek shows (key 1 held on the idle screen).
+    std::array<std::string, 2> PeekLines() const;
+    bool Peeking() const { return peeking_; }
+
+    // Key dispatch without applying the effects (for keys fed by the controller itself).
+    void Dispatch(int key);
+    // The base entry actions of the current (screen, step); 1 when the model must not treat
+    // the entry further.
+    int EnterStep();
+
+    // The distress screens (1, 6, 11, 12, 30, 31, 44, 52), shared by both models.
+    int EnterDistressStep();
+    int ComposeDistress();
+    int OnDistressKey(int key);
+    int OnDistressListSelect(int index);
+    void OnDistressCountdown(int remaining);
 
     // Model members, set by the derived constructor.
     QRect display_;                // grid units
@@ -377,6 +402,16 @@ private:
     void DrawLamps(QPainter& painter, int key, bool lit, const QColor& colour, bool upperOnly);
     void DrawPeek(QPainter& painter);
     int CursorColumn(int& line) const;
+    int& AreaField(int step);
+    void AreaStep(int step);
+    int OnAreaKey(int key);
+    std::string AreaParts() const;
+    void ComposeArea();
+    void ComposePosition();
+    int ComposePstn();
+
+    unsigned gotoSerial_ = 0;
+    bool skipLeave_ = false;
 
     bool timersStarted_ = false;
     std::unique_ptr<CPanelText> text_;

@@ -184,9 +184,9 @@ inline constexpr std::array<SSystemChoice, 7> kSystemChoices = {{
     {6, 14}, // Tx power
 }};
 
-// The fixed texts of the VHF screens; a null line is composed by the set.
+// The fixed texts of the VHF screens (the watch display and the channel and power steps of
+// the system screen are composed from the set's state).
 inline constexpr dsc::SDisplayText kTexts[] = {
-    {0, dsc::kAnyStep, "Watch VHF CH70", nullptr},
     {25, 1, "ROM version", "      RT:1.02  DSC:1.05"},
     {25, 2, " * System protected *", "                     "},
     {25, 3, " * Own Identification *", "protected MMSI:"},
@@ -199,7 +199,6 @@ inline constexpr dsc::SDisplayText kTexts[] = {
     {25, 10, "RT5-Auto  IW: ON", "protected"},
     {25, 11, "RT6-Scanning: DW  SCAN", "protected     ON   ON"},
     {25, 12, "RT7-AutoSQ:Low High Hold", "protected   00  03   30"},
-    {25, 14, "Tx power: CH60 CH14 CH88", nullptr},
     {31, 4, "* No ack call received *", ""},
 };
 

@@ -325,40 +325,61 @@ TEST(Vhf, RelayTransmissions) {
 
 // Random key sequences over the VHF screens: the "Tx" indication is lit only in a step that
 // transmits, so it is never left lit once the watch display (or any other step) is reached.
+// Each round starts from the watch display, often through a composed call, so that the walk
+// gets to the transmissions and is then let loose on them.
 TEST(Vhf, NoKeySequenceLeavesTheTransmitterKeyed) {
     CVhfBench b;
-    b.Keys("19");
     std::mt19937 random(1234);
-    // ENT, CALL, EDIT and the arrows often, so that the walk gets deep into the screens.
-    const int keys[] = {15, 15, 15, 15, 18, 18, 18, 14, 14, 11, 10, 12, 16, 16, 19, 0,
-                        1,  2,  3,  4,  5,  6,  7,  8,  9,  13, 17, 20, 21, 22, 23};
+    const char* prefixes[] = {
+        "",
+        "16",
+        "16 s5",
+        // individual call ready, relay all and relay selective ready, all-ships call ready
+        "15 14 10*11 15 15 14 2 1 1 2 2 3 4 5 6 15 15 15 14 6 15",
+        "15 14 10*11 11*3 15 15 15 15 15 15 15",
+        "15 14 10*11 11*4 15 15 14 1 2 3 4 5 6 7 15 15 15 15 15 15",
+        "15 14 10*11 11*2 15 15 15 15 14 7 2 15",
+    };
+    const int keys[] = {15, 15, 15, 18, 18, 18, 14, 14, 11, 10, 12, 12, 16, 19, 0, 1,
+                        2,  3,  4,  5,  6,  7,  8,  9,  13, 17, 20, 21, 22, 23, 23};
     std::set<std::pair<int, int>> reached;
-    for (int i = 0; i < 6000; ++i) {
-        const int pick = static_cast<int>(random() % (std::size(keys) + 4));
-        if (pick >= static_cast<int>(std::size(keys))) {
-            b.t.Ticks(static_cast<int>(random() % 48) + 1);
-        } else {
-            const int key = keys[pick];
-            // Leave the power on most of the time.
-            if (key == 19 && random() % 4 != 0) continue;
-            if (key == 23 && random() % 2)
-                b.t.RightClick(key);
-            else
-                b.t.Click(key);
-        }
+    auto check = [&](int round, int i) {
         reached.insert({b.v.Screen(), b.v.Step()});
         const bool transmitting = b.v.Transmitting() || b.v.Keyed();
         const bool txStep = (b.v.Screen() == 1 && b.v.Step() == 2) ||
                             (b.v.Screen() == 19 && b.v.Step() == 3) ||
                             (b.v.Screen() == 31 && b.v.Step() == 2);
-        ASSERT_TRUE(!transmitting || txStep)
-            << "keyed at screen " << b.v.Screen() << " step " << b.v.Step() << " after " << i;
+        ASSERT_TRUE(!transmitting || txStep) << "keyed at screen " << b.v.Screen() << " step "
+                                             << b.v.Step() << ", round " << round << ", " << i;
         ASSERT_TRUE(IsPlanChannel(b.v.Channel())) << b.v.Channel();
         ASSERT_EQ(b.v.ChannelText().size(), 3);
+    };
+    for (int round = 0; round < 150; ++round) {
+        // Off and on again: the watch display, whatever the last round left.
+        if (!b.v.IsOn()) b.t.Click(19);
+        b.Keys("19 19");
+        ASSERT_EQ(b.v.Screen(), 0);
+        b.Keys(QString::fromLatin1(prefixes[random() % std::size(prefixes)]));
+        check(round, -1);
+        for (int i = 0; i < 40; ++i) {
+            const int pick = static_cast<int>(random() % (std::size(keys) + 6));
+            if (pick >= static_cast<int>(std::size(keys))) {
+                b.t.Ticks(static_cast<int>(random() % 60) + 1);
+            } else if (keys[pick] == 19 && random() % 3 != 0) {
+                continue; // the power stays on most of the time
+            } else if (keys[pick] == 23 && random() % 2) {
+                b.t.RightClick(23);
+            } else {
+                b.t.Click(keys[pick]);
+            }
+            check(round, i);
+            if (HasFatalFailure()) return;
+        }
     }
     // The walk reached the transmitting steps it guards.
     EXPECT_TRUE(reached.count({1, 2}));
     EXPECT_TRUE(reached.count({19, 3}));
+    EXPECT_TRUE(reached.count({31, 2}));
     RecordProperty("reached", static_cast<int>(reached.size()));
 }
 

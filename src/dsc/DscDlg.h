@@ -292,6 +292,9 @@ public:
     int IsMfHf() const { return mfhf_; }
     const QRect& DisplayRect() const { return display_; }
     const dsc::SDscTables& Tables() const { return tables_; }
+    // What the position peek shows (key 1 held on the idle screen), and whether it shows.
+    std::array<std::string, 2> PeekLines() const;
+    bool Peeking() const { return peeking_; }
     // The effects asked for since they were last applied (tests read them before applying).
     const std::vector<dsc::SEffect>& PendingEffects() const { return effects_; }
 
@@ -350,10 +353,6 @@ protected:
     // when `blank`).
     std::string ListTitleLine() const;
     std::string ListCodeLine(bool blank) const;
-    // What the position peek shows (key 1 held on the idle screen).
-    std::array<std::string, 2> PeekLines() const;
-    bool Peeking() const { return peeking_; }
-
     // Key dispatch without applying the effects (for keys fed by the controller itself).
     void Dispatch(int key);
     // The base entry actions of the current (screen, step); 1 when the model must not treat

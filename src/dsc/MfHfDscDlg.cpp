@@ -392,6 +392,10 @@ int CMfHfDscDlg::OnKey(int key) {
                 SelectSetUp(s[1]);
                 return 1;
             }
+    } else if ((screen == 8 && step == 4 && key == kKeyEnt) ||
+               (screen == 10 && step == 2 && key == kKeyEnt)) {
+        GoTo({kCallScreen, 18});
+        return 1;
     } else if (screen == 3 && step == 0 && key == kKeyEnt) {
         StartComposition();
         return 1;

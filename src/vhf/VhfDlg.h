@@ -296,8 +296,8 @@ private:
     int highPower_ = 0;
     int phase_ = 0;
     int transmit_ = 0;
-    // No key of the description sets the channel mode; the set starts in the USA mode and the
-    // right button on the channel 16 key steps USA, WX, PRIV.
+    // The channel mode is the second function of the channel 16 key: its right button steps
+    // USA, WX, PRIV. The set starts in the USA mode.
     int channelMode_ = vhf::kUsa;
     // Where the System list reopens.
     int systemReturn_ = 0;

@@ -531,6 +531,7 @@ int CDscDlg::OnDigit(int digit) {
 }
 
 void CDscDlg::OnLeaveStep(int screen, int step) {
+    OnDistressLeave(screen, step);
     if (screen != 37) return;
     switch (step) {
     case 0:

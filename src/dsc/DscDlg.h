@@ -365,6 +365,11 @@ protected:
     int OnDistressKey(int key);
     int OnDistressListSelect(int index);
     void OnDistressCountdown(int remaining);
+    void OnDistressLeave(int screen, int step);
+    // The nature-of-distress name of the call record.
+    std::string NatureName() const;
+    // prefix + "M.T min": whole minutes and tens of seconds left of the countdown.
+    std::string RemainingText(const char* prefix) const;
 
     // Model members, set by the derived constructor.
     QRect display_;                // grid units

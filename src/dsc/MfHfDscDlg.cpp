@@ -184,6 +184,12 @@ void CMfHfDscDlg::TransmitOn(SFrequencyPair pair) {
     KeyTransmitter(true);
 }
 
+int CMfHfDscDlg::RelayFrequency() const {
+    // "AUTO" sends on the first distress frequency, 2187.5 kHz, rather than on no frequency.
+    const int f = static_cast<int>(std::atof(ListName(kRelayBandList, relayBand_)) * 10 + 0.5);
+    return f > 0 ? f : BandFrequency(0);
+}
+
 int CMfHfDscDlg::BandFrequency(int band) {
     // The band name read as a number of kHz, in 0.1 kHz.
     return static_cast<int>(std::atof(ListName(kBandList, band)) * 10 + 0.5);
@@ -200,8 +206,32 @@ int CMfHfDscDlg::MfHfEntry() {
     const int screen = walk_.screen;
     const int step = walk_.step;
     switch (screen) {
+    case 1:
+        // The distress alert goes out on the relay DSC frequency (2187.5 kHz unless chosen).
+        if (step == 2 && SsbCheck()) {
+            const int f = RelayFrequency();
+            TransmitOn({f, f});
+        }
+        if (step == 3) KeyTransmitter(false);
+        break;
     case 2:
         OpenList(kSetUpList, 0);
+        break;
+    case 11:
+        if (step == 8) GoTo({kScreen, 30});
+        break;
+    case 44:
+        if (step == 4) GoTo({kScreen, 52});
+        break;
+    case 30:
+    case 52:
+        if (step == 1) OpenList(kRelayTelecomList, relayTelecom_);
+        if (step == 3) OpenList(kRelayBandList, relayBand_);
+        if (screen == 30 && step == 6 && SsbCheck()) {
+            const int f = RelayFrequency();
+            TransmitOn({f, f});
+        }
+        if (screen == 30 && step == 7) KeyTransmitter(false);
         break;
     case 3:
         if (step == 1) {
@@ -480,6 +510,19 @@ int CMfHfDscDlg::OnListSelect(int index) {
     case 46:
         GoTo({kCallStep, index + 1});
         return 1;
+    case 30:
+    case 52:
+        if (step == 1) {
+            relayTelecom_ = index;
+            GoTo({kStep, 2});
+            return 1;
+        }
+        if (step == 3) {
+            relayBand_ = index;
+            GoTo({kStep, 4});
+            return 1;
+        }
+        return 0;
     case 47:
         printer_ = index;
         GoTo({kScreen, 0});
@@ -490,6 +533,39 @@ int CMfHfDscDlg::OnListSelect(int index) {
 }
 
 // ---------------------------------------------------------------------------------------
+
+int CMfHfDscDlg::ComposeRelay() {
+    const std::string band = ListName(kRelayBandList, relayBand_);
+    const bool all = call_.callType == kRelayAll;
+    switch (walk_.step) {
+    case 0:
+        SetLines("Distress telecommmand ?",
+                 std::string("      ") + kRelayTelecomNames[std::clamp(relayTelecom_, 0, 2)]);
+        return 1;
+    case 2:
+        SetLines("DSC frequency ?", "             " + band);
+        return 1;
+    case 4: {
+        const char* format = call_.callType == kRelayAll      ? "DIST RELAY ALL "
+                             : call_.callType == kRelaySelect ? "DIST REALY SEL "
+                                                              : "DISTRESS CALL ";
+        SetLines(filing_ ? "* Ready for filing *" : "* Ready for calling *", format + band);
+        return 1;
+    }
+    case 5:
+        SetLines(all ? "DISTRESS RELAY ALL" : "DISTRESS RELAY SELECTIVE",
+                 Format("Dist ship ID: %9d", call_.distressId));
+        return 1;
+    case 6:
+        SetLines(" * Call in progress *", "Format : DIST REL " + band);
+        return 1;
+    case 7:
+        SetLines("* Wait for relay ack *", RemainingText("Dist:         "));
+        return 1;
+    default:
+        return 0;
+    }
+}
 
 std::string CMfHfDscDlg::MessageLine(bool confirmed) const {
     switch (message_) {
@@ -600,6 +676,9 @@ int CMfHfDscDlg::ComposeDisplay() {
         default:
             return 0;
         }
+    case 30:
+    case 52:
+        return ComposeRelay();
     case 26:
         if (step == 1 || step == 2) {
             const SFrequencyPair& p =

@@ -84,6 +84,8 @@ public:
     int MonitorSource() const { return monitor_; }
     int TestAddress() const { return testAddress_; }
     int BandIndex() const { return band_; }
+    int RelayBandIndex() const { return relayBand_; }
+    int RelayTelecomIndex() const { return relayTelecom_; }
 
 protected:
     int GoTo(const dsc::SJump& record) override;
@@ -106,6 +108,9 @@ private:
     int MfHfEntry();
     std::string MessageLine(bool confirmed) const;
     static int BandFrequency(int band);
+    // The relay DSC frequency in 0.1 kHz.
+    int RelayFrequency() const;
+    int ComposeRelay();
 
     ISsbControl* ssb_ = nullptr;
     int band_ = 0;

@@ -160,6 +160,9 @@ TEST(MfHfDsc, CallComposition) {
          "18 step 4", "Freq:T 02187.5/R 02187.5", "DSC ?T 02187.5/R 02187.5"},
         {"frequency entry typed", ALL_SHIPS "15 15 14 15 0 4 2 0 7 5 11 0 4 2 1 9 5 15",
          "18 step 4", "Freq:T 04207.5/R 04219.5", "DSC ?T 02187.5/R 02187.5"},
+        {"the DSC frequency entry starts from the DSC pair, not from the last entry",
+         ALL_SHIPS "15 15 14 15 0 4 2 0 7 5 15 14 15", "18 step 6", "* Ready for calling *",
+         "ALL SHIP CALL  2187.5"},
         {"CANCEL in the frequency entry goes back to the list", ALL_SHIPS "15 15 14 15 12",
          "18 step 1", "Message <  Frequency   >", "NO   FREQ   CH   POS"},
         {"channel entry", ALL_SHIPS "15 15 14 11 15 0 0 0 1 6 15", "18 step 4", "Channel:     16  ",
@@ -382,6 +385,17 @@ TEST(MfHfDsc, AHiddenTerminalGoesOnWithItsCall) {
     b.t.Show<CMfHfDscDlg>(CMfHfDscDlg::kIdentifier);
     b.Keys("3 s3");
     EXPECT_EQ(b.ScreenStep(), "48 step 1") << "reopening starts no second pair of timers";
+}
+
+TEST(MfHfDsc, TheAreaOfACallSurvivesReopeningTheWindow) {
+    CMfHfBench b;
+    b.Keys("19 " AREA "14 1 2");
+    ASSERT_EQ(b.ScreenStep(), "50 step 0");
+    b.Keys("15");
+    b.t.App().ShowEquipment(CHfSsbDlg::kIdentifier);
+    b.t.Show<CMfHfDscDlg>(CMfHfDscDlg::kIdentifier);
+    EXPECT_EQ(b.d.Call().areaNorth, 12);
+    EXPECT_EQ(b.ScreenStep(), "8 step 2");
 }
 
 // ---------------------------------------------------------------------------------------

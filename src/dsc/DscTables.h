@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 namespace torvan::dsc {
 
@@ -162,38 +163,48 @@ constexpr bool TargetExists(int kind, int target) {
     if (kind == kStep || kind == kCallStep) return 0 <= target && target <= kMaxStep;
     return false;
 }
-constexpr bool KeysValid() {
-    for (const auto& r : kTransitions)
-        if (r.key < 0) return false; // 0..19 shared, 20 and up model keys
+// Keys 0 to 19 are the shared keys; a model table may also use its keys of 20 and above.
+constexpr bool KeysValid(std::span<const STransition> table, bool modelKeys) {
+    for (const auto& r : table)
+        if (r.key < 0 || (!modelKeys && r.key >= kFirstModelKey)) return false;
     return true;
 }
-constexpr bool NoDuplicates() {
-    for (std::size_t i = 0; i < std::size(kTransitions); ++i)
-        for (std::size_t j = i + 1; j < std::size(kTransitions); ++j)
-            if (kTransitions[i].screen == kTransitions[j].screen &&
-                kTransitions[i].fromStep == kTransitions[j].fromStep &&
-                kTransitions[i].key == kTransitions[j].key)
-                return false;
-    for (std::size_t i = 0; i < std::size(kTimedTransitions); ++i)
-        for (std::size_t j = i + 1; j < std::size(kTimedTransitions); ++j)
-            if (kTimedTransitions[i].screen == kTimedTransitions[j].screen &&
-                kTimedTransitions[i].step == kTimedTransitions[j].step)
+constexpr bool NoDuplicates(std::span<const STransition> table) {
+    for (std::size_t i = 0; i < table.size(); ++i)
+        for (std::size_t j = i + 1; j < table.size(); ++j)
+            if (table[i].screen == table[j].screen && table[i].fromStep == table[j].fromStep &&
+                table[i].key == table[j].key)
                 return false;
     return true;
 }
-constexpr bool TargetsExist() {
-    for (const auto& r : kTransitions)
+constexpr bool NoDuplicates(std::span<const STimedTransition> table) {
+    for (std::size_t i = 0; i < table.size(); ++i)
+        for (std::size_t j = i + 1; j < table.size(); ++j)
+            if (table[i].screen == table[j].screen && table[i].step == table[j].step) return false;
+    return true;
+}
+constexpr bool TargetsExist(std::span<const STransition> table) {
+    for (const auto& r : table)
         if (!IsScreen(r.screen) || !TargetExists(r.kind, r.target)) return false;
-    for (const auto& r : kTimedTransitions)
+    return true;
+}
+constexpr bool TargetsExist(std::span<const STimedTransition> table) {
+    for (const auto& r : table)
         if (!IsScreen(r.screen) || r.seconds <= 0 || !TargetExists(r.kind, r.target)) return false;
     return true;
 }
 
 } // namespace check
 
-static_assert(check::KeysValid(), "a transition key is below 0");
-static_assert(check::NoDuplicates(), "a (screen, step, key) or timed (screen, step) is twice");
-static_assert(check::TargetsExist(), "a transition leads to a screen or step that does not exist");
+static_assert(check::KeysValid(kTransitions, false), "a shared transition key is not 0 to 19");
+static_assert(check::NoDuplicates(std::span<const STransition>(kTransitions)),
+              "a (screen, from step, key) is in the transition table twice");
+static_assert(check::NoDuplicates(std::span<const STimedTransition>(kTimedTransitions)),
+              "a (screen, step) is in the timed table twice");
+static_assert(check::TargetsExist(std::span<const STransition>(kTransitions)),
+              "a transition leads to a screen or step that does not exist");
+static_assert(check::TargetsExist(std::span<const STimedTransition>(kTimedTransitions)),
+              "a timed transition leads to a screen or step that does not exist");
 
 inline constexpr SDscTables kSharedTables{kTransitions, kTimedTransitions, {}};
 

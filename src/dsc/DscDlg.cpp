@@ -85,6 +85,7 @@ QString CDscDlg::Line(int line) const {
 // Window
 
 void CDscDlg::OnCreate() {
+    CGraphicsDlg::OnCreate();
     StartTimers();
     if (!text_) text_ = std::make_unique<CPanelText>(QStringList{TheApp().TerminalFontFamily()});
 }
@@ -98,11 +99,13 @@ void CDscDlg::StartTimers() {
 }
 
 void CDscDlg::OnDestroy() {
+    CGraphicsDlg::OnDestroy();
     text_.reset();
     peeking_ = false;
 }
 
-void CDscDlg::OnResize(QSize) {
+void CDscDlg::OnResize(QSize size) {
+    CGraphicsDlg::OnResize(size);
     if (text_) text_->OnResize();
 }
 

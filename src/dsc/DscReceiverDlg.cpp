@@ -18,6 +18,7 @@ CDscReceiverDlg::CDscReceiverDlg() : CGraphicsDlg(kIdentifier, QStringLiteral("D
 }
 
 void CDscReceiverDlg::OnCreate() {
+    CGraphicsDlg::OnCreate();
     if (!timerStarted_) {
         // Left running while the window is hidden: the self-test and the scan go on.
         timerStarted_ = true;
@@ -27,10 +28,12 @@ void CDscReceiverDlg::OnCreate() {
 }
 
 void CDscReceiverDlg::OnDestroy() {
+    CGraphicsDlg::OnDestroy();
     text_.reset();
 }
 
-void CDscReceiverDlg::OnResize(QSize) {
+void CDscReceiverDlg::OnResize(QSize size) {
+    CGraphicsDlg::OnResize(size);
     if (text_) text_->OnResize();
 }
 

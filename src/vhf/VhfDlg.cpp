@@ -51,6 +51,39 @@ std::string ChannelQuestion(int working) {
                                  : Format("Channel ? %04d", working);
 }
 
+// The number of choices of a selection list (its codes up to the null one).
+template <std::size_t N> constexpr int Choices(const char* const (&list)[N]) {
+    int n = 0;
+    while (2 * n + 1 < static_cast<int>(N) && list[2 * n + 1])
+        ++n;
+    return n;
+}
+
+constexpr bool SetupTargetsExist() {
+    for (const SSetupChoice& c : kSetupChoices)
+        if (c.action != kSetupPosition && !dsc::check::IsScreen(c.screen)) return false;
+    return true;
+}
+constexpr bool CallTypeTargetsExist() {
+    for (const SCallTypeEnt& e : kCallTypeEnt)
+        if (!dsc::check::IsScreen(e.screen) || e.step < 0 || e.step > dsc::kMaxStep) return false;
+    return true;
+}
+constexpr bool SystemChoicesInRange() {
+    for (const SSystemChoice& c : kSystemChoices)
+        if (c.returnIndex < 0 || c.returnIndex >= Choices(kSystemList) || c.step < 1 ||
+            c.step > dsc::kMaxStep)
+            return false;
+    return true;
+}
+
+// The menus and the tables that answer them have one row per choice.
+static_assert(Choices(kSetupList) == static_cast<int>(kSetupChoices.size()));
+static_assert(Choices(kCallTypeList) == static_cast<int>(kCallTypeEnt.size()));
+static_assert(Choices(kCallTypeList) == static_cast<int>(kFormatNames.size()));
+static_assert(Choices(kSystemList) == static_cast<int>(kSystemChoices.size()));
+static_assert(SetupTargetsExist() && CallTypeTargetsExist() && SystemChoicesInRange());
+
 } // namespace
 
 CVhfDlg::CVhfDlg() : CDscDlg(kIdentifier, QStringLiteral("VHF.bmp")) {

@@ -206,7 +206,6 @@ std::string CDscDlg::ListCodeLine(bool blank) const {
     // line starts the next page, so the current code is always wholly on the line.
     const int count = ListCount(list_);
     std::string page;
-    int start = 0;
     bool current = false;
     for (int i = 0; i < count; ++i) {
         const std::string code = ListCode(list_, i);
@@ -215,7 +214,6 @@ std::string CDscDlg::ListCodeLine(bool blank) const {
             if (current) break;
             page.clear();
         }
-        if (page.empty()) start = i;
         if (i == listIndex_) {
             current = true;
             if (blank) {
@@ -229,7 +227,6 @@ std::string CDscDlg::ListCodeLine(bool blank) const {
             page.clear();
         }
     }
-    (void)start;
     return FitLine(page);
 }
 

@@ -156,8 +156,8 @@ void CVhfDlg::OnEquipmentTimer(unsigned timerId) {
     }
     if (watch_ != kWatchOff) {
         phase_ ^= 1;
-        // The scan steps through every channel of the plan, one each time the phase returns
-        // to the working channel's half, so once every 500 ms.
+        // The scan steps through every channel of the plan, 75 and 76 included, one each time
+        // the phase returns to 0: once every 500 ms.
         if (watch_ == kScan && phase_ == 0) channel_ = NextChannel(channel_, false);
     }
     RepaintChannel();
@@ -210,9 +210,18 @@ bool CVhfDlg::InTransmittingStep() const {
     return false;
 }
 
-void CVhfDlg::EndTransmission() {
+void CVhfDlg::TransmitOn70() {
+    KeyTransmitter(true);
+    Emit({dsc::EEffect::kChannel, kDscChannel});
+}
+
+void CVhfDlg::BackTo16() {
     KeyTransmitter(false);
     Emit({dsc::EEffect::kChannel, kCallingChannel});
+}
+
+void CVhfDlg::EndTransmission() {
+    BackTo16();
     ApplyEffects();
     transmit_ = 0;
 }
@@ -250,11 +259,9 @@ int CVhfDlg::GoTo(const dsc::SJump& record) {
     switch (screen) {
     case 1:
         if (step == 2) {
-            KeyTransmitter(true);
-            Emit({dsc::EEffect::kChannel, kDscChannel});
+            TransmitOn70();
         } else if (step == 3) {
-            KeyTransmitter(false);
-            Emit({dsc::EEffect::kChannel, kCallingChannel});
+            BackTo16();
         }
         break;
     case 2:
@@ -271,8 +278,7 @@ int CVhfDlg::GoTo(const dsc::SJump& record) {
         } else if (step == 2) {
             if (IsPlanChannel(entry_)) working_ = entry_;
         } else if (step == 3) {
-            KeyTransmitter(true);
-            Emit({dsc::EEffect::kChannel, kDscChannel});
+            TransmitOn70();
         } else if (step == 4) {
             KeyTransmitter(false);
             if (GoesToWorkingChannel(call_.callType)) {
@@ -295,12 +301,10 @@ int CVhfDlg::GoTo(const dsc::SJump& record) {
         break;
     case 31:
         if (step == 2) {
-            KeyTransmitter(true);
-            Emit({dsc::EEffect::kChannel, kDscChannel});
+            TransmitOn70();
         } else if (step == 3) {
             // Both relays go back to channel 16; a relay to all ships needs no acknowledgement.
-            KeyTransmitter(false);
-            Emit({dsc::EEffect::kChannel, kCallingChannel});
+            BackTo16();
             if (call_.callType == dsc::kRelayAll) return GoTo({dsc::kCallScreen, 0});
         }
         break;

@@ -283,6 +283,10 @@ private:
     void RepaintChannel();
     bool OnScreen(int screen, int step) const { return Screen() == screen && Step() == step; }
     bool InTransmittingStep() const;
+    // A DSC transmission: the channel goes to 70 and "Tx" lights; it ends back on 16.
+    void TransmitOn70();
+    void BackTo16();
+    // Ends a transmission left by a key, at once.
     void EndTransmission();
     int ModelEnt();
     void SetupChoice(int choice);

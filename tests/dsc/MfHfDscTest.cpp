@@ -426,3 +426,28 @@ TEST(MfHfDsc, DisplayBacklightAndLampColours) {
     }
     EXPECT_TRUE(lit && dark) << "the test lamp blinks";
 }
+
+TEST(MfHfDsc, TheCurrentListCodeBlinks) {
+    CMfHfBench b;
+    b.Keys("19 15 14");
+    ASSERT_EQ(b.Line("line1"), QString("T IND TEL ALL RA RS DIS>").leftJustified(24));
+    // Columns 2 to 4 of the lower line hold "IND", the current choice.
+    const QRect cells =
+        b.d.GridToClient(QRect(305 + 4 + 2 * 290 / 25 + 2, 345, 3 * 290 / 25 - 4, 32));
+    const auto darkPixels = [&] {
+        const QImage image = b.d.RenderPanel();
+        int n = 0;
+        for (int y = cells.top(); y <= cells.bottom(); ++y)
+            for (int x = cells.left(); x <= cells.right(); ++x)
+                n += QColor(image.pixel(x, y)).green() < 100;
+        return n;
+    };
+    bool shown = false, blank = false;
+    for (int i = 0; i < 6; ++i) {
+        const int n = darkPixels();
+        shown |= n > 0;
+        blank |= n == 0;
+        b.Keys("t1");
+    }
+    EXPECT_TRUE(shown && blank) << "the code is drawn and blanked in turn";
+}

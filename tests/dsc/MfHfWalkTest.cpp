@@ -74,8 +74,11 @@ TEST(MfHfWalk, EveryReachableStepShowsFullLinesAndCancelLeadsHome) {
             moves.push_back({dsc::kKeyCancel});
             return moves;
         }
+        // Every digit is a shortcut on the watch display and in the set-up menu; elsewhere
+        // one digit types like another.
+        const bool shortcuts = state[0] == 0 || state[0] == 2;
         for (int k = 0; k <= dsc::kKeyCall; ++k)
-            moves.push_back({k});
+            if (k > 9 || k < 2 || shortcuts) moves.push_back({k});
         moves.push_back({kTimeStep});
         return moves;
     };

@@ -21,9 +21,9 @@ using namespace torvan;
 // as a paint of the window draws them.
 class CBenchDsc : public CMfHfDscDlg {
 public:
-    void Paint(QPainter& painter, QSize client) {
+    void Paint(QPainter& painter, QSize client, bool picture) {
         SetPanelMapping(painter, client);
-        Picture().Draw(painter, QRect(0, 0, kGrid, kGrid));
+        if (picture) Picture().Draw(painter, QRect(0, 0, kGrid, kGrid));
         DrawPanel(painter);
     }
 };
@@ -60,7 +60,7 @@ SBench& Bench() {
     return bench;
 }
 
-void KeyAndPaint(benchmark::State& state, QSize size) {
+void KeyAndPaint(benchmark::State& state, QSize size, bool picture) {
     SBench& b = Bench();
     b.dsc->MoveWindow(QRect(QPoint(0, 0), size));
     QImage window(size, QImage::Format_RGB32);
@@ -68,21 +68,29 @@ void KeyAndPaint(benchmark::State& state, QSize size) {
     for (auto _ : state) {
         b.dsc->PressKey(++n % 12 < 6 ? dsc::kKeyDown : dsc::kKeyUp);
         QPainter painter(&window);
-        b.dsc->Paint(painter, size);
+        b.dsc->Paint(painter, size, picture);
         painter.end();
         benchmark::DoNotOptimize(window.constBits());
     }
 }
 
-void BM_DscKeyRecomposePaint1000x560(benchmark::State& state) {
-    KeyAndPaint(state, QSize(1000, 560));
+// The panel's live parts (display, lines, lamps) painted after the key.
+void BM_DscKeyRecomposePanelPaint1270x711(benchmark::State& state) {
+    KeyAndPaint(state, QSize(1270, 711), false);
 }
-BENCHMARK(BM_DscKeyRecomposePaint1000x560)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DscKeyRecomposePanelPaint1270x711)->Unit(benchmark::kMicrosecond);
 
-void BM_DscKeyRecomposePaint1270x711(benchmark::State& state) {
-    KeyAndPaint(state, QSize(1270, 711));
+// The whole window: the picture under the live parts, at its own size and as shown on a
+// 1280 x 1024 screen.
+void BM_DscKeyRecomposeWindowPaint1000x560(benchmark::State& state) {
+    KeyAndPaint(state, QSize(1000, 560), true);
 }
-BENCHMARK(BM_DscKeyRecomposePaint1270x711)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DscKeyRecomposeWindowPaint1000x560)->Unit(benchmark::kMicrosecond);
+
+void BM_DscKeyRecomposeWindowPaint1270x711(benchmark::State& state) {
+    KeyAndPaint(state, QSize(1270, 711), true);
+}
+BENCHMARK(BM_DscKeyRecomposeWindowPaint1270x711)->Unit(benchmark::kMicrosecond);
 
 // The key press alone: the table walk and both lines composed, no paint.
 void BM_DscKeyRecompose(benchmark::State& state) {

@@ -48,6 +48,13 @@ std::string CDscDlg::RemainingText(const char* prefix) const {
     return Format("%s%d.%d min", prefix, s / 60, s % 60 / 10);
 }
 
+std::string CDscDlg::DistressIdLine() const {
+    // A relay sent without the identity of the ship in distress says so, on both models,
+    // rather than show the "none" value as a number.
+    return call_.distressId == kNone ? std::string("Dist ship ID: No inform")
+                                     : Format("Dist ship ID: %9d", call_.distressId);
+}
+
 int CDscDlg::EnterDistressStep() {
     const int screen = walk_.screen;
     const int step = walk_.step;

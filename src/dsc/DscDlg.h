@@ -370,6 +370,8 @@ protected:
     std::string NatureName() const;
     // prefix + "M.T min": whole minutes and tens of seconds left of the countdown.
     std::string RemainingText(const char* prefix) const;
+    // The distress ship identity line of a relay transmission, "No inform" when there is none.
+    std::string DistressIdLine() const;
 
     // Model members, set by the derived constructor.
     QRect display_;                // grid units

@@ -553,8 +553,7 @@ int CMfHfDscDlg::ComposeRelay() {
         return 1;
     }
     case 5:
-        SetLines(all ? "DISTRESS RELAY ALL" : "DISTRESS RELAY SELECTIVE",
-                 Format("Dist ship ID: %9d", call_.distressId));
+        SetLines(all ? "DISTRESS RELAY ALL" : "DISTRESS RELAY SELECTIVE", DistressIdLine());
         return 1;
     case 6:
         SetLines(" * Call in progress *", "Format : DIST REL " + band);

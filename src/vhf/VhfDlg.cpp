@@ -560,9 +560,7 @@ void CVhfDlg::ComposeScreen31() {
                  all ? "DIST RELAY ALL CH70" : "DIST RELAY SEL CH70");
         break;
     case 1:
-        SetLines(all ? "DISTRESS RELAY ALL" : "DISTRESS RELAY SELECTIVE",
-                 call_.distressId == dsc::kNone ? std::string("Dist ship ID: No inform")
-                                                : Format("Dist ship ID: %9d", call_.distressId));
+        SetLines(all ? "DISTRESS RELAY ALL" : "DISTRESS RELAY SELECTIVE", DistressIdLine());
         break;
     case 2:
         SetLines("* Call in progress *", all ? "DIST RELAY ALL" : "DIST RELAY SELECTIVE");

@@ -632,7 +632,9 @@ int CDscDlg::OnListSelect(int index) {
         if (index == 0) {
             filing_ = 1;
             call_.callTypeIndex = 1;
-            call_.callType = call_.callTypeIndex - 1;
+            // The MF/HF menu counts the test call first; on the VHF set the menu index is the
+            // call type itself.
+            call_.callType = mfhf_ ? call_.callTypeIndex - 1 : call_.callTypeIndex;
             GoTo({kScreen, 3});
         } else if (index == 3) {
             GoTo({kCallScreen, 39});

@@ -270,6 +270,8 @@ TEST(Vhf, FiledTelephoneCallWaitsAtItsReadyStep) {
     b.Keys("19 14 7 15");
     ASSERT_TRUE(b.v.Filing());
     ASSERT_EQ(b.v.Screen(), 3);
+    EXPECT_EQ(b.v.Call().callType, dsc::kPstn) << "on this set the menu index is the call type";
+    EXPECT_EQ(b.Line("line1"), "Format ? TELEPHONE      ");
     b.Keys("15 14 1 2 3 4 5 6 7 15 14 5 5 5 15");
     ASSERT_EQ(b.v.Screen(), 45);
     ASSERT_EQ(b.v.Step(), 4);

@@ -576,9 +576,10 @@ void CVhfDlg::EnsureFonts() {
         channelFont_ = std::make_unique<CPanelText>(QStringList{TheApp().PanelFontFamily()},
                                                     QFont::Bold, CPanelText::EFit::kDigitBox);
     if (!labelFont_)
-        labelFont_ = std::make_unique<CPanelText>(
-            QStringList{QStringLiteral("Courier New"), TheApp().TerminalFontFamily()},
-            QFont::Normal, CPanelText::EFit::kFontBox);
+        // The labels use the installed monospaced face under the family name its
+        // registration gave, like the DSC display.
+        labelFont_ = std::make_unique<CPanelText>(QStringList{TheApp().TerminalFontFamily()},
+                                                  QFont::Normal, CPanelText::EFit::kFontBox);
 }
 
 void CVhfDlg::OnResize(QSize size) {

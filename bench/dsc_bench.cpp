@@ -1,6 +1,6 @@
 // Timing of the MF/HF DSC terminal: one key press walked through the tables, the display
-// lines composed again and the whole panel painted, at the picture's size and at the size it
-// is shown on a 1280 x 1024 screen.
+// lines composed again and the whole panel painted at the picture's size, the size the panel
+// is shown at.
 
 #include "app/EquipmentFactory.h"
 #include "dsc/MfHfDscDlg.h"
@@ -75,22 +75,16 @@ void KeyAndPaint(benchmark::State& state, QSize size, bool picture) {
 }
 
 // The panel's live parts (display, lines, lamps) painted after the key.
-void BM_DscKeyRecomposePanelPaint1270x711(benchmark::State& state) {
-    KeyAndPaint(state, QSize(1270, 711), false);
+void BM_DscKeyRecomposePanelPaint1500x840(benchmark::State& state) {
+    KeyAndPaint(state, QSize(1500, 840), false);
 }
-BENCHMARK(BM_DscKeyRecomposePanelPaint1270x711)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DscKeyRecomposePanelPaint1500x840)->Unit(benchmark::kMicrosecond);
 
-// The whole window: the picture under the live parts, at its own size and as shown on a
-// 1280 x 1024 screen.
-void BM_DscKeyRecomposeWindowPaint1000x560(benchmark::State& state) {
-    KeyAndPaint(state, QSize(1000, 560), true);
+// The whole window: the picture under the live parts.
+void BM_DscKeyRecomposeWindowPaint1500x840(benchmark::State& state) {
+    KeyAndPaint(state, QSize(1500, 840), true);
 }
-BENCHMARK(BM_DscKeyRecomposeWindowPaint1000x560)->Unit(benchmark::kMicrosecond);
-
-void BM_DscKeyRecomposeWindowPaint1270x711(benchmark::State& state) {
-    KeyAndPaint(state, QSize(1270, 711), true);
-}
-BENCHMARK(BM_DscKeyRecomposeWindowPaint1270x711)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DscKeyRecomposeWindowPaint1500x840)->Unit(benchmark::kMicrosecond);
 
 // The key press alone: the table walk and both lines composed, no paint.
 void BM_DscKeyRecompose(benchmark::State& state) {

@@ -74,7 +74,7 @@ double MarkAngle(const SKnob& k, const SSegment& mark) {
 
 CHfSsbDlg::CHfSsbDlg()
     : CGraphicsDlg(kIdentifier, QStringLiteral("hfssb.BMP")),
-      annunciatorText_({QStringLiteral("Courier New"), CPanelText::kTerminalFace}, QFont::Medium),
+      annunciatorText_({CPanelText::kTerminalFace}, QFont::Medium),
       digitText_({CPanelText::kPanelFace}, QFont::Normal, CPanelText::EFit::kDigitBox) {
     SetHotSpots(kHotSpots);
     for (int a :

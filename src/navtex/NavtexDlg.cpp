@@ -226,7 +226,7 @@ QString PutAt(QString line, int column, QChar c) {
 
 CNavtexDlg::CNavtexDlg()
     : CGraphicsDlg(kIdentifier, QStringLiteral("navtex.bmp")),
-      paperText_({QStringLiteral("Courier New"), CPanelText::kTerminalFace}) {
+      paperText_({CPanelText::kTerminalFace}) {
     SetHotSpots(kHotSpots);
     QueueReady();
 }

@@ -390,13 +390,23 @@ TEST(Vhf, NoKeySequenceLeavesTheTransmitterKeyed) {
 
 TEST(Vhf, ChannelDisplayAndLabelColours) {
     CVhfBench b;
-    // Whether a grid rectangle of the rendered panel holds a pixel the test accepts.
+    // Whether a grid rectangle of the rendered panel holds a pixel the test accepts. The panel
+    // is rendered at its picture's size, which the test screen is too small to show.
     auto any = [&](const QImage& image, QRect grid, auto accept) {
-        const QRect r = b.v.GridToClient(grid).intersected(image.rect());
+        const int w = image.width(), h = image.height();
+        const QRect r = QRect(QPoint(grid.left() * w / 1000, grid.top() * h / 1000),
+                              QPoint(grid.right() * w / 1000, grid.bottom() * h / 1000))
+                            .intersected(image.rect());
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right(); ++x)
                 if (accept(QColor(image.pixel(x, y)))) return true;
         return false;
+    };
+    auto render = [&b] {
+        b.t.App().ShowEquipment(6); // another set, so the panel renders without its window
+        const QImage image = b.v.Render(QSize(b.v.GetPictureWidth(), b.v.GetPictureHeight()));
+        b.t.App().ShowEquipment(CVhfDlg::kIdentifier);
+        return image;
     };
     auto exactly = [](QColor want) { return [want](QColor c) { return c == want; }; };
     auto red = [](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
@@ -404,14 +414,14 @@ TEST(Vhf, ChannelDisplayAndLabelColours) {
     const QRect tx = GridRect(kLabels[kTx].left, kLabelTop, kLabels[kTx].right, kLabelBottom);
     const QRect off = GridRect(kLabels[kOff].left, kLabelTop, kLabels[kOff].right, kLabelBottom);
 
-    QImage image = b.v.RenderPanel();
+    QImage image = render();
     EXPECT_TRUE(any(image, kChannelDisplay, exactly(QColor(50, 50, 50))));
     EXPECT_FALSE(any(image, kChannelDisplay, exactly(QColor(128, 192, 128)))) << "no digits";
     EXPECT_FALSE(any(image, off, red)) << "no label is lit while off";
     EXPECT_TRUE(any(image, off, white));
 
     b.Keys("19 23");
-    image = b.v.RenderPanel();
+    image = render();
     EXPECT_TRUE(any(image, kChannelDisplay, exactly(QColor(0, 150, 0)))) << "backlight";
     EXPECT_TRUE(any(image, kChannelDisplay, exactly(QColor(128, 192, 128)))) << "unlit segments";
     EXPECT_TRUE(any(image, kChannelDisplay, exactly(QColor(0, 0, 0)))) << "lit segments";
@@ -420,7 +430,7 @@ TEST(Vhf, ChannelDisplayAndLabelColours) {
 
     b.Keys("13 16 s5");
     ASSERT_TRUE(b.v.Transmitting());
-    image = b.v.RenderPanel();
+    image = render();
     EXPECT_TRUE(any(image, tx, red)) << "Tx lit while sending";
     EXPECT_TRUE(any(image, kChannelDisplay, exactly(QColor(0, 200, 0)))) << "dimmer level";
 }

@@ -9,26 +9,13 @@
 
 using namespace torvan;
 using torvan::test::CMfHfBench;
-
-namespace {
+using torvan::test::Padded;
+using torvan::test::RunKeyRows;
+using torvan::test::SKeyRow;
 
 #define RELAY_ALL "15 14 11 11 11 15 15 "
 #define RELAY_SELECT "15 14 11 11 11 11 15 15 "
 #define COMPOSED_DISTRESS "15 14 11 11 11 11 11 15 15 "
-
-struct SRow {
-    const char* name;
-    const char* keys;
-    const char* screen;
-    const char* line0;
-    const char* line1;
-};
-
-QString Padded(const char* text) {
-    return QString::fromLatin1(text).leftJustified(24);
-}
-
-} // namespace
 
 TEST(MfHfDistress, AlertWaitAndWaitingScreen) {
     CMfHfBench b;
@@ -66,7 +53,7 @@ TEST(MfHfDistress, AlertWaitAndWaitingScreen) {
 }
 
 TEST(MfHfDistress, NatureDigitsAndKeys) {
-    const SRow rows[] = {
+    const SKeyRow rows[] = {
         {"a digit chooses the nature", "16 3", "1 step 1", "DISTRESS CALL   nature ?", "Grounding"},
         {"a second digit changes it", "16 3 t8 1", "1 step 1", "DISTRESS CALL   nature ?",
          "Flooding"},
@@ -76,13 +63,7 @@ TEST(MfHfDistress, NatureDigitsAndKeys) {
         {"CANCEL at the first step returns", "16 12", "0 step 0", "Watch   2177  4219  6331",
          "auto    8436 12657 16903"},
     };
-    for (const SRow& r : rows) {
-        CMfHfBench b;
-        b.Keys(QStringLiteral("19 ") + QLatin1String(r.keys));
-        EXPECT_EQ(b.ScreenStep(), QLatin1String(r.screen)) << r.name;
-        EXPECT_EQ(b.Line("line0"), Padded(r.line0)) << r.name;
-        EXPECT_EQ(b.Line("line1"), Padded(r.line1)) << r.name;
-    }
+    RunKeyRows(rows, "19 ");
     CMfHfBench b;
     b.Keys("19 16 3 t16 1");
     EXPECT_EQ(b.Line("countdown"), "5") << "each digit restarts the five seconds";
@@ -109,7 +90,7 @@ TEST(MfHfDistress, AlertWithTheSsbSetOffShowsTheErrorAndKeepsTheLamp) {
 }
 
 TEST(MfHfDistress, RelayComposition) {
-    const SRow rows[] = {
+    const SKeyRow rows[] = {
         {"relay all asks the distress identity", RELAY_ALL, "11 step 0", "Distress ship ID ?",
          "        NO INFORMATION"},
         {"identity typed", RELAY_ALL "14 2 1 1 2 2 3 4 5 6", "11 step 1", "Address <No inform>",
@@ -141,18 +122,7 @@ TEST(MfHfDistress, RelayComposition) {
         {"selective relay ready", RELAY_SELECT "14 1 2 3 4 5 6 7 15 15 15 15 15 15 15", "30 step 4",
          "* Ready for calling *", "DIST REALY SEL 2187.5"},
     };
-    for (const SRow& r : rows) {
-        CMfHfBench b;
-        b.Keys(QStringLiteral("19 ") + QLatin1String(r.keys));
-        EXPECT_EQ(b.ScreenStep(), QLatin1String(r.screen)) << r.name;
-        if (r.line1) {
-            EXPECT_EQ(b.Line("line0"), Padded(r.line0)) << r.name;
-            EXPECT_EQ(b.Line("line1"), Padded(r.line1)) << r.name;
-        } else {
-            EXPECT_TRUE(b.Line("line0").startsWith(QLatin1String(r.line0)))
-                << r.name << ": " << b.Line("line0").toStdString();
-        }
-    }
+    RunKeyRows(rows, "19 ");
 }
 
 TEST(MfHfDistress, RelayFieldsAreKeptAsTyped) {
@@ -218,7 +188,7 @@ TEST(MfHfDistress, RelayTransmissionOnAutoUses2187AndRepeatsItsWait) {
 }
 
 TEST(MfHfDistress, ComposedDistressCallCanBeFiled) {
-    const SRow rows[] = {
+    const SKeyRow rows[] = {
         {"nature asked", COMPOSED_DISTRESS, "44 step 0", "Nature of Distress", "Fire, explosion"},
         {"undesignated from the list", COMPOSED_DISTRESS "14 15", "44 step 2",
          "Position ? 23 25N 28 42E", "UTC ? 00:00"},
@@ -227,13 +197,7 @@ TEST(MfHfDistress, ComposedDistressCallCanBeFiled) {
         {"ready", COMPOSED_DISTRESS "15 15 15 15", "52 step 4", "* Ready for calling *",
          "DISTRESS CALL 2187.5"},
     };
-    for (const SRow& r : rows) {
-        CMfHfBench b;
-        b.Keys(QStringLiteral("19 ") + QLatin1String(r.keys));
-        EXPECT_EQ(b.ScreenStep(), QLatin1String(r.screen)) << r.name;
-        EXPECT_EQ(b.Line("line0"), Padded(r.line0)) << r.name;
-        EXPECT_EQ(b.Line("line1"), Padded(r.line1)) << r.name;
-    }
+    RunKeyRows(rows, "19 ");
     {
         CMfHfBench b;
         b.Keys("19 " COMPOSED_DISTRESS "14 11 11 11 11 11 11 11 11 11 15");

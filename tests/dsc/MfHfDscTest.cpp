@@ -11,16 +11,8 @@
 
 using namespace torvan;
 using torvan::test::CMfHfBench;
-
-namespace {
-
-struct SKeyRow {
-    const char* name;
-    const char* keys;
-    const char* screen; // "S step T"
-    const char* line0;
-    const char* line1;
-};
+using torvan::test::RunKeyRows;
+using torvan::test::SKeyRow;
 
 // Key strings used below: the call-type screen, then the menu index reached with key 11.
 #define CALL_TYPE "15 "
@@ -29,19 +21,6 @@ struct SKeyRow {
 #define AREA CALL_TYPE "14 11 11 11 11 11 11 11 15 15 "
 #define ALL_SHIPS CALL_TYPE "14 11 11 15 15 "
 #define ADDRESS_123456789 "14 1 2 3 4 5 6 7 8 9 15 "
-
-void RunRows(const SKeyRow* rows, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        const SKeyRow& r = rows[i];
-        CMfHfBench b;
-        b.Keys(QStringLiteral("19 ") + QString::fromLatin1(r.keys));
-        EXPECT_EQ(b.ScreenStep(), QLatin1String(r.screen)) << r.name;
-        EXPECT_EQ(b.Line("line0"), QString::fromLatin1(r.line0).leftJustified(24)) << r.name;
-        EXPECT_EQ(b.Line("line1"), QString::fromLatin1(r.line1).leftJustified(24)) << r.name;
-    }
-}
-
-} // namespace
 
 TEST(MfHfDsc, MenusAndSettingsScreens) {
     const SKeyRow rows[] = {
@@ -98,20 +77,7 @@ TEST(MfHfDsc, MenusAndSettingsScreens) {
         {"CANCEL from screen 5", "19 9 12", "0 step 0", "Watch   2177  4219  6331",
          "auto    8436 12657 16903"},
     };
-    for (const SKeyRow& r : rows) {
-        CMfHfBench b;
-        b.Keys(QString::fromLatin1(r.keys));
-        EXPECT_EQ(b.ScreenStep(), QLatin1String(r.screen)) << r.name;
-        const QString l0 = b.Line("line0");
-        if (QLatin1String(r.line0).size() < 24 && r.line1 == nullptr)
-            EXPECT_TRUE(l0.startsWith(QLatin1String(r.line0)))
-                << r.name << ": " << l0.toStdString();
-        else
-            EXPECT_EQ(l0, QString::fromLatin1(r.line0).leftJustified(24)) << r.name;
-        if (r.line1) {
-            EXPECT_EQ(b.Line("line1"), QString::fromLatin1(r.line1).leftJustified(24)) << r.name;
-        }
-    }
+    RunKeyRows(rows);
 }
 
 TEST(MfHfDsc, CallComposition) {
@@ -188,7 +154,7 @@ TEST(MfHfDsc, CallComposition) {
         {"position entry: UTC step only with UTC", "14 1 11 11 11 11", "37 step 4",
          "Position<23 25N 28 42E>", "N  S  E  W     UTC=00:00"},
     };
-    RunRows(rows, std::size(rows));
+    RunKeyRows(rows, "19 ");
 }
 
 TEST(MfHfDsc, PositionEntryConfirmedAndCancelled) {

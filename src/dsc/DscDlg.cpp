@@ -886,35 +886,17 @@ std::string CDscDlg::AreaParts() const {
 }
 
 void CDscDlg::ComposeArea() {
-    const SCall& c = call_;
-    const int e = entry_;
-    std::string l1;
-    switch (walk_.step) {
-    case 0:
-        l1 = Format("NORTH=%02d %03d   S  E  W", e, c.areaNorthExt);
-        break;
-    case 1:
-        l1 = Format("NORTH=%02d %03d   S  E  W", c.areaNorth, e);
-        break;
-    case 2:
-        l1 = Format("N  South=%02d %03d    E  W", e, c.areaSouthExt);
-        break;
-    case 3:
-        l1 = Format("N  South=%02d %03d    E  W", c.areaSouth, e);
-        break;
-    case 4:
-        l1 = Format("N  S  East=%03d %03d     W", e, c.areaEastExt);
-        break;
-    case 5:
-        l1 = Format("N  S  East=%03d %03d     W", c.areaEast, e);
-        break;
-    case 6:
-        l1 = Format("N  S  E  West=%03d %03d   ", e, c.areaWestExt);
-        break;
-    default:
-        l1 = Format("N  S  E  West=%03d %03d   ", c.areaWest, e);
-        break;
-    }
+    // Steps 2n and 2n + 1 type the value and then the extent of the field pair n (north, south,
+    // east, west); the one being typed shows in place of its stored value. A step past the
+    // last reads as the last.
+    static constexpr const char* kLowerLines[] = {
+        "NORTH=%02d %03d   S  E  W", "N  South=%02d %03d    E  W", "N  S  East=%03d %03d     W",
+        "N  S  E  West=%03d %03d   "};
+    const int step = walk_.step >= 0 && walk_.step < 7 ? walk_.step : 7;
+    const int pair = step / 2;
+    const char* format = kLowerLines[pair];
+    const std::string l1 = step % 2 == 0 ? Format(format, entry_, AreaField(2 * pair + 1))
+                                         : Format(format, AreaField(2 * pair), entry_);
     SetLines("Area <" + AreaParts() + " >", l1);
 }
 

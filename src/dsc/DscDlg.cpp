@@ -530,25 +530,32 @@ int CDscDlg::OnDigit(int digit) {
     return 1;
 }
 
+namespace {
+
+// A position holds one hemisphere of each pair: a value stored in one clears the other.
+void StoreHemisphere(int& stored, int& opposite, int value) {
+    stored = value;
+    if (value) opposite = 0;
+}
+
+} // namespace
+
 void CDscDlg::OnLeaveStep(int screen, int step) {
     OnDistressLeave(screen, step);
     if (screen != 37) return;
+    SPositionEntry& p = position_;
     switch (step) {
     case 0:
-        position_.north = entry_;
-        if (entry_) position_.south = 0;
+        StoreHemisphere(p.north, p.south, entry_);
         break;
     case 1:
-        position_.south = entry_;
-        if (entry_) position_.north = 0;
+        StoreHemisphere(p.south, p.north, entry_);
         break;
     case 2:
-        position_.east = entry_;
-        if (entry_) position_.west = 0;
+        StoreHemisphere(p.east, p.west, entry_);
         break;
     case 3:
-        position_.west = entry_;
-        if (entry_) position_.east = 0;
+        StoreHemisphere(p.west, p.east, entry_);
         break;
     case 4:
         position_.utc = entry_;

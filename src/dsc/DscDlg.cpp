@@ -64,6 +64,15 @@ bool IsReadyStep(int screen, int step) {
     return false;
 }
 
+// The screens of the distress alert, the relays and the composed distress call: entering and
+// showing them is the distress part's work (and the models' for 30, 31 and 52).
+constexpr int kDistressScreens[] = {1, 6, 11, 12, 44, 30, 31, 52};
+
+bool IsDistressScreen(int screen) {
+    return std::find(std::begin(kDistressScreens), std::end(kDistressScreens), screen) !=
+           std::end(kDistressScreens);
+}
+
 const QColor kOffDisplay(50, 50, 50);
 const QColor kDistressRed(240, 0, 0);
 const QColor kTestYellow(255, 255, 100);
@@ -320,6 +329,7 @@ int CDscDlg::GoTo(const SJump& record) {
 int CDscDlg::EnterStep() {
     const int screen = walk_.screen;
     const int step = walk_.step;
+    if (IsDistressScreen(screen)) return EnterDistressStep();
     switch (screen) {
     case 0:
         SetDistressLamp(false);
@@ -327,15 +337,6 @@ int CDscDlg::EnterStep() {
         filing_ = 0;
         ClearHistory();
         break;
-    case 1:
-    case 6:
-    case 11:
-    case 12:
-    case 44:
-    case 30:
-    case 31:
-    case 52:
-        return EnterDistressStep();
     case 8:
         if (step == 0) {
             entry_ = call_.address;
@@ -792,6 +793,7 @@ int CDscDlg::ComposeDisplay() {
     }
     const int screen = walk_.screen;
     const int step = walk_.step;
+    if (IsDistressScreen(screen)) return ComposeDistress();
     const SCall& c = call_;
     switch (screen) {
     case 8: {
@@ -869,15 +871,6 @@ int CDscDlg::ComposeDisplay() {
     case 54:
         SetLines("To be Implemented", "in the next copy");
         return 1;
-    case 1:
-    case 6:
-    case 11:
-    case 12:
-    case 44:
-    case 30:
-    case 31:
-    case 52:
-        return ComposeDistress();
     default:
         return ComposeFromTable() ? 1 : 0;
     }

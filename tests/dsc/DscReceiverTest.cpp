@@ -1,5 +1,6 @@
 // The DSC watch receiver driven through its keys and half-second ticks.
 
+#include "BenchScript.h"
 #include "dsc/DscReceiverDlg.h"
 #include "support/TestApp.h"
 
@@ -17,18 +18,9 @@ struct CReceiverBench {
     CDscReceiverDlg& r = t.Show<CDscReceiverDlg>(CDscReceiverDlg::kIdentifier);
 
     // "0 3 t2": a number is a click, tN N ticks of 250 ms.
-    void Keys(const QString& keys) {
-        for (const QString& k : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            if (k.startsWith(QLatin1Char('t')))
-                t.Ticks(k.mid(1).toInt());
-            else
-                t.Click(k.toInt());
-        }
-    }
+    void Keys(const QString& keys) { torvan::test::RunKeys(t, keys); }
     QString Line(const QString& name) const {
-        for (const QString& l : r.DescribeState())
-            if (l.startsWith(name + QLatin1Char(' ')) || l == name) return l.mid(name.size() + 1);
-        return QStringLiteral("<none>");
+        return torvan::test::StateLine(r.DescribeState(), name);
     }
 };
 

@@ -3,6 +3,7 @@
 // read back by name, and the HF SSB set replaced by the recording fake unless a test asks for
 // the real one; and the table of key strings with the screen and display lines they end on.
 
+#include "BenchScript.h"
 #include "dsc/MfHfDscDlg.h"
 #include "support/FakeSsbControl.h"
 #include "support/TestApp.h"
@@ -32,21 +33,8 @@ struct CMfHfBench {
     }
 
     // "19 15 14 s8 t2": a number is a click on that key, sN N seconds, tN N ticks of 250 ms.
-    void Keys(const QString& keys) {
-        for (const QString& k : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            if (k.startsWith(QLatin1Char('s')))
-                t.Seconds(k.mid(1).toInt());
-            else if (k.startsWith(QLatin1Char('t')))
-                t.Ticks(k.mid(1).toInt());
-            else
-                t.Click(k.toInt());
-        }
-    }
-    QString Line(const QString& name) const {
-        for (const QString& l : d.DescribeState())
-            if (l.startsWith(name + QLatin1Char(' ')) || l == name) return l.mid(name.size() + 1);
-        return QStringLiteral("<none>");
-    }
+    void Keys(const QString& keys) { RunKeys(t, keys); }
+    QString Line(const QString& name) const { return StateLine(d.DescribeState(), name); }
     QString ScreenStep() const { return Line(QStringLiteral("screen")); }
 };
 

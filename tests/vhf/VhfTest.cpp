@@ -2,6 +2,7 @@
 // radiotelephone keys, dual watch and scan, the VHF screens, calls on channel 70, the distress
 // alert and relay transmissions, and the colours of the channel display and labels.
 
+#include "dsc/BenchScript.h"
 #include "support/TestApp.h"
 #include "vhf/VhfDlg.h"
 
@@ -27,28 +28,10 @@ struct CVhfBench {
 
     // Runs keys written as "19 15 r23 t4 s5 23*12": a number is a left click, rN a right click,
     // tN N ticks of 250 ms, sN N seconds, K*N the key K N times.
-    void Keys(const QString& keys) {
-        for (const QString& k : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            const QStringList rep = k.split(QLatin1Char('*'));
-            const int times = rep.size() > 1 ? rep[1].toInt() : 1;
-            const QString key = rep[0];
-            for (int i = 0; i < times; ++i) {
-                if (key.startsWith(QLatin1Char('r')))
-                    t.RightClick(key.mid(1).toInt());
-                else if (key.startsWith(QLatin1Char('t')))
-                    t.Ticks(key.mid(1).toInt());
-                else if (key.startsWith(QLatin1Char('s')))
-                    t.Seconds(key.mid(1).toInt());
-                else
-                    t.Click(key.toInt());
-            }
-        }
-    }
+    void Keys(const QString& keys) { torvan::test::RunKeys(t, keys); }
     // The first state line starting with `name` and a blank, without the name.
     QString Line(const QString& name) const {
-        for (const QString& l : v.DescribeState())
-            if (l.startsWith(name + QLatin1Char(' ')) || l == name) return l.mid(name.size() + 1);
-        return QStringLiteral("<none>");
+        return torvan::test::StateLine(v.DescribeState(), name);
     }
     // Whether a state line reads `line`; trailing blanks of the display lines do not count.
     bool HasLine(const QString& line) const {

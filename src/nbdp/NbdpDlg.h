@@ -52,6 +52,26 @@ constexpr unsigned kTest = 50000, kUserChannels = 50020, kYesNo = 50021, kStatio
                    kTimerSelect = 51031, kScanSelect = 51032;
 } // namespace tpl
 
+// Commands that only open one of the terminal's dialogs. Those that change the link's mode or
+// frequencies are refused ("CONNECTING") while a link is up, and redraw the status area when
+// their dialog ends with OK.
+struct SDialogCommand {
+    unsigned command;
+    unsigned templateId;
+    bool changesLink;
+};
+inline constexpr SDialogCommand kDialogCommands[] = {
+    {cmd::kReceiveMode, tpl::kReceiveMode, true},
+    {cmd::kSetFrequency, tpl::kSetFrequency, true},
+    {cmd::kNmea, tpl::kNmea, false},
+    {cmd::kDistressFrequencies, tpl::kDistressFrequencies, false},
+    {cmd::kStationEntry, tpl::kStations, false},
+    {cmd::kTimerEntry, tpl::kTimerPrograms, false},
+    {cmd::kScanEntry, tpl::kScanEntries, false},
+    {cmd::kUserChannelEntry, tpl::kUserChannels, false},
+    {cmd::kSystemSetup, tpl::kSystemSetup, false},
+};
+
 // Software timers.
 constexpr unsigned kClockTimer = 1, kRemoteTimer = 2, kSendTimer = 3, kCallTimer = 4,
                    kTimerOperationTimer = 5, kProgramTimer = 6, kScanTimer = 7;
@@ -215,6 +235,13 @@ private:
     void DrawClock();
     int ArqTime() const;
     void Refuse(); // "CONNECTING"
+    // An operation that waits inside itself (starting: it is in that wait now) is not started
+    // again, and none starts while a link is up; false, after the beep or the refusal.
+    bool MayStart(bool starting);
+    // Sends the link's frequencies to the radio and shows them.
+    void TuneLink();
+    void StopScan();
+    void ReportRadioOff();
 
     // Commands.
     void CallOperation();

@@ -268,6 +268,9 @@ private:
     bool TableKey(ETable table, std::uint32_t k, CTemplateDlg& dlg);
     void TableClear(ETable table, CTemplateDlg& dlg);
     bool TableConfirm(ETable table, CTemplateDlg& dlg);
+    // Calls f(records, capacity) with the vector of one table, const as tables is.
+    template <class AnyTables, class F>
+    static decltype(auto) WithTable(AnyTables& tables, ETable table, F f);
     int TableCount(ETable table) const;
     int TableCapacity(ETable table) const;
     void TableErase(ETable table, int index);
@@ -277,9 +280,15 @@ private:
     bool UserChannelKey(std::uint32_t k, CTemplateDlg& dlg);
     bool ScanEntryKey(std::uint32_t k, CTemplateDlg& dlg);
     bool TimerProgramKey(std::uint32_t k, CTemplateDlg& dlg);
-    int CallStationDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int ScanSelectDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int TimerSelectDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    // The selection of a station, scan entries or timer programs: the names in list 0 and
+    // the chosen record's fields from control 1 on. Scan entries and programs carry a mark
+    // ("*") that Space toggles. OK gives the chosen index through the owner data (-1 when
+    // the list is empty).
+    int SelectionDialog(ETable table, int phase, std::uint32_t k, CTemplateDlg& dlg);
+    // The mark of a record (null: the table has none, or no such record).
+    std::int32_t* SelectionMark(ETable table, int index);
+    std::string SelectionItem(ETable table, int index);
+    void ShowSelectedFields(ETable table, int index, CTemplateDlg& dlg);
     int SystemSetupDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
     int SelfTestDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
     void ShowStationFields(int index, int first, CTemplateDlg& dlg);

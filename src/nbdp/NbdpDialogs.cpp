@@ -48,6 +48,14 @@ bool IsArrowOrTab(std::uint32_t k) {
 
 constexpr int kCreate = 0, kChange = 1;
 
+// How a record stands in its table's list: a user channel by its number, the others by name.
+std::string ItemText(const SUserChannel& c) {
+    return Decimal(c.number);
+}
+template <class R> std::string ItemText(const R& record) {
+    return record.name;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- control helpers
@@ -83,11 +91,11 @@ int CNbdpDlg::OnTemplateDialog(unsigned id, int phase, std::uint32_t k, CTemplat
     case nbdp::tpl::kTimerPrograms:
         return EntryTableDialog(ETable::TimerPrograms, phase, k, dlg);
     case nbdp::tpl::kCallStation:
-        return CallStationDialog(phase, k, dlg);
+        return SelectionDialog(ETable::Stations, phase, k, dlg);
     case nbdp::tpl::kScanSelect:
-        return ScanSelectDialog(phase, k, dlg);
+        return SelectionDialog(ETable::ScanEntries, phase, k, dlg);
     case nbdp::tpl::kTimerSelect:
-        return TimerSelectDialog(phase, k, dlg);
+        return SelectionDialog(ETable::TimerPrograms, phase, k, dlg);
     case nbdp::tpl::kSystemSetup:
         return SystemSetupDialog(phase, k, dlg);
     case nbdp::tpl::kSelfTest:
@@ -166,65 +174,29 @@ int CNbdpDlg::OnTemplateDialog(unsigned id, int phase, std::uint32_t k, CTemplat
 
 // ---------------------------------------------------------------- entry tables
 
+template <class AnyTables, class F>
+decltype(auto) CNbdpDlg::WithTable(AnyTables& tables, ETable t, F f) {
+    if (t == ETable::UserChannels) return f(tables.userChannels, kUserChannelCapacity);
+    if (t == ETable::ScanEntries) return f(tables.scanEntries, kScanEntryCapacity);
+    if (t == ETable::Stations) return f(tables.stations, kStationCapacity);
+    return f(tables.timerPrograms, kTimerProgramCapacity);
+}
+
 int CNbdpDlg::TableCount(ETable t) const {
-    switch (t) {
-    case ETable::UserChannels:
-        return static_cast<int>(tables_.userChannels.size());
-    case ETable::ScanEntries:
-        return static_cast<int>(tables_.scanEntries.size());
-    case ETable::Stations:
-        return static_cast<int>(tables_.stations.size());
-    case ETable::TimerPrograms:
-        return static_cast<int>(tables_.timerPrograms.size());
-    }
-    return 0;
+    return WithTable(tables_, t, [](const auto& v, int) { return static_cast<int>(v.size()); });
 }
 
 int CNbdpDlg::TableCapacity(ETable t) const {
-    switch (t) {
-    case ETable::UserChannels:
-        return kUserChannelCapacity;
-    case ETable::ScanEntries:
-        return kScanEntryCapacity;
-    case ETable::Stations:
-        return kStationCapacity;
-    case ETable::TimerPrograms:
-        return kTimerProgramCapacity;
-    }
-    return 0;
+    return WithTable(tables_, t, [](const auto&, int capacity) { return capacity; });
 }
 
 std::string CNbdpDlg::TableItem(ETable t, int i) const {
     const auto at = static_cast<std::size_t>(i);
-    switch (t) {
-    case ETable::UserChannels:
-        return Decimal(tables_.userChannels[at].number);
-    case ETable::ScanEntries:
-        return tables_.scanEntries[at].name;
-    case ETable::Stations:
-        return tables_.stations[at].name;
-    case ETable::TimerPrograms:
-        return tables_.timerPrograms[at].name;
-    }
-    return {};
+    return WithTable(tables_, t, [at](const auto& v, int) { return ItemText(v[at]); });
 }
 
 void CNbdpDlg::TableErase(ETable t, int i) {
-    const auto erase = [i](auto& v) { v.erase(v.begin() + i); };
-    switch (t) {
-    case ETable::UserChannels:
-        erase(tables_.userChannels);
-        break;
-    case ETable::ScanEntries:
-        erase(tables_.scanEntries);
-        break;
-    case ETable::Stations:
-        erase(tables_.stations);
-        break;
-    case ETable::TimerPrograms:
-        erase(tables_.timerPrograms);
-        break;
-    }
+    WithTable(tables_, t, [i](auto& v, int) { v.erase(v.begin() + i); });
 }
 
 void CNbdpDlg::TableFill(ETable t, CTemplateDlg& dlg) {
@@ -540,27 +512,6 @@ bool CNbdpDlg::StationKey(std::uint32_t k, CTemplateDlg& dlg) {
     return false;
 }
 
-int CNbdpDlg::CallStationDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    auto* list = dlg.ControlAs<CTemplateList>(0);
-    if (!list) return DefaultTemplateHandling(phase, k, dlg);
-    if (phase == 0) {
-        const int r = DefaultTemplateHandling(0, 0, dlg);
-        for (const SStation& s : tables_.stations)
-            list->AddString(s.name);
-        list->Draw(*this);
-        ShowStationFields(0, 1, dlg);
-        return r;
-    }
-    if (phase == 1 && GetTemplateFocus(dlg) == 0) {
-        const int r = DefaultTemplateHandling(1, k, dlg);
-        ShowStationFields(list->GetSelection(nullptr), 1, dlg);
-        return r;
-    }
-    if (phase == 2 && dlg.result == kTemplateOk && dlg.ownerData)
-        *static_cast<int*>(dlg.ownerData) = list->GetCount() > 0 ? list->GetSelection(nullptr) : -1;
-    return DefaultTemplateHandling(phase, k, dlg);
-}
-
 // ---------------------------------------------------------------- scan entries
 
 void CNbdpDlg::ShowBesideRow(int row, std::int32_t channel) {
@@ -701,36 +652,6 @@ bool CNbdpDlg::ScanEntryKey(std::uint32_t k, CTemplateDlg& dlg) {
     return false;
 }
 
-int CNbdpDlg::ScanSelectDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    auto* list = dlg.ControlAs<CTemplateList>(0);
-    if (!list) return DefaultTemplateHandling(phase, k, dlg);
-    const auto item = [](const SScanEntry& e) { return (e.selected == 1 ? "*" : " ") + e.name; };
-    if (phase == 0) {
-        const int r = DefaultTemplateHandling(0, 0, dlg);
-        for (const SScanEntry& e : tables_.scanEntries)
-            list->AddString(item(e));
-        list->Draw(*this);
-        ShowScanFields(0, 1, dlg);
-        return r;
-    }
-    if (phase == 1 && GetTemplateFocus(dlg) == 0) {
-        int r = DefaultTemplateHandling(1, k, dlg);
-        const int i = list->GetSelection(nullptr);
-        if (k == ' ' && i >= 0 && i < TableCount(ETable::ScanEntries)) {
-            SScanEntry& e = tables_.scanEntries[static_cast<std::size_t>(i)];
-            e.selected = e.selected == 1 ? 0 : 1;
-            const std::string text = item(e);
-            list->SetSelection(i, &text, *this);
-            r = 1;
-        }
-        ShowScanFields(i, 1, dlg);
-        return r;
-    }
-    if (phase == 2 && dlg.result == kTemplateOk && dlg.ownerData)
-        *static_cast<int*>(dlg.ownerData) = list->GetCount() > 0 ? list->GetSelection(nullptr) : -1;
-    return DefaultTemplateHandling(phase, k, dlg);
-}
-
 // ---------------------------------------------------------------- timer programs
 
 void CNbdpDlg::ShowProgramFields(int index, int first, CTemplateDlg& dlg) {
@@ -774,29 +695,58 @@ bool CNbdpDlg::TimerProgramKey(std::uint32_t k, CTemplateDlg& dlg) {
     return false;
 }
 
-int CNbdpDlg::TimerSelectDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
+// ---------------------------------------------------------------- selections
+
+std::int32_t* CNbdpDlg::SelectionMark(ETable t, int i) {
+    if (i < 0 || i >= TableCount(t)) return nullptr;
+    const auto at = static_cast<std::size_t>(i);
+    if (t == ETable::ScanEntries) return &tables_.scanEntries[at].selected;
+    if (t == ETable::TimerPrograms) return &tables_.timerPrograms[at].active;
+    return nullptr;
+}
+
+std::string CNbdpDlg::SelectionItem(ETable t, int i) {
+    const std::int32_t* mark = SelectionMark(t, i);
+    return mark ? (*mark == 1 ? "*" : " ") + TableItem(t, i) : TableItem(t, i);
+}
+
+void CNbdpDlg::ShowSelectedFields(ETable t, int i, CTemplateDlg& dlg) {
+    switch (t) {
+    case ETable::Stations:
+        ShowStationFields(i, 1, dlg);
+        break;
+    case ETable::ScanEntries:
+        ShowScanFields(i, 1, dlg);
+        break;
+    case ETable::TimerPrograms:
+        ShowProgramFields(i, 1, dlg);
+        break;
+    case ETable::UserChannels:
+        break;
+    }
+}
+
+int CNbdpDlg::SelectionDialog(ETable t, int phase, std::uint32_t k, CTemplateDlg& dlg) {
     auto* list = dlg.ControlAs<CTemplateList>(0);
     if (!list) return DefaultTemplateHandling(phase, k, dlg);
-    const auto item = [](const STimerProgram& p) { return (p.active == 1 ? "*" : " ") + p.name; };
     if (phase == 0) {
         const int r = DefaultTemplateHandling(0, 0, dlg);
-        for (const STimerProgram& p : tables_.timerPrograms)
-            list->AddString(item(p));
+        for (int i = 0; i < TableCount(t); ++i)
+            list->AddString(SelectionItem(t, i));
         list->Draw(*this);
-        ShowProgramFields(0, 1, dlg);
+        ShowSelectedFields(t, 0, dlg);
         return r;
     }
     if (phase == 1 && GetTemplateFocus(dlg) == 0) {
         int r = DefaultTemplateHandling(1, k, dlg);
         const int i = list->GetSelection(nullptr);
-        if (k == ' ' && i >= 0 && i < TableCount(ETable::TimerPrograms)) {
-            STimerProgram& p = tables_.timerPrograms[static_cast<std::size_t>(i)];
-            p.active = p.active == 1 ? 0 : 1;
-            const std::string text = item(p);
+        if (std::int32_t* mark = k == ' ' ? SelectionMark(t, i) : nullptr) {
+            *mark = *mark == 1 ? 0 : 1;
+            const std::string text = SelectionItem(t, i);
             list->SetSelection(i, &text, *this);
             r = 1;
         }
-        ShowProgramFields(i, 1, dlg);
+        ShowSelectedFields(t, i, dlg);
         return r;
     }
     if (phase == 2 && dlg.result == kTemplateOk && dlg.ownerData)

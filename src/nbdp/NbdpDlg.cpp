@@ -297,6 +297,32 @@ void CNbdpDlg::Refuse() {
     ShowMessage("CONNECTING");
 }
 
+bool CNbdpDlg::MayStart(bool starting) {
+    if (starting) {
+        Services().Beeper().Beep();
+        return false;
+    }
+    if (link_.connect) {
+        Refuse();
+        return false;
+    }
+    return true;
+}
+
+void CNbdpDlg::ReportRadioOff() {
+    ShowMessage("Check interconnection between radio and main");
+}
+
+void CNbdpDlg::TuneLink() {
+    if (radio_) radio_->SetFrequencies(link_.transmit_100Hz, link_.receive_100Hz);
+    DrawStatusArea();
+}
+
+void CNbdpDlg::StopScan() {
+    link_.scan = 0;
+    KillEquipmentTimer(kScanTimer);
+}
+
 void CNbdpDlg::Disconnect() {
     if (!link_.connect) return;
     if (linesToSend_ > 0 || sendFile_) CancelSending();
@@ -329,6 +355,16 @@ void CNbdpDlg::OnTerminalKey(std::uint32_t k) {
 }
 
 bool CNbdpDlg::OnCommand(unsigned c) {
+    for (const SDialogCommand& d : kDialogCommands) {
+        if (d.command != c) continue;
+        if (!d.changesLink)
+            RunTemplateDialog(d.templateId, nullptr);
+        else if (link_.connect)
+            Refuse();
+        else if (RunTemplateDialog(d.templateId, nullptr) == kTemplateOk)
+            DrawStatusArea();
+        return true;
+    }
     switch (c) {
     case nbdp::cmd::kPrint:
         link_.print ^= 1;
@@ -359,44 +395,11 @@ bool CNbdpDlg::OnCommand(unsigned c) {
     case nbdp::cmd::kScan:
         ScanStartStop();
         return true;
-    case nbdp::cmd::kReceiveMode:
-        if (link_.connect)
-            Refuse();
-        else if (RunTemplateDialog(nbdp::tpl::kReceiveMode, nullptr) == kTemplateOk)
-            DrawStatusArea();
-        return true;
     case nbdp::cmd::kTimerOperation:
         TimerOperationStartStop();
         return true;
     case nbdp::cmd::kManualCall:
         ManualCall();
-        return true;
-    case nbdp::cmd::kSetFrequency:
-        if (link_.connect)
-            Refuse();
-        else if (RunTemplateDialog(nbdp::tpl::kSetFrequency, nullptr) == kTemplateOk)
-            DrawStatusArea();
-        return true;
-    case nbdp::cmd::kNmea:
-        RunTemplateDialog(nbdp::tpl::kNmea, nullptr);
-        return true;
-    case nbdp::cmd::kDistressFrequencies:
-        RunTemplateDialog(nbdp::tpl::kDistressFrequencies, nullptr);
-        return true;
-    case nbdp::cmd::kStationEntry:
-        RunTemplateDialog(nbdp::tpl::kStations, nullptr);
-        return true;
-    case nbdp::cmd::kTimerEntry:
-        RunTemplateDialog(nbdp::tpl::kTimerPrograms, nullptr);
-        return true;
-    case nbdp::cmd::kScanEntry:
-        RunTemplateDialog(nbdp::tpl::kScanEntries, nullptr);
-        return true;
-    case nbdp::cmd::kUserChannelEntry:
-        RunTemplateDialog(nbdp::tpl::kUserChannels, nullptr);
-        return true;
-    case nbdp::cmd::kSystemSetup:
-        RunTemplateDialog(nbdp::tpl::kSystemSetup, nullptr);
         return true;
     case nbdp::cmd::kRemoteAnswerback:
         SendAnswerback(kRemoteAnswerback, true);
@@ -471,14 +474,7 @@ void CNbdpDlg::RemoteAnswerStep() {
 void CNbdpDlg::CallOperation() {
     // A call already being set up (waiting in its channel dwell) is not started again inside
     // its own wait.
-    if (inCall_) {
-        Services().Beeper().Beep();
-        return;
-    }
-    if (link_.connect) {
-        Refuse();
-        return;
-    }
+    if (!MayStart(inCall_)) return;
     inCall_ = true;
     struct SGuard {
         bool& flag;
@@ -487,7 +483,7 @@ void CNbdpDlg::CallOperation() {
     int index = -1;
     if (RunTemplateDialog(nbdp::tpl::kCallStation, &index) != kTemplateOk) return;
     if (!RadioOn()) {
-        ShowMessage("Check interconnection between radio and main");
+        ReportRadioOff();
         return;
     }
     if (index < 0 || index >= static_cast<int>(tables_.stations.size())) return;
@@ -501,14 +497,12 @@ void CNbdpDlg::CallOperation() {
         if (entry.channelCount == 0) return;
         for (int i = 0; i < Services().Random().Rand() % entry.channelCount; ++i) {
             LookupChannel(NthChannel(entry, i), link_.transmit_100Hz, link_.receive_100Hz);
-            if (radio_) radio_->SetFrequencies(link_.transmit_100Hz, link_.receive_100Hz);
-            DrawStatusArea();
+            TuneLink();
             PauseSeconds(entry.dwell_100ms / 10);
         }
     } else {
         LookupChannel(station.channel, link_.transmit_100Hz, link_.receive_100Hz);
-        if (radio_) radio_->SetFrequencies(link_.transmit_100Hz, link_.receive_100Hz);
-        DrawStatusArea();
+        TuneLink();
     }
     if (link_.connect) return; // a link came up while the dwell waited
     link_.savedMode = link_.mode;
@@ -525,14 +519,7 @@ void CNbdpDlg::StartCallSequence() {
 }
 
 void CNbdpDlg::ManualCall() {
-    if (inCall_) {
-        Services().Beeper().Beep();
-        return;
-    }
-    if (link_.connect) {
-        Refuse();
-        return;
-    }
+    if (!MayStart(inCall_)) return;
     if (RunTemplateDialog(nbdp::tpl::kManualCall, nullptr) != kTemplateOk) return;
     DrawStatusArea();
     StartCallSequence();
@@ -558,7 +545,7 @@ void CNbdpDlg::CallStep() {
             link_.callStep = 0;
             link_.connect = link_.turn = link_.lock = 0;
             DrawStatusArea();
-            ShowMessage("Check interconnection between radio and main");
+            ReportRadioOff();
         }
         break;
     case ECallAction::LinkUp:
@@ -679,24 +666,15 @@ void CNbdpDlg::OnEquipmentTimer(unsigned id) {
 // ---------------------------------------------------------------- scan and timer operation
 
 void CNbdpDlg::ScanStartStop() {
-    if (inScanStart_) {
-        Services().Beeper().Beep();
-        return;
-    }
-    if (link_.connect) {
-        Refuse();
-        return;
-    }
+    if (!MayStart(inScanStart_)) return;
     if (link_.scan) {
-        link_.scan = 0;
-        KillEquipmentTimer(kScanTimer);
+        StopScan();
     } else {
         inScanStart_ = true;
         int index = -1;
         RunTemplateDialog(nbdp::tpl::kScanSelect, &index);
         inScanStart_ = false;
-        link_.scan = 0;
-        KillEquipmentTimer(kScanTimer);
+        StopScan();
         for (int i = 0; i < static_cast<int>(tables_.scanEntries.size()); ++i) {
             SScanEntry& e = tables_.scanEntries[static_cast<std::size_t>(i)];
             if (e.selected != 1) continue;
@@ -707,7 +685,7 @@ void CNbdpDlg::ScanStartStop() {
                 link_.scanPos = -1;
                 SetEquipmentTimer(kScanTimer, e.dwell_100ms * 100);
             } else {
-                ShowMessage("Check interconnection between radio and main");
+                ReportRadioOff();
             }
         }
         if (link_.scan) LogActivity(QStringLiteral("Scan started"));
@@ -718,8 +696,7 @@ void CNbdpDlg::ScanStartStop() {
 void CNbdpDlg::ScanStep() {
     if (link_.scanEntry < 0 || link_.scanEntry >= static_cast<int>(tables_.scanEntries.size())) {
         // The entry went away (deleted in the scan entry dialog): scanning ends.
-        link_.scan = 0;
-        KillEquipmentTimer(kScanTimer);
+        StopScan();
         DrawStatusArea();
         return;
     }
@@ -741,22 +718,14 @@ void CNbdpDlg::ScanStep() {
         link_.scanPos = pos;
         link_.transmit_100Hz = c->transmit_10Hz / 10;
         link_.receive_100Hz = c->receive_10Hz / 10;
-        if (radio_) radio_->SetFrequencies(link_.transmit_100Hz, link_.receive_100Hz);
-        DrawStatusArea();
+        TuneLink();
         return;
     }
     link_.scanPos = pos;
 }
 
 void CNbdpDlg::TimerOperationStartStop() {
-    if (inTimerStart_) {
-        Services().Beeper().Beep();
-        return;
-    }
-    if (link_.connect) {
-        Refuse();
-        return;
-    }
+    if (!MayStart(inTimerStart_)) return;
     if (link_.timerOp) {
         link_.timerOp = 0;
     } else {

@@ -52,6 +52,26 @@ constexpr unsigned kTest = 50000, kUserChannels = 50020, kYesNo = 50021, kStatio
                    kTimerSelect = 51031, kScanSelect = 51032;
 } // namespace tpl
 
+// Commands that only open one of the terminal's dialogs. Those that change the link's mode or
+// frequencies are refused ("CONNECTING") while a link is up, and redraw the status area when
+// their dialog ends with OK.
+struct SDialogCommand {
+    unsigned command;
+    unsigned templateId;
+    bool changesLink;
+};
+inline constexpr SDialogCommand kDialogCommands[] = {
+    {cmd::kReceiveMode, tpl::kReceiveMode, true},
+    {cmd::kSetFrequency, tpl::kSetFrequency, true},
+    {cmd::kNmea, tpl::kNmea, false},
+    {cmd::kDistressFrequencies, tpl::kDistressFrequencies, false},
+    {cmd::kStationEntry, tpl::kStations, false},
+    {cmd::kTimerEntry, tpl::kTimerPrograms, false},
+    {cmd::kScanEntry, tpl::kScanEntries, false},
+    {cmd::kUserChannelEntry, tpl::kUserChannels, false},
+    {cmd::kSystemSetup, tpl::kSystemSetup, false},
+};
+
 // Software timers.
 constexpr unsigned kClockTimer = 1, kRemoteTimer = 2, kSendTimer = 3, kCallTimer = 4,
                    kTimerOperationTimer = 5, kProgramTimer = 6, kScanTimer = 7;
@@ -215,6 +235,13 @@ private:
     void DrawClock();
     int ArqTime() const;
     void Refuse(); // "CONNECTING"
+    // An operation that waits inside itself (starting: it is in that wait now) is not started
+    // again, and none starts while a link is up; false, after the beep or the refusal.
+    bool MayStart(bool starting);
+    // Sends the link's frequencies to the radio and shows them.
+    void TuneLink();
+    void StopScan();
+    void ReportRadioOff();
 
     // Commands.
     void CallOperation();
@@ -241,6 +268,9 @@ private:
     bool TableKey(ETable table, std::uint32_t k, CTemplateDlg& dlg);
     void TableClear(ETable table, CTemplateDlg& dlg);
     bool TableConfirm(ETable table, CTemplateDlg& dlg);
+    // Calls f(records, capacity) with the vector of one table, const as tables is.
+    template <class AnyTables, class F>
+    static decltype(auto) WithTable(AnyTables& tables, ETable table, F f);
     int TableCount(ETable table) const;
     int TableCapacity(ETable table) const;
     void TableErase(ETable table, int index);
@@ -250,9 +280,15 @@ private:
     bool UserChannelKey(std::uint32_t k, CTemplateDlg& dlg);
     bool ScanEntryKey(std::uint32_t k, CTemplateDlg& dlg);
     bool TimerProgramKey(std::uint32_t k, CTemplateDlg& dlg);
-    int CallStationDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int ScanSelectDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int TimerSelectDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    // The selection of a station, scan entries or timer programs: the names in list 0 and
+    // the chosen record's fields from control 1 on. Scan entries and programs carry a mark
+    // ("*") that Space toggles. OK gives the chosen index through the owner data (-1 when
+    // the list is empty).
+    int SelectionDialog(ETable table, int phase, std::uint32_t k, CTemplateDlg& dlg);
+    // The mark of a record (null: the table has none, or no such record).
+    std::int32_t* SelectionMark(ETable table, int index);
+    std::string SelectionItem(ETable table, int index);
+    void ShowSelectedFields(ETable table, int index, CTemplateDlg& dlg);
     int SystemSetupDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
     int SelfTestDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
     void ShowStationFields(int index, int first, CTemplateDlg& dlg);

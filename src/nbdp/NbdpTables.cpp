@@ -3,76 +3,97 @@
 #include "framework/RecordFile.h"
 
 #include <algorithm>
+#include <concepts>
 #include <limits>
+#include <type_traits>
 
 namespace torvan::nbdp {
 
 namespace {
 
-SUserChannel ReadUserChannel(CRecordReader& r) {
-    SUserChannel c;
-    c.number = r.Int32();
-    c.transmit_10Hz = r.Int32();
-    c.receive_10Hz = r.Int32();
-    return c;
+// Each record's layout is stated once, in Fields: a load fills the record through SFieldsIn
+// and a save writes it through SFieldsOut, so reading and writing cannot drift apart.
+struct SFieldsIn {
+    CRecordReader& r;
+    void Int(std::int32_t& v) { v = r.Int32(); }
+    void Text(std::string& s, int bytes) { s = r.FixedChars(bytes); }
+};
+
+struct SFieldsOut {
+    CRecordWriter& w;
+    void Int(std::int32_t v) { w.Int32(v); }
+    void Text(const std::string& s, int bytes) { w.FixedChars(s, bytes); }
+};
+
+// A record of type R, as the load fills it or the save reads it.
+template <class T, class R>
+concept RecordOf = std::same_as<std::remove_const_t<T>, R>;
+
+template <class Io, class A> void Ints(Io& io, A& values) {
+    for (auto& v : values)
+        io.Int(v);
 }
 
-SScanEntry ReadScanEntry(CRecordReader& r) {
-    SScanEntry e;
-    e.name = r.FixedChars(kScanNameBytes);
-    e.dwell_100ms = r.Int32();
-    e.choice = r.Int32();
-    for (auto& c : e.channels)
-        c = r.Int32();
-    for (auto& c : e.channelChoices)
-        c = r.Int32();
-    e.channelCount = r.Int32();
-    e.selected = r.Int32();
-    Repair(e);
-    return e;
+template <class Io, RecordOf<SUserChannel> T> void Fields(Io& io, T& c) {
+    io.Int(c.number);
+    io.Int(c.transmit_10Hz);
+    io.Int(c.receive_10Hz);
 }
 
-SStation ReadStation(CRecordReader& r) {
-    SStation s;
-    s.name = r.FixedChars(kStationNameBytes);
-    s.identifier = r.Int32();
-    s.mode = r.Int32();
-    s.kind = r.Int32();
-    s.channel = r.Int32();
-    Repair(s);
-    return s;
+template <class Io, RecordOf<SScanEntry> T> void Fields(Io& io, T& e) {
+    io.Text(e.name, kScanNameBytes);
+    io.Int(e.dwell_100ms);
+    io.Int(e.choice);
+    Ints(io, e.channels);
+    Ints(io, e.channelChoices);
+    io.Int(e.channelCount);
+    io.Int(e.selected);
 }
 
-STimerProgram ReadTimerProgram(CRecordReader& r) {
-    STimerProgram p;
-    p.name = r.FixedChars(kProgramNameBytes);
-    p.station = r.Int32();
-    for (auto& v : p.start)
-        v = r.Int32();
-    for (auto& v : p.stop)
-        v = r.Int32();
-    p.onOff = r.Int32();
-    p.text = r.FixedChars(kProgramTextBytes);
-    p.active = r.Int32();
-    Repair(p);
-    return p;
+template <class Io, RecordOf<SStation> T> void Fields(Io& io, T& s) {
+    io.Text(s.name, kStationNameBytes);
+    io.Int(s.identifier);
+    io.Int(s.mode);
+    io.Int(s.kind);
+    io.Int(s.channel);
+}
+
+template <class Io, RecordOf<STimerProgram> T> void Fields(Io& io, T& p) {
+    io.Text(p.name, kProgramNameBytes);
+    io.Int(p.station);
+    Ints(io, p.start);
+    Ints(io, p.stop);
+    io.Int(p.onOff);
+    io.Text(p.text, kProgramTextBytes);
+    io.Int(p.active);
 }
 
 // Reads one table: its count, then whole records only. A count outside the capacity fails
 // the reader before anything is read; a record cut short ends the load, and the whole records
-// before it are kept.
-template <class T, class Read>
-bool ReadTable(CRecordReader& r, std::vector<T>& table, int capacity, Read read) {
+// before it are kept. Every record but a user channel is brought into range as it is read.
+template <class T> bool ReadTable(CRecordReader& r, std::vector<T>& table, int capacity) {
     table.clear();
     const int n = r.Count(capacity, 0);
     if (!r.Ok()) return false;
     table.reserve(static_cast<std::size_t>(n));
+    SFieldsIn in{r};
     for (int i = 0; i < n; ++i) {
-        T record = read(r);
+        T record;
+        Fields(in, record);
         if (!r.Ok()) return false;
+        if constexpr (requires { Repair(record); }) Repair(record);
         table.push_back(std::move(record));
     }
     return true;
+}
+
+// Writes one table: its count, at most the capacity, and that many records.
+template <class T> void WriteTable(CRecordWriter& w, const std::vector<T>& table, int capacity) {
+    const std::size_t n = std::min(table.size(), static_cast<std::size_t>(capacity));
+    w.Int32(static_cast<std::int32_t>(n));
+    SFieldsOut out{w};
+    for (std::size_t i = 0; i < n; ++i)
+        Fields(out, table[i]);
 }
 
 std::int32_t Bool01(std::int32_t v) {
@@ -126,10 +147,10 @@ ELoad ParseNbdpTables(const QByteArray& bytes, SNbdpTables& tables) {
     tables = SNbdpTables{};
     if (bytes.isEmpty()) return ELoad::Missing;
     CRecordReader r(bytes);
-    const bool ok = ReadTable(r, tables.userChannels, kUserChannelCapacity, ReadUserChannel) &&
-                    ReadTable(r, tables.scanEntries, kScanEntryCapacity, ReadScanEntry) &&
-                    ReadTable(r, tables.stations, kStationCapacity, ReadStation) &&
-                    ReadTable(r, tables.timerPrograms, kTimerProgramCapacity, ReadTimerProgram);
+    const bool ok = ReadTable(r, tables.userChannels, kUserChannelCapacity) &&
+                    ReadTable(r, tables.scanEntries, kScanEntryCapacity) &&
+                    ReadTable(r, tables.stations, kStationCapacity) &&
+                    ReadTable(r, tables.timerPrograms, kTimerProgramCapacity);
     // Station indexes of the timer programs are only meaningful within the station table.
     for (auto& p : tables.timerPrograms)
         if (p.station >= static_cast<int>(tables.stations.size())) p.station = -1;
@@ -138,54 +159,10 @@ ELoad ParseNbdpTables(const QByteArray& bytes, SNbdpTables& tables) {
 
 QByteArray SerializeNbdpTables(const SNbdpTables& t) {
     CRecordWriter w;
-    const auto count = [&w](std::size_t n, int capacity) {
-        const int c =
-            static_cast<int>(std::min<std::size_t>(n, static_cast<std::size_t>(capacity)));
-        w.Int32(c);
-        return static_cast<std::size_t>(c);
-    };
-    const std::size_t nu = count(t.userChannels.size(), kUserChannelCapacity);
-    for (std::size_t i = 0; i < nu; ++i) {
-        const auto& c = t.userChannels[i];
-        w.Int32(c.number);
-        w.Int32(c.transmit_10Hz);
-        w.Int32(c.receive_10Hz);
-    }
-    const std::size_t ns = count(t.scanEntries.size(), kScanEntryCapacity);
-    for (std::size_t i = 0; i < ns; ++i) {
-        const auto& e = t.scanEntries[i];
-        w.FixedChars(e.name, kScanNameBytes);
-        w.Int32(e.dwell_100ms);
-        w.Int32(e.choice);
-        for (auto c : e.channels)
-            w.Int32(c);
-        for (auto c : e.channelChoices)
-            w.Int32(c);
-        w.Int32(e.channelCount);
-        w.Int32(e.selected);
-    }
-    const std::size_t nt = count(t.stations.size(), kStationCapacity);
-    for (std::size_t i = 0; i < nt; ++i) {
-        const auto& s = t.stations[i];
-        w.FixedChars(s.name, kStationNameBytes);
-        w.Int32(s.identifier);
-        w.Int32(s.mode);
-        w.Int32(s.kind);
-        w.Int32(s.channel);
-    }
-    const std::size_t np = count(t.timerPrograms.size(), kTimerProgramCapacity);
-    for (std::size_t i = 0; i < np; ++i) {
-        const auto& p = t.timerPrograms[i];
-        w.FixedChars(p.name, kProgramNameBytes);
-        w.Int32(p.station);
-        for (auto v : p.start)
-            w.Int32(v);
-        for (auto v : p.stop)
-            w.Int32(v);
-        w.Int32(p.onOff);
-        w.FixedChars(p.text, kProgramTextBytes);
-        w.Int32(p.active);
-    }
+    WriteTable(w, t.userChannels, kUserChannelCapacity);
+    WriteTable(w, t.scanEntries, kScanEntryCapacity);
+    WriteTable(w, t.stations, kStationCapacity);
+    WriteTable(w, t.timerPrograms, kTimerProgramCapacity);
     return w.Bytes();
 }
 

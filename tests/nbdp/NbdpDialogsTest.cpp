@@ -262,6 +262,36 @@ TEST_F(NbdpTest, ScanStartScansTheLaterMarkedEntryAndRefusesWhileConnected) {
     EXPECT_EQ(State(QStringLiteral("scanning")), QStringLiteral("0"));
 }
 
+TEST_F(NbdpTest, WhileConnectedOnlyTheLinkSettingsAreRefused) {
+    Start();
+    Connect();
+    struct SRow {
+        const char* name;
+        unsigned command, templateId;
+        bool refused;
+    } rows[] = {
+        {"set frequency", nbdp::cmd::kSetFrequency, nbdp::tpl::kSetFrequency, true},
+        {"receive mode", nbdp::cmd::kReceiveMode, nbdp::tpl::kReceiveMode, true},
+        {"NMEA", nbdp::cmd::kNmea, nbdp::tpl::kNmea, false},
+        {"distress frequencies", nbdp::cmd::kDistressFrequencies, nbdp::tpl::kDistressFrequencies,
+         false},
+        {"station entry", nbdp::cmd::kStationEntry, nbdp::tpl::kStations, false},
+        {"timer entry", nbdp::cmd::kTimerEntry, nbdp::tpl::kTimerPrograms, false},
+        {"scan entry", nbdp::cmd::kScanEntry, nbdp::tpl::kScanEntries, false},
+        {"user channel entry", nbdp::cmd::kUserChannelEntry, nbdp::tpl::kUserChannels, false},
+        {"system setup", nbdp::cmd::kSystemSetup, nbdp::tpl::kSystemSetup, false},
+    };
+    for (const SRow& row : rows) {
+        const auto refusals = nbdp->Texts(nbdp::tpl::kMessage).size();
+        Queue({key::kEsc});
+        Cmd(row.command);
+        EXPECT_EQ(nbdp->Opened(row.templateId), row.refused ? 0 : 1) << row.name;
+        EXPECT_EQ(nbdp->Texts(nbdp::tpl::kMessage).size(), refusals + (row.refused ? 1 : 0))
+            << row.name;
+    }
+    EXPECT_EQ(State(QStringLiteral("connect")), QStringLiteral("1"));
+}
+
 TEST_F(NbdpTest, TimerProgramsStartAtTheirTimeOnlyWhenSwitchedOn) {
     Start();
     STimerProgram off, on;

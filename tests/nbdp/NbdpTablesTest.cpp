@@ -37,21 +37,23 @@ SNbdpTables Sample() {
     return t;
 }
 
-// The four counts of a file, each followed by that many zero records.
+// The four counts of a file, each followed by that many zero records; a count beyond what
+// any table holds is written with no records after it.
 QByteArray File(int users, int scans, int stations, int programs) {
+    auto records = [](int count) { return count < 0 || count > 1000 ? 0 : count; };
     CRecordWriter w;
     w.Int32(users);
-    w.Zeros(std::max(users, 0) * kUserChannelBytes);
+    w.Zeros(records(users) * kUserChannelBytes);
     w.Int32(scans);
-    for (int i = 0; i < scans; ++i) {
+    for (int i = 0; i < records(scans); ++i) {
         w.Zeros(16);
         w.Int32(27);
         w.Zeros(kScanEntryBytes - 20);
     }
     w.Int32(stations);
-    w.Zeros(std::max(stations, 0) * kStationBytes);
+    w.Zeros(records(stations) * kStationBytes);
     w.Int32(programs);
-    for (int i = 0; i < programs; ++i) {
+    for (int i = 0; i < records(programs); ++i) {
         w.Zeros(32);
         w.Int32(-1);
         w.Zeros(kTimerProgramBytes - 36);

@@ -161,15 +161,15 @@ TEST_F(MesScript, PvTestLeavesItsDistressStepToARunningDistressTest) {
 TEST_F(MesScript, MesIsBusyFromAProcedureFirstTickToItsEnd) {
     struct {
         const char* name;
-        void (CSatCTerminalDlg::*start)();
+        void (*start)(CSatCTerminalDlg&);
         int endSecond;
     } const rows[] = {
-        {"login", &CSatCTerminalDlg::StartLogin, 18},
-        {"distress test", &CSatCTerminalDlg::StartDistressTest, 40},
-        {"PV test", &CSatCTerminalDlg::StartPvTest, 310},
+        {"login", [](CSatCTerminalDlg& t) { t.StartLogin(); }, 18},
+        {"distress test", [](CSatCTerminalDlg& t) { t.StartDistressTest(); }, 40},
+        {"PV test", [](CSatCTerminalDlg& t) { t.StartPvTest(); }, 310},
     };
     for (const auto& r : rows) {
-        (term->*r.start)();
+        r.start(*term);
         EXPECT_TRUE(term->MesIdle()) << r.name << " before its first tick";
         app->Seconds(1);
         EXPECT_FALSE(term->MesIdle()) << r.name << " after its first tick";

@@ -451,7 +451,7 @@ TEST_F(SatcDialogs, MessageDisplayReadsADocumentOnlyWithinItsBytes) {
     } rows[] = {
         {"empty file", QByteArray(), ""},
         // A document that is not whole is not shown in part (the editor refuses it too).
-        {"count beyond the lines", QByteArray("\x40\x42\x0f\x00\x02Hi\x01\x00\x00\x00", 14), ""},
+        {"count beyond the lines", QByteArray("\x40\x42\x0f\x00\x02Hi\x01\x00\x00\x00", 11), ""},
         {"whole document", QByteArray("\x01\x00\x00\x00\x02Hi\x01\x00\x00\x00", 11), "Hi"},
         {"string longer than the file",
          QByteArray("\x01\x00\x00\x00\xff\xfe\xff"

@@ -122,12 +122,21 @@ private:
     // The setup and call preparation dialogs; each returns the handler's result, or -1 when
     // the key goes on to the default handling.
     int SetupDialog(unsigned templateId, int phase, std::uint32_t keyCode, CTemplateDlg& dlg);
+    // The terminal setup and the editor setup: a list of items, each opening its own dialog.
+    int SetupListDialog(unsigned templateId, int phase, std::uint32_t keyCode, CTemplateDlg& dlg);
     void WriteTermSetupValues();
     void WriteEditSetupValues();
     std::string LesLine(int index) const;
     std::string StationLine(int index) const;
     int AutotelDialog(int phase, std::uint32_t keyCode, CTemplateDlg& dlg);
     int CallLesDialog(int phase, std::uint32_t keyCode, CTemplateDlg& dlg);
+    // The keys both call dialogs take alike: true when the key moved (or kept) the focus.
+    bool MoveCallFocus(std::uint32_t keyCode, int focus, CTemplateDlg& dlg);
+    // Lets the operator choose an LES from its list and writes its code into field; false
+    // when none was chosen.
+    bool ChooseLes(CTemplateEdit* field);
+    // Draws the focused field again after a dialog opened over it; the key is taken.
+    int RedrawFocus(CTemplateDlg& dlg);
 
     int online_ = 0;
     int dialled_ = 0;

@@ -14,6 +14,7 @@
 #include "terminal/TerminalDlg.h"
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,9 @@ private:
     void ReactivateDocuments();
     void LogKey(std::uint32_t keyCode);
     std::string OwnAnswerback() const;
+    // The subscriber number dialled for a stored station: empty for an index outside the
+    // list or a number that is not a positive decimal.
+    std::optional<std::int32_t> StationNumber(int station) const;
     void AutomaticTelex();
     void CallLandEarthStation();
     void DialStation();

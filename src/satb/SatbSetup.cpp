@@ -135,6 +135,26 @@ void SetEditText(CTemplateDlg& dlg, int n, const std::string& text) {
     if (auto* edit = dlg.ControlAs<CTemplateEdit>(n)) edit->text = text;
 }
 
+// A text field of an edit dialog: its control, the record's text it edits and the size of
+// that text with its NUL.
+struct STextField {
+    int control;
+    std::string* text;
+    int size;
+};
+
+void ShowTexts(CTemplateDlg& dlg, std::span<const STextField> fields) {
+    for (const STextField& f : fields)
+        SetEditText(dlg, f.control, *f.text);
+}
+
+// Takes the texts back on OK. A field the dialog file lacks leaves its text as it was, so
+// that a damaged installation does not blank the record.
+void TakeTexts(const CTemplateDlg& dlg, std::span<const STextField> fields) {
+    for (const STextField& f : fields)
+        if (dlg.Control(f.control)) *f.text = satb::FitField(EditText(dlg, f.control), f.size);
+}
+
 } // namespace
 
 void CSatbDlg::WriteTermSetupValues() {
@@ -258,12 +278,15 @@ int CSatbDlg::SetupDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg&
     case satbtpl::kLesEdit: {
         auto* les = static_cast<satb::SLes*>(dlg.ownerData);
         if (!les) return -1;
+        const std::array<STextField, 2> texts = {{
+            {1, &les->name, satb::kTextField},
+            {4, &les->remarks, satb::kRemarks},
+        }};
         if (phase == 0) {
             SetEditText(dlg, 0, std::to_string(les->code));
-            SetEditText(dlg, 1, les->name);
             SetEditText(dlg, 2, satb::FormatRate(les->charge.rate1));
             SetEditText(dlg, 3, satb::FormatRate(les->charge.rate2));
-            SetEditText(dlg, 4, les->remarks);
+            ShowTexts(dlg, texts);
             return -1;
         }
         if (phase == 1) {
@@ -284,45 +307,43 @@ int CSatbDlg::SetupDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg&
             return -1;
         }
         if (phase == 2 && dlg.result == kTemplateOk) {
-            const auto code = satb::ParseDecimal(EditText(dlg, 0));
-            les->code = code.value_or(0);
-            les->name = satb::FitField(EditText(dlg, 1), satb::kTextField);
-            les->remarks = satb::FitField(EditText(dlg, 4), satb::kRemarks);
+            if (dlg.Control(0)) les->code = satb::ParseDecimal(EditText(dlg, 0)).value_or(0);
+            TakeTexts(dlg, texts);
         }
         return -1;
     }
     case satbtpl::kCharge: {
         auto* charge = static_cast<satb::SCharge*>(dlg.ownerData);
         if (!charge) return -1;
+        const std::array<STextField, 4> texts = {{
+            {1, &charge->text1a, satb::kChargeText1},
+            {2, &charge->text1b, satb::kChargeText2},
+            {4, &charge->text2a, satb::kChargeText1},
+            {5, &charge->text2b, satb::kChargeText2},
+        }};
         if (phase == 0) {
             SetEditText(dlg, 0, satb::FormatRate(charge->rate1));
-            SetEditText(dlg, 1, charge->text1a);
-            SetEditText(dlg, 2, charge->text1b);
             SetEditText(dlg, 3, satb::FormatRate(charge->rate2));
-            SetEditText(dlg, 4, charge->text2a);
-            SetEditText(dlg, 5, charge->text2b);
+            ShowTexts(dlg, texts);
         }
         if (phase == 2 && dlg.result == kTemplateOk) {
-            charge->rate1 = satb::ParseRate(EditText(dlg, 0));
-            charge->text1a = satb::FitField(EditText(dlg, 1), satb::kChargeText1);
-            charge->text1b = satb::FitField(EditText(dlg, 2), satb::kChargeText2);
-            charge->rate2 = satb::ParseRate(EditText(dlg, 3));
-            charge->text2a = satb::FitField(EditText(dlg, 4), satb::kChargeText1);
-            charge->text2b = satb::FitField(EditText(dlg, 5), satb::kChargeText2);
+            if (dlg.Control(0)) charge->rate1 = satb::ParseRate(EditText(dlg, 0));
+            if (dlg.Control(3)) charge->rate2 = satb::ParseRate(EditText(dlg, 3));
+            TakeTexts(dlg, texts);
         }
         return -1;
     }
     case satbtpl::kStatEdit: {
         auto* station = static_cast<satb::SStation*>(dlg.ownerData);
         if (!station) return -1;
-        std::array<std::string*, 4> fields = {&station->name, &station->number, &station->third,
-                                              &station->fourth};
-        for (int n = 0; n < 4; ++n) {
-            if (phase == 0) SetEditText(dlg, n, *fields[static_cast<std::size_t>(n)]);
-            if (phase == 2 && dlg.result == kTemplateOk && dlg.Control(n))
-                *fields[static_cast<std::size_t>(n)] =
-                    satb::FitField(EditText(dlg, n), satb::kTextField);
-        }
+        const std::array<STextField, 4> texts = {{
+            {0, &station->name, satb::kTextField},
+            {1, &station->number, satb::kTextField},
+            {2, &station->third, satb::kTextField},
+            {3, &station->fourth, satb::kTextField},
+        }};
+        if (phase == 0) ShowTexts(dlg, texts);
+        if (phase == 2 && dlg.result == kTemplateOk) TakeTexts(dlg, texts);
         return -1;
     }
     case satbtpl::kAutotel:

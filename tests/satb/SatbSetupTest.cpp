@@ -119,6 +119,23 @@ TEST_F(SatbTest, LesCodeBeyond32BitsIsStoredAsZero) {
     EXPECT_EQ(term->Data().les[1].name, "Burum");
 }
 
+TEST_F(SatbTest, AFieldMissingFromItsDialogFileKeepsTheRecordsText) {
+    // The installed LES edit dialog without its last field, the remarks.
+    QFile dlgFile(DataPath(QStringLiteral("NBDPLesEdit.dlg")));
+    ASSERT_TRUE(dlgFile.open(QIODevice::ReadOnly));
+    QByteArray bytes = dlgFile.readAll();
+    dlgFile.close();
+    bytes.chop(1);
+    bytes.truncate(bytes.lastIndexOf('\n') + 1);
+    ASSERT_TRUE(SaveFileAtomically(DataPath(QStringLiteral("NBDPLesEdit.dlg")), bytes));
+    term->Data().les[0] = {5, "Eik", {}, "North Sea"};
+    Queue({key::kEnter, key::kEnter, key::kEsc});
+    Command(satbcmd::kLesList);
+    EXPECT_EQ(term->Data().les[0].remarks, "North Sea");
+    EXPECT_EQ(term->Data().les[0].code, 5);
+    EXPECT_EQ(term->Data().les[0].name, "Eik");
+}
+
 TEST_F(SatbTest, StationEditWritesItsFourFields) {
     term->Data().stations[2] = satb::SStation();
     Queue({key::kDown, key::kDown, key::kEnter});

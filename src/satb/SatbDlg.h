@@ -122,6 +122,8 @@ private:
     void DrawMenuLines(CTemplateDlg& dlg);
     void MenuEnter(CTemplateDlg& dlg);
     bool MoveMenuFocus(std::uint32_t keyCode, CTemplateDlg& dlg);
+    // The telephone line being edited, as an index into its settings.
+    std::size_t TelLineIndex() const;
 
     // The setup and call preparation dialogs; each returns the handler's result, or -1 when
     // the key goes on to the default handling.

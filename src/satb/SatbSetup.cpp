@@ -204,7 +204,12 @@ int CSatbDlg::SetupListDialog(unsigned id, int phase, std::uint32_t k, CTemplate
     const bool terminal = id == satbtpl::kTermSetup;
     const SSetupList& setup = terminal ? kTermSetupList : kEditSetupList;
     // The values stand right of the items and are written again after each choice.
-    auto writeValues = [&] { terminal ? WriteTermSetupValues() : WriteEditSetupValues(); };
+    auto writeValues = [&] {
+        if (terminal)
+            WriteTermSetupValues();
+        else
+            WriteEditSetupValues();
+    };
     auto* list = dlg.ControlAs<CTemplateList>(0);
     if (phase == 0) {
         if (list)

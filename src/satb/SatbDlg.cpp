@@ -50,6 +50,20 @@ constexpr std::array<SStatusRow, 17> kStatusPage = {{
     {21, "", kBlank30},
 }};
 
+// The commands that do nothing but open their dialog.
+struct SCommandDialog {
+    unsigned command;
+    unsigned templateId;
+};
+constexpr std::array<SCommandDialog, 6> kCommandDialogs = {{
+    {satbcmd::kProgTelex, satbtpl::kProgTel},
+    {satbcmd::kConfMessage, satbtpl::kConfMess},
+    {satbcmd::kStationList, satbtpl::kStatList},
+    {satbcmd::kLesList, satbtpl::kLesList},
+    {satbcmd::kTermSetup, satbtpl::kTermSetup},
+    {satbcmd::kEditSetup, satbtpl::kEditSetup},
+}};
+
 // Priority names of the send header, by priority index.
 constexpr std::array<const char*, 3> kPriorityNames = {"Routine", "Safety", "Urgency"};
 
@@ -302,6 +316,11 @@ void CSatbDlg::LogKey(std::uint32_t k) {
 // ---------------------------------------------------------------- commands
 
 bool CSatbDlg::OnCommand(unsigned command) {
+    for (const SCommandDialog& c : kCommandDialogs)
+        if (c.command == command) {
+            RunTemplateDialog(c.templateId, nullptr);
+            return true;
+        }
     switch (command) {
     case satbcmd::kAutoTelex:
         AutomaticTelex();
@@ -315,29 +334,11 @@ bool CSatbDlg::OnCommand(unsigned command) {
     case satbcmd::kSendFile:
         if (online_ || dialled_) SendMessageFile();
         return true;
-    case satbcmd::kProgTelex:
-        RunTemplateDialog(satbtpl::kProgTel, nullptr);
-        return true;
-    case satbcmd::kConfMessage:
-        RunTemplateDialog(satbtpl::kConfMess, nullptr);
-        return true;
     case satbcmd::kLogWindow:
         ShowLogWindow(!logShown_);
         return true;
     case satbcmd::kTelexWindow:
         if (!logShown_) ShowTelexWindow(!telexShown_);
-        return true;
-    case satbcmd::kStationList:
-        RunTemplateDialog(satbtpl::kStatList, nullptr);
-        return true;
-    case satbcmd::kLesList:
-        RunTemplateDialog(satbtpl::kLesList, nullptr);
-        return true;
-    case satbcmd::kTermSetup:
-        RunTemplateDialog(satbtpl::kTermSetup, nullptr);
-        return true;
-    case satbcmd::kEditSetup:
-        RunTemplateDialog(satbtpl::kEditSetup, nullptr);
         return true;
     case satbcmd::kBdeuSetup:
         // The below-deck unit is set up only while no call is set up.
@@ -363,13 +364,19 @@ bool CSatbDlg::OnCommand(unsigned command) {
     }
 }
 
+std::optional<std::int32_t> CSatbDlg::StationNumber(int station) const {
+    if (station < 0 || station >= satb::kStations) return std::nullopt;
+    const auto number =
+        satb::ParseDecimal(data_.stations[static_cast<std::size_t>(station)].number);
+    if (!number || *number <= 0) return std::nullopt;
+    return number;
+}
+
 void CSatbDlg::AutomaticTelex() {
     int station = -1;
     if (RunTemplateDialog(satbtpl::kAutotel, &station) != kTemplateOk) return;
-    if (station < 0 || station >= satb::kStations) return;
-    const auto number =
-        satb::ParseDecimal(data_.stations[static_cast<std::size_t>(station)].number);
-    if (!number || *number <= 0) return;
+    const auto number = StationNumber(station);
+    if (!number) return;
     ShowTelexWindow(true);
     SendHeader(0);
     DialNumber(*number);
@@ -386,10 +393,7 @@ void CSatbDlg::CallLandEarthStation() {
 void CSatbDlg::DialStation() {
     int station = -1;
     if (RunTemplateDialog(satbtpl::kCallStat, &station) != kTemplateOk || !online_) return;
-    if (station < 0 || station >= satb::kStations) return;
-    const auto number =
-        satb::ParseDecimal(data_.stations[static_cast<std::size_t>(station)].number);
-    if (number && *number > 0) DialNumber(*number);
+    if (const auto number = StationNumber(station)) DialNumber(*number);
 }
 
 void CSatbDlg::SendMessageFile() {

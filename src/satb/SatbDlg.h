@@ -14,6 +14,7 @@
 #include "terminal/TerminalDlg.h"
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,9 @@ private:
     void ReactivateDocuments();
     void LogKey(std::uint32_t keyCode);
     std::string OwnAnswerback() const;
+    // The subscriber number dialled for a stored station: empty for an index outside the
+    // list or a number that is not a positive decimal.
+    std::optional<std::int32_t> StationNumber(int station) const;
     void AutomaticTelex();
     void CallLandEarthStation();
     void DialStation();
@@ -118,16 +122,27 @@ private:
     void DrawMenuLines(CTemplateDlg& dlg);
     void MenuEnter(CTemplateDlg& dlg);
     bool MoveMenuFocus(std::uint32_t keyCode, CTemplateDlg& dlg);
+    // The telephone line being edited, as an index into its settings.
+    std::size_t TelLineIndex() const;
 
     // The setup and call preparation dialogs; each returns the handler's result, or -1 when
     // the key goes on to the default handling.
     int SetupDialog(unsigned templateId, int phase, std::uint32_t keyCode, CTemplateDlg& dlg);
+    // The terminal setup and the editor setup: a list of items, each opening its own dialog.
+    int SetupListDialog(unsigned templateId, int phase, std::uint32_t keyCode, CTemplateDlg& dlg);
     void WriteTermSetupValues();
     void WriteEditSetupValues();
     std::string LesLine(int index) const;
     std::string StationLine(int index) const;
     int AutotelDialog(int phase, std::uint32_t keyCode, CTemplateDlg& dlg);
     int CallLesDialog(int phase, std::uint32_t keyCode, CTemplateDlg& dlg);
+    // The keys both call dialogs take alike: true when the key moved (or kept) the focus.
+    bool MoveCallFocus(std::uint32_t keyCode, int focus, CTemplateDlg& dlg);
+    // Lets the operator choose an LES from its list and writes its code into field; false
+    // when none was chosen.
+    bool ChooseLes(CTemplateEdit* field);
+    // Draws the focused field again after a dialog opened over it; the key is taken.
+    int RedrawFocus(CTemplateDlg& dlg);
 
     int online_ = 0;
     int dialled_ = 0;

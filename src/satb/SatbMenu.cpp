@@ -269,6 +269,10 @@ constexpr int kFieldRow = 16;
 
 } // namespace
 
+std::size_t CSatbDlg::TelLineIndex() const {
+    return static_cast<std::size_t>(std::clamp(telLine_, 0, satb::kTelLines - 1));
+}
+
 void CSatbDlg::AddMenuLine(const std::string& line) {
     menuLines_.push_back(line);
     while (static_cast<int>(menuLines_.size()) > kMenuLines)
@@ -298,7 +302,7 @@ void CSatbDlg::ShowMenuScreen(int screen, CTemplateDlg& dlg) {
     for (int i = 0; i < s.count; ++i) {
         const satb::SMenuLine& line = s.lines[static_cast<std::size_t>(i)];
         char text[128];
-        const auto tel = static_cast<std::size_t>(std::clamp(telLine_, 0, satb::kTelLines - 1));
+        const std::size_t tel = TelLineIndex();
         switch (line.arg) {
         case EMenuArg::None:
             std::snprintf(text, sizeof text, "%s", line.text);
@@ -335,7 +339,7 @@ void CSatbDlg::ShowMenuScreen(int screen, CTemplateDlg& dlg) {
 
     if (s.field == satb::EMenuField::Choice) {
         auto radio = std::make_unique<CTemplateRadio>(s.column, kFieldRow, s.width, 1, 0, s.radio);
-        const auto tel = static_cast<std::size_t>(std::clamp(telLine_, 0, satb::kTelLines - 1));
+        const std::size_t tel = TelLineIndex();
         int value = 0;
         if (s.value == satb::EMenuValue::Operability) value = data_.operability[tel];
         if (s.value == satb::EMenuValue::KeyLock) value = data_.keyLock[tel];
@@ -370,7 +374,7 @@ void CSatbDlg::MenuEnter(CTemplateDlg& dlg) {
         dlg.result = kTemplateOk;
         return;
     }
-    const auto tel = static_cast<std::size_t>(std::clamp(telLine_, 0, satb::kTelLines - 1));
+    const std::size_t tel = TelLineIndex();
     switch (out.store) {
     case satb::EMenuStore::None:
         break;

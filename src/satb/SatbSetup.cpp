@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <span>
 
 namespace torvan {
 
@@ -62,8 +63,40 @@ constexpr std::array<const char*, 8> kEditSetupItems = {
     "1: Text Mode     :", "2: Edit Mode     :", "3: Word Wrap     :", "4: Line No.      :",
     "5: Tab Width     :", "6: Column Width  :", "7: Cursor Type   :", "8: Scroll        :",
 };
+// What Enter on each editor setup item opens: its choice dialog.
+constexpr std::array<unsigned, 8> kEditSetupOpens = {51049, 51050, 51051, 51052,
+                                                     51053, 51054, 51055, 51056};
 constexpr int kEditValueColumn = 24;
 constexpr int kEditValueRow = 5;
+
+// A setup list: its items and what Enter on each of them opens.
+struct SSetupList {
+    std::span<const char* const> items;
+    std::span<const unsigned> opens;
+};
+constexpr SSetupList kTermSetupList = {kTermSetupItems, kTermSetupOpens};
+constexpr SSetupList kEditSetupList = {kEditSetupItems, kEditSetupOpens};
+static_assert(kTermSetupItems.size() == kTermSetupOpens.size() &&
+              kEditSetupItems.size() == kEditSetupOpens.size());
+
+// The two record lists. Each is browsed in one dialog, where Enter edits the record it is
+// pressed on, and chosen from in another, which hands the chosen index to its caller.
+struct SRecordList {
+    unsigned browse;
+    unsigned choose;
+    unsigned edit;
+    int count;
+};
+constexpr std::array<SRecordList, 2> kRecordLists = {{
+    {satbtpl::kLesList, satbtpl::kLesList1, satbtpl::kLesEdit, satb::kLesRecords},
+    {satbtpl::kStatList, satbtpl::kCallStat, satbtpl::kStatEdit, satb::kStations},
+}};
+
+const SRecordList* RecordList(unsigned id) {
+    for (const SRecordList& r : kRecordLists)
+        if (r.browse == id || r.choose == id) return &r;
+    return nullptr;
+}
 
 constexpr std::array<const char*, 3> kDateForms = {"YY-MM-DD ", "MMM-DD-YY", "DD-MMM-YY"};
 constexpr std::array<const char*, 2> kOnOff = {"ON ", "OFF"};
@@ -95,6 +128,31 @@ void FillList(CTemplateList* list, int count, const std::function<std::string(in
 std::string EditText(const CTemplateDlg& dlg, int n) {
     const auto* edit = dlg.ControlAs<CTemplateEdit>(n);
     return edit ? edit->text : std::string();
+}
+
+// Fills in an edit field before its dialog is first drawn.
+void SetEditText(CTemplateDlg& dlg, int n, const std::string& text) {
+    if (auto* edit = dlg.ControlAs<CTemplateEdit>(n)) edit->text = text;
+}
+
+// A text field of an edit dialog: its control, the record's text it edits and the size of
+// that text with its NUL.
+struct STextField {
+    int control;
+    std::string* text;
+    int size;
+};
+
+void ShowTexts(CTemplateDlg& dlg, std::span<const STextField> fields) {
+    for (const STextField& f : fields)
+        SetEditText(dlg, f.control, *f.text);
+}
+
+// Takes the texts back on OK. A field the dialog file lacks leaves its text as it was, so
+// that a damaged installation does not blank the record.
+void TakeTexts(const CTemplateDlg& dlg, std::span<const STextField> fields) {
+    for (const STextField& f : fields)
+        if (dlg.Control(f.control)) *f.text = satb::FitField(EditText(dlg, f.control), f.size);
 }
 
 } // namespace
@@ -142,6 +200,40 @@ std::string CSatbDlg::StationLine(int i) const {
     return text;
 }
 
+int CSatbDlg::SetupListDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg) {
+    const bool terminal = id == satbtpl::kTermSetup;
+    const SSetupList& setup = terminal ? kTermSetupList : kEditSetupList;
+    // The values stand right of the items and are written again after each choice.
+    auto writeValues = [&] {
+        if (terminal)
+            WriteTermSetupValues();
+        else
+            WriteEditSetupValues();
+    };
+    auto* list = dlg.ControlAs<CTemplateList>(0);
+    if (phase == 0) {
+        if (list)
+            for (const char* item : setup.items)
+                list->AddString(item);
+        const int r = DefaultTemplateHandling(phase, k, dlg);
+        writeValues();
+        return r;
+    }
+    if (phase == 1 && k == key::kEnter) {
+        const int item = list ? list->GetSelection(nullptr) : -1;
+        if (item >= 0 && item < static_cast<int>(setup.opens.size())) {
+            const unsigned opens = setup.opens[static_cast<std::size_t>(item)];
+            if (const SChoiceDialog* c = ChoiceDialog(opens))
+                RunTemplateDialog(opens, &data_.settings[static_cast<std::size_t>(c->setting)]);
+            else if (opens != 0)
+                RunTemplateDialog(opens, nullptr);
+        }
+        writeValues();
+        return 1;
+    }
+    return -1;
+}
+
 int CSatbDlg::SetupDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg) {
     auto* list = dlg.ControlAs<CTemplateList>(0);
     if (const SChoiceDialog* choice = ChoiceDialog(id)) {
@@ -157,81 +249,30 @@ int CSatbDlg::SetupDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg&
             *setting = std::clamp(list->GetSelection(nullptr), 0, choice->count - 1);
         return -1;
     }
+    if (const SRecordList* records = RecordList(id)) {
+        const bool les = records->edit == satbtpl::kLesEdit;
+        auto line = [&](int i) { return les ? LesLine(i) : StationLine(i); };
+        if (phase == 0) FillList(list, records->count, line);
+        if (id == records->browse && phase == 1 && k == key::kEnter && list) {
+            const int i = list->GetSelection(nullptr);
+            if (i >= 0 && i < records->count) {
+                const auto at = static_cast<std::size_t>(i);
+                void* record = les ? static_cast<void*>(&data_.les[at]) : &data_.stations[at];
+                RunTemplateDialog(records->edit, record);
+                const std::string text = line(i);
+                list->SetSelection(i, &text, *this);
+            }
+            return 1;
+        }
+        if (id == records->choose && phase == 2 && dlg.result == kTemplateOk && list &&
+            dlg.ownerData)
+            *static_cast<int*>(dlg.ownerData) = list->GetSelection(nullptr);
+        return -1;
+    }
     switch (id) {
     case satbtpl::kTermSetup:
-        if (phase == 0) {
-            if (list)
-                for (const char* item : kTermSetupItems)
-                    list->AddString(item);
-            const int r = DefaultTemplateHandling(phase, k, dlg);
-            WriteTermSetupValues();
-            return r;
-        }
-        if (phase == 1 && k == key::kEnter) {
-            const int item = list ? list->GetSelection(nullptr) : -1;
-            if (item >= 0 && item < 9) {
-                const unsigned opens = kTermSetupOpens[static_cast<std::size_t>(item)];
-                if (const SChoiceDialog* c = ChoiceDialog(opens))
-                    RunTemplateDialog(opens, &data_.settings[static_cast<std::size_t>(c->setting)]);
-                else if (opens != 0)
-                    RunTemplateDialog(opens, nullptr);
-            }
-            WriteTermSetupValues();
-            return 1;
-        }
-        return -1;
     case satbtpl::kEditSetup:
-        if (phase == 0) {
-            if (list)
-                for (const char* item : kEditSetupItems)
-                    list->AddString(item);
-            const int r = DefaultTemplateHandling(phase, k, dlg);
-            WriteEditSetupValues();
-            return r;
-        }
-        if (phase == 1 && k == key::kEnter) {
-            const int item = list ? list->GetSelection(nullptr) : -1;
-            if (item >= 0 && item < 8) {
-                const unsigned opens = satbtpl::kEditText + static_cast<unsigned>(item);
-                if (const SChoiceDialog* c = ChoiceDialog(opens))
-                    RunTemplateDialog(opens, &data_.settings[static_cast<std::size_t>(c->setting)]);
-            }
-            WriteEditSetupValues();
-            return 1;
-        }
-        return -1;
-    case satbtpl::kLesList:
-    case satbtpl::kLesList1:
-        if (phase == 0) FillList(list, satb::kLesRecords, [this](int i) { return LesLine(i); });
-        if (id == satbtpl::kLesList && phase == 1 && k == key::kEnter && list) {
-            const int i = list->GetSelection(nullptr);
-            if (i >= 0 && i < satb::kLesRecords) {
-                RunTemplateDialog(satbtpl::kLesEdit, &data_.les[static_cast<std::size_t>(i)]);
-                const std::string line = LesLine(i);
-                list->SetSelection(i, &line, *this);
-            }
-            return 1;
-        }
-        if (id == satbtpl::kLesList1 && phase == 2 && dlg.result == kTemplateOk && list &&
-            dlg.ownerData)
-            *static_cast<int*>(dlg.ownerData) = list->GetSelection(nullptr);
-        return -1;
-    case satbtpl::kStatList:
-    case satbtpl::kCallStat:
-        if (phase == 0) FillList(list, satb::kStations, [this](int i) { return StationLine(i); });
-        if (id == satbtpl::kStatList && phase == 1 && k == key::kEnter && list) {
-            const int i = list->GetSelection(nullptr);
-            if (i >= 0 && i < satb::kStations) {
-                RunTemplateDialog(satbtpl::kStatEdit, &data_.stations[static_cast<std::size_t>(i)]);
-                const std::string line = StationLine(i);
-                list->SetSelection(i, &line, *this);
-            }
-            return 1;
-        }
-        if (id == satbtpl::kCallStat && phase == 2 && dlg.result == kTemplateOk && list &&
-            dlg.ownerData)
-            *static_cast<int*>(dlg.ownerData) = list->GetSelection(nullptr);
-        return -1;
+        return SetupListDialog(id, phase, k, dlg);
     case satbtpl::kPriority:
         if (phase == 0)
             for (const char* item : kPriorityItems)
@@ -242,15 +283,15 @@ int CSatbDlg::SetupDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg&
     case satbtpl::kLesEdit: {
         auto* les = static_cast<satb::SLes*>(dlg.ownerData);
         if (!les) return -1;
-        auto setText = [&](int n, const std::string& text) {
-            if (auto* e = dlg.ControlAs<CTemplateEdit>(n)) e->text = text;
-        };
+        const std::array<STextField, 2> texts = {{
+            {1, &les->name, satb::kTextField},
+            {4, &les->remarks, satb::kRemarks},
+        }};
         if (phase == 0) {
-            setText(0, std::to_string(les->code));
-            setText(1, les->name);
-            setText(2, satb::FormatRate(les->charge.rate1));
-            setText(3, satb::FormatRate(les->charge.rate2));
-            setText(4, les->remarks);
+            SetEditText(dlg, 0, std::to_string(les->code));
+            SetEditText(dlg, 2, satb::FormatRate(les->charge.rate1));
+            SetEditText(dlg, 3, satb::FormatRate(les->charge.rate2));
+            ShowTexts(dlg, texts);
             return -1;
         }
         if (phase == 1) {
@@ -263,8 +304,7 @@ int CSatbDlg::SetupDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg&
                             e->SetText(
                                 satb::FormatRate(n == 2 ? les->charge.rate1 : les->charge.rate2),
                                 *this);
-                    if (dlg.focused) dlg.focused->Draw(*this);
-                    return 1;
+                    return RedrawFocus(dlg);
                 }
                 // The rates change only through the charge dialog.
                 if (IsCharacter(k) || k == key::kBackspace || k == key::kDelete) return 1;
@@ -272,50 +312,43 @@ int CSatbDlg::SetupDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg&
             return -1;
         }
         if (phase == 2 && dlg.result == kTemplateOk) {
-            const auto code = satb::ParseDecimal(EditText(dlg, 0));
-            les->code = code.value_or(0);
-            les->name = satb::FitField(EditText(dlg, 1), satb::kTextField);
-            les->remarks = satb::FitField(EditText(dlg, 4), satb::kRemarks);
+            if (dlg.Control(0)) les->code = satb::ParseDecimal(EditText(dlg, 0)).value_or(0);
+            TakeTexts(dlg, texts);
         }
         return -1;
     }
     case satbtpl::kCharge: {
         auto* charge = static_cast<satb::SCharge*>(dlg.ownerData);
         if (!charge) return -1;
-        auto setText = [&](int n, const std::string& text) {
-            if (auto* e = dlg.ControlAs<CTemplateEdit>(n)) e->text = text;
-        };
+        const std::array<STextField, 4> texts = {{
+            {1, &charge->text1a, satb::kChargeText1},
+            {2, &charge->text1b, satb::kChargeText2},
+            {4, &charge->text2a, satb::kChargeText1},
+            {5, &charge->text2b, satb::kChargeText2},
+        }};
         if (phase == 0) {
-            setText(0, satb::FormatRate(charge->rate1));
-            setText(1, charge->text1a);
-            setText(2, charge->text1b);
-            setText(3, satb::FormatRate(charge->rate2));
-            setText(4, charge->text2a);
-            setText(5, charge->text2b);
+            SetEditText(dlg, 0, satb::FormatRate(charge->rate1));
+            SetEditText(dlg, 3, satb::FormatRate(charge->rate2));
+            ShowTexts(dlg, texts);
         }
         if (phase == 2 && dlg.result == kTemplateOk) {
-            charge->rate1 = satb::ParseRate(EditText(dlg, 0));
-            charge->text1a = satb::FitField(EditText(dlg, 1), satb::kChargeText1);
-            charge->text1b = satb::FitField(EditText(dlg, 2), satb::kChargeText2);
-            charge->rate2 = satb::ParseRate(EditText(dlg, 3));
-            charge->text2a = satb::FitField(EditText(dlg, 4), satb::kChargeText1);
-            charge->text2b = satb::FitField(EditText(dlg, 5), satb::kChargeText2);
+            if (dlg.Control(0)) charge->rate1 = satb::ParseRate(EditText(dlg, 0));
+            if (dlg.Control(3)) charge->rate2 = satb::ParseRate(EditText(dlg, 3));
+            TakeTexts(dlg, texts);
         }
         return -1;
     }
     case satbtpl::kStatEdit: {
         auto* station = static_cast<satb::SStation*>(dlg.ownerData);
         if (!station) return -1;
-        std::array<std::string*, 4> fields = {&station->name, &station->number, &station->third,
-                                              &station->fourth};
-        for (int n = 0; n < 4; ++n) {
-            if (phase == 0)
-                if (auto* e = dlg.ControlAs<CTemplateEdit>(n))
-                    e->text = *fields[static_cast<std::size_t>(n)];
-            if (phase == 2 && dlg.result == kTemplateOk && dlg.Control(n))
-                *fields[static_cast<std::size_t>(n)] =
-                    satb::FitField(EditText(dlg, n), satb::kTextField);
-        }
+        const std::array<STextField, 4> texts = {{
+            {0, &station->name, satb::kTextField},
+            {1, &station->number, satb::kTextField},
+            {2, &station->third, satb::kTextField},
+            {3, &station->fourth, satb::kTextField},
+        }};
+        if (phase == 0) ShowTexts(dlg, texts);
+        if (phase == 2 && dlg.result == kTemplateOk) TakeTexts(dlg, texts);
         return -1;
     }
     case satbtpl::kAutotel:
@@ -344,6 +377,32 @@ bool SendChosen(const CTemplateDlg& dlg) {
 
 } // namespace
 
+int CSatbDlg::RedrawFocus(CTemplateDlg& dlg) {
+    if (dlg.focused) dlg.focused->Draw(*this);
+    return 1;
+}
+
+bool CSatbDlg::MoveCallFocus(std::uint32_t k, int focus, CTemplateDlg& dlg) {
+    // The focus stays inside the three fields; Right goes to the command list.
+    if ((k == key::kDown && focus == 2) || (k == key::kUp && focus == 0)) return true;
+    if (k == key::kRight) {
+        SetTemplateFocus(3, dlg);
+        return true;
+    }
+    return false;
+}
+
+bool CSatbDlg::ChooseLes(CTemplateEdit* field) {
+    int chosen = -1;
+    if (RunTemplateDialog(satbtpl::kLesList1, &chosen) != kTemplateOk || chosen < 0 ||
+        chosen >= satb::kLesRecords || !field)
+        return false;
+    char text[16];
+    std::snprintf(text, sizeof text, "%3d", data_.les[static_cast<std::size_t>(chosen)].code);
+    field->SetText(text, *this);
+    return true;
+}
+
 int CSatbDlg::AutotelDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
     // The station chosen so far lives in the caller's index: -1 while none is chosen.
     auto* station = static_cast<int*>(dlg.ownerData);
@@ -354,11 +413,7 @@ int CSatbDlg::AutotelDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
     }
     if (phase != 1) return -1;
     const int focus = GetTemplateFocus(dlg);
-    if ((k == key::kDown && focus == 2) || (k == key::kUp && focus == 0)) return 1;
-    if (k == key::kRight) {
-        SetTemplateFocus(3, dlg);
-        return 1;
-    }
+    if (MoveCallFocus(k, focus, dlg)) return 1;
     if (k == ' ' && focus == 0) {
         int chosen = -1;
         if (RunTemplateDialog(satbtpl::kCallStat, &chosen) == kTemplateOk && chosen >= 0 &&
@@ -367,27 +422,17 @@ int CSatbDlg::AutotelDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
             if (auto* e = dlg.ControlAs<CTemplateEdit>(0))
                 e->SetText(data_.stations[static_cast<std::size_t>(chosen)].name, *this);
         }
-        if (dlg.focused) dlg.focused->Draw(*this);
-        return 1;
+        return RedrawFocus(dlg);
     }
     if (k == ' ' && focus == 1) {
-        int chosen = -1;
-        if (RunTemplateDialog(satbtpl::kLesList1, &chosen) == kTemplateOk && chosen >= 0 &&
-            chosen < satb::kLesRecords) {
-            char text[16];
-            std::snprintf(text, sizeof text, "%3d",
-                          data_.les[static_cast<std::size_t>(chosen)].code);
-            if (auto* e = dlg.ControlAs<CTemplateEdit>(1)) e->SetText(text, *this);
-        }
-        if (dlg.focused) dlg.focused->Draw(*this);
-        return 1;
+        ChooseLes(dlg.ControlAs<CTemplateEdit>(1));
+        return RedrawFocus(dlg);
     }
     if (k == ' ' && focus == 2) {
         std::string name = "\\satb\\*.*";
         if (RunTemplateDialog(tpl::kOpenText, &name) == kTemplateOk && !name.empty())
             if (auto* e = dlg.ControlAs<CTemplateEdit>(2)) e->SetText(name, *this);
-        if (dlg.focused) dlg.focused->Draw(*this);
-        return 1;
+        return RedrawFocus(dlg);
     }
     if (k == key::kEnter) {
         if (focus == 3 && station && *station >= 0)
@@ -410,24 +455,10 @@ int CSatbDlg::CallLesDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
     }
     if (phase != 1) return -1;
     const int focus = GetTemplateFocus(dlg);
-    auto* lesField = dlg.ControlAs<CTemplateEdit>(0);
-    if ((k == key::kDown && focus == 2) || (k == key::kUp && focus == 0)) return 1;
-    if (k == key::kRight) {
-        SetTemplateFocus(3, dlg);
-        return 1;
-    }
+    if (MoveCallFocus(k, focus, dlg)) return 1;
     if (k == ' ' && focus == 0) {
-        int chosen = -1;
-        if (RunTemplateDialog(satbtpl::kLesList1, &chosen) == kTemplateOk && chosen >= 0 &&
-            chosen < satb::kLesRecords && lesField) {
-            char text[16];
-            std::snprintf(text, sizeof text, "%3d",
-                          data_.les[static_cast<std::size_t>(chosen)].code);
-            lesField->SetText(text, *this);
-            lesChosen_ = true;
-        }
-        if (dlg.focused) dlg.focused->Draw(*this);
-        return 1;
+        if (ChooseLes(dlg.ControlAs<CTemplateEdit>(0))) lesChosen_ = true;
+        return RedrawFocus(dlg);
     }
     if (k == ' ' && focus == 1) {
         int chosen = -1;
@@ -437,8 +468,7 @@ int CSatbDlg::CallLesDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
             if (auto* e = dlg.ControlAs<CTemplateEdit>(1))
                 e->SetText(kPriorityItems[static_cast<std::size_t>(chosen)], *this);
         }
-        if (dlg.focused) dlg.focused->Draw(*this);
-        return 1;
+        return RedrawFocus(dlg);
     }
     if (k == key::kEnter) {
         if (!lesChosen_)

@@ -7,24 +7,29 @@ namespace {
 
 TEST_F(SatbTest, FreshListsNumberEveryRecord) {
     term->Data() = satb::SSatbData();
-    std::string lesFirst, lesLast, statFirst, statLast;
-    Inside([&] { lesFirst = Row(6); });
-    for (int i = 0; i < 263; ++i)
-        Queue({key::kDown});
-    Inside([&] { lesLast = Row(18); });
-    Queue({key::kEsc});
-    Command(satbcmd::kLesList);
-    EXPECT_EQ(lesFirst.substr(13, 27), "  000    :               : ");
-    EXPECT_EQ(lesLast.substr(13, 27), "  263    :               : ");
-
-    Inside([&] { statFirst = Row(7); });
-    for (int i = 0; i < 70; ++i)
-        Queue({key::kDown});
-    Inside([&] { statLast = Row(18); });
-    Queue({key::kEsc});
-    Command(satbcmd::kStationList);
-    EXPECT_EQ(statFirst.substr(22, 12), "  001    :  ");
-    EXPECT_EQ(statLast.substr(22, 12), "  064    :  ");
+    struct SCase {
+        const char* name;
+        unsigned command;
+        int downs; // to the last record and beyond
+        int firstRow, lastRow, column;
+        std::string first, last;
+    };
+    const SCase cases[] = {
+        {"LES list", satbcmd::kLesList, 263, 6, 18, 13,
+         "  000    :               : ", "  263    :               : "},
+        {"station list", satbcmd::kStationList, 70, 7, 18, 22, "  001    :  ", "  064    :  "},
+    };
+    for (const SCase& c : cases) {
+        std::string first, last;
+        Inside([&] { first = Row(c.firstRow); });
+        for (int i = 0; i < c.downs; ++i)
+            Queue({key::kDown});
+        Inside([&] { last = Row(c.lastRow); });
+        Queue({key::kEsc});
+        Command(c.command);
+        EXPECT_EQ(first.substr(c.column, c.first.size()), c.first) << c.name;
+        EXPECT_EQ(last.substr(c.column, c.last.size()), c.last) << c.name;
+    }
 }
 
 TEST_F(SatbTest, TerminalSetupShowsAndStoresEachChoice) {
@@ -112,6 +117,23 @@ TEST_F(SatbTest, LesCodeBeyond32BitsIsStoredAsZero) {
     Command(satbcmd::kLesList);
     EXPECT_EQ(term->Data().les[1].code, 0);
     EXPECT_EQ(term->Data().les[1].name, "Burum");
+}
+
+TEST_F(SatbTest, AFieldMissingFromItsDialogFileKeepsTheRecordsText) {
+    // The installed LES edit dialog without its last field, the remarks.
+    QFile dlgFile(DataPath(QStringLiteral("NBDPLesEdit.dlg")));
+    ASSERT_TRUE(dlgFile.open(QIODevice::ReadOnly));
+    QByteArray bytes = dlgFile.readAll();
+    dlgFile.close();
+    bytes.chop(1);
+    bytes.truncate(bytes.lastIndexOf('\n') + 1);
+    ASSERT_TRUE(SaveFileAtomically(DataPath(QStringLiteral("NBDPLesEdit.dlg")), bytes));
+    term->Data().les[0] = {5, "Eik", {}, "North Sea"};
+    Queue({key::kEnter, key::kEnter, key::kEsc});
+    Command(satbcmd::kLesList);
+    EXPECT_EQ(term->Data().les[0].remarks, "North Sea");
+    EXPECT_EQ(term->Data().les[0].code, 5);
+    EXPECT_EQ(term->Data().les[0].name, "Eik");
 }
 
 TEST_F(SatbTest, StationEditWritesItsFourFields) {

@@ -88,6 +88,30 @@ TEST_F(SatbTest, CallToALandEarthStationTakesItsPriorityThenDials) {
     EXPECT_EQ(term->TelexLines()[term->TelexLines().size() - 2], "51945210+");
 }
 
+TEST_F(SatbTest, EachCallDialogShowsTheCodeOfTheLesChosen) {
+    term->Data().les[1].code = 42;
+    struct SCase {
+        const char* name;
+        unsigned command;
+        std::vector<std::uint32_t> keys; // to the LES field, then the second record chosen
+        int row;
+    };
+    const SCase cases[] = {
+        {"automatic telex", satbcmd::kAutoTelex, {key::kDown, ' ', key::kDown, key::kEnter}, 8},
+        {"call to an LES", satbcmd::kCallLes, {' ', key::kDown, key::kEnter}, 7},
+    };
+    for (const SCase& c : cases) {
+        for (std::uint32_t k : c.keys)
+            app->Pump().QueueKey(k);
+        std::string field;
+        Inside([&] { field = At(26, c.row, 4); });
+        Queue({key::kEsc});
+        Command(c.command);
+        EXPECT_EQ(field, " 42 ") << c.name;
+        EXPECT_FALSE(term->Online()) << c.name;
+    }
+}
+
 TEST_F(SatbTest, ATelexLineStaysInsideItsFrame) {
     SetStation0("Falmouth", "1");
     AutoTelexToStation0();

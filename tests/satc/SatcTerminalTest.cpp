@@ -473,6 +473,59 @@ TEST_F(SatcDialogs, MessageDisplayReadsADocumentOnlyWithinItsBytes) {
     }
 }
 
+TEST_F(SatcDialogs, ArrowKeysMoveTheMessageAndEgcWindowsWithinTheirBounds) {
+    // Each line names itself at its start, so that the top row shows the line and the column.
+    std::vector<std::string> lines;
+    QByteArray page = "30\n";
+    for (int i = 0; i < 30; ++i) {
+        char line[80];
+        std::snprintf(line, sizeof line,
+                      "%02d-ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", i);
+        lines.push_back(line);
+        page += QByteArray(line) + '\n';
+    }
+    WriteDocument(QDir(work.path()).filePath(QStringLiteral("long.msg")), lines);
+    ASSERT_TRUE(SaveFileAtomically(base.filePath(QStringLiteral("data/Text1.EGC")), page));
+
+    const struct {
+        const char* name;
+        unsigned dialog;
+        int top, width; // the window's first screen row and its width (column 7 on)
+    } displays[] = {{"message", satctpl::kMsgDisp, 5, 60}, {"EGC", satctpl::kEgcDisp, 6, 50}};
+    const std::vector<std::uint32_t> right25(25, key::kRight);
+    const struct {
+        const char* name;
+        std::vector<std::uint32_t> keys;
+        int line, column;
+    } rows[] = {
+        {"Right twice", {key::kRight, key::kRight}, 0, 2},
+        {"Left and Up stop at the first column and line", {key::kLeft, key::kUp}, 0, 0},
+        {"Right stops at column 20", right25, 0, 20},
+        {"Down three times, Up and Right",
+         {key::kDown, key::kDown, key::kDown, key::kUp, key::kRight},
+         2,
+         1},
+    };
+    for (const auto& d : displays)
+        for (const auto& r : rows) {
+            snaps.clear();
+            for (auto k : r.keys)
+                app->Pump().QueueKey(k);
+            QueueSnap();
+            Queue({key::kEsc});
+            std::string name = "long.msg";
+            term->RunTemplateDialog(d.dialog, d.dialog == satctpl::kMsgDisp ? &name : nullptr);
+            const std::string where = std::string(d.name) + ": " + r.name;
+            ASSERT_EQ(snaps.size(), 1u) << where;
+            std::string want = lines[std::size_t(r.line)].substr(std::size_t(r.column));
+            want.resize(std::size_t(d.width), ' ');
+            EXPECT_EQ(SnapRow(snaps[0], d.top).substr(7, std::size_t(d.width)), want) << where;
+            EXPECT_EQ(SnapRow(snaps[0], d.top + 1).substr(7, 2),
+                      lines[std::size_t(r.line + 1)].substr(std::size_t(r.column), 2))
+                << where;
+        }
+}
+
 TEST_F(SatcDialogs, StatusListLines) {
     SMessageRecord m = Message("note.txt");
     m.priority = 1;

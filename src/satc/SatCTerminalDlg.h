@@ -221,6 +221,12 @@ private:
     int LesInfoDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
     int StatListDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
     int StatInfoDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    // Where a display draws its text: the top-left cell, the number of rows and their width.
+    struct STextWindow {
+        int left, top, rows, width;
+    };
+    void DrawTextWindow(const std::vector<std::string>& lines, int firstLine, int firstColumn,
+                        const STextWindow& window);
     void DrawMessageText();
     void DrawEgcPage();
 

@@ -79,6 +79,30 @@ void ShowText(CTemplateDlg& dlg, int n, const std::string& text, ITemplateTermin
     if (CTemplateEdit* e = EditOf(dlg, n)) e->SetText(text, t);
 }
 
+// The message and EGC displays scroll their text to the right by this many columns at most.
+constexpr int kMaxScrollColumn = 20;
+
+// Moves a display's window by an arrow key: a column left or right, a line up or down (to
+// maxLine at most). False for any other key, which leaves the window where it is.
+bool ScrollByArrow(std::uint32_t k, int& line, int& column, int maxLine) {
+    switch (k) {
+    case key::kLeft:
+        column = std::max(0, column - 1);
+        return true;
+    case key::kRight:
+        column = std::min(kMaxScrollColumn, column + 1);
+        return true;
+    case key::kUp:
+        line = std::max(0, line - 1);
+        return true;
+    case key::kDown:
+        line = std::min(line + 1, maxLine);
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::string LesListLine(const SLesRecord& les) {
     return les.name;
 }
@@ -455,18 +479,21 @@ int CSatCTerminalDlg::LogDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
 
 // ---------------------------------------------------------------- displays
 
-void CSatCTerminalDlg::DrawMessageText() {
-    constexpr int kRows = 18, kWidth = 60;
-    for (int r = 0; r < kRows; ++r) {
-        const std::size_t line = static_cast<std::size_t>(msgLine_) + static_cast<std::size_t>(r);
+void CSatCTerminalDlg::DrawTextWindow(const std::vector<std::string>& lines, int firstLine,
+                                      int firstColumn, const STextWindow& window) {
+    for (int r = 0; r < window.rows; ++r) {
+        const std::size_t line = static_cast<std::size_t>(firstLine) + static_cast<std::size_t>(r);
         std::string text;
-        if (line < msgText_.lines.size()) {
-            const std::string& l = msgText_.lines[line];
-            if (static_cast<std::size_t>(msgColumn_) < l.size())
-                text = l.substr(msgColumn_, kWidth);
-        }
-        PutStringAbs(7, 5 + r, Padded(text, kWidth), 0);
+        if (line < lines.size() && static_cast<std::size_t>(firstColumn) < lines[line].size())
+            text = lines[line].substr(static_cast<std::size_t>(firstColumn),
+                                      static_cast<std::size_t>(window.width));
+        PutStringAbs(window.left, window.top + r,
+                     Padded(text, static_cast<std::size_t>(window.width)), 0);
     }
+}
+
+void CSatCTerminalDlg::DrawMessageText() {
+    DrawTextWindow(msgText_.lines, msgLine_, msgColumn_, {7, 5, 18, 60});
 }
 
 int CSatCTerminalDlg::MessageDisplayDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
@@ -485,23 +512,7 @@ int CSatCTerminalDlg::MessageDisplayDialog(int phase, std::uint32_t k, CTemplate
         DrawMessageText();
         return DefaultTemplateHandling(phase, k, dlg);
     }
-    if (phase == 1) {
-        switch (k) {
-        case key::kLeft:
-            msgColumn_ = std::max(0, msgColumn_ - 1);
-            break;
-        case key::kRight:
-            msgColumn_ = std::min(20, msgColumn_ + 1);
-            break;
-        case key::kUp:
-            msgLine_ = std::max(0, msgLine_ - 1);
-            break;
-        case key::kDown:
-            msgLine_ = std::min(msgLine_ + 1, kMaxDocumentLines);
-            break;
-        default:
-            return DefaultTemplateHandling(phase, k, dlg);
-        }
+    if (phase == 1 && ScrollByArrow(k, msgLine_, msgColumn_, kMaxDocumentLines)) {
         DrawMessageText();
         return 1;
     }
@@ -509,15 +520,8 @@ int CSatCTerminalDlg::MessageDisplayDialog(int phase, std::uint32_t k, CTemplate
 }
 
 void CSatCTerminalDlg::DrawEgcPage() {
-    constexpr int kRows = 13, kWidth = 50;
-    const std::vector<std::string> lines = LoadEgcPage(EgcPagePath(basePath_, egcPage_));
-    for (int r = 0; r < kRows; ++r) {
-        const std::size_t line = static_cast<std::size_t>(egcLine_) + static_cast<std::size_t>(r);
-        std::string text;
-        if (line < lines.size() && static_cast<std::size_t>(egcColumn_) < lines[line].size())
-            text = lines[line].substr(static_cast<std::size_t>(egcColumn_), kWidth);
-        PutStringAbs(7, 6 + r, Padded(text, kWidth), 0);
-    }
+    DrawTextWindow(LoadEgcPage(EgcPagePath(basePath_, egcPage_)), egcLine_, egcColumn_,
+                   {7, 6, 13, 50});
     PutStringAbs(7, 19, "Ctrl+P:print", 1);
     if (egcPage_ > 1)
         PutStringAbs(20, 19, "P:previous", 1);
@@ -537,30 +541,13 @@ int CSatCTerminalDlg::EgcDisplayDialog(int phase, std::uint32_t k, CTemplateDlg&
         return DefaultTemplateHandling(phase, k, dlg);
     }
     if (phase == 1) {
-        switch (k) {
-        case 'N':
-        case 'n':
+        // N and P turn the page; the window keeps its line and column on the new page.
+        if (k == 'N' || k == 'n')
             egcPage_ = std::min(kEgcPages, egcPage_ + 1);
-            break;
-        case 'P':
-        case 'p':
+        else if (k == 'P' || k == 'p')
             egcPage_ = std::max(1, egcPage_ - 1);
-            break;
-        case key::kLeft:
-            egcColumn_ = std::max(0, egcColumn_ - 1);
-            break;
-        case key::kRight:
-            egcColumn_ = std::min(20, egcColumn_ + 1);
-            break;
-        case key::kUp:
-            egcLine_ = std::max(0, egcLine_ - 1);
-            break;
-        case key::kDown:
-            egcLine_ = std::min(egcLine_ + 1, kEgcMaxLines);
-            break;
-        default:
+        else if (!ScrollByArrow(k, egcLine_, egcColumn_, kEgcMaxLines))
             return DefaultTemplateHandling(phase, k, dlg);
-        }
         DrawEgcPage();
         return 1;
     }

@@ -343,17 +343,22 @@ TEST_F(SatcDialogs, ProcedureDialogsRefuseWithTheirTexts) {
         unsigned command;
         int questions; // Enter keys for the dialog and its confirmation before the error
         const char* error;
+        int wait_s; // the wait boxes before the error, in seconds
     } const rows[] = {
-        {"PV test, BDU off", false, false, false, satccmd::kPvTest, 1, satctext::kNoResponse},
+        {"PV test, BDU off", false, false, false, satccmd::kPvTest, 1, satctext::kNoResponse, 4},
         {"PV test, not logged in", true, false, false, satccmd::kPvTest, 1,
-         satctext::kPvNotLoggedIn},
-        {"PV test, busy", true, true, true, satccmd::kPvTest, 1, satctext::kPvBusy},
-        {"logout, busy", true, true, true, satccmd::kLogout, 1, satctext::kLogoutBusy1},
-        {"login, BDU off", false, false, false, satccmd::kLogin, 1, satctext::kNoResponse},
-        {"distress, busy", true, false, true, satccmd::kActDistress, 2, satctext::kDistressBusy},
-        {"distress, BDU off", false, false, false, satccmd::kActDistress, 2, satctext::kNoResponse},
-        {"scan, BDU off", false, false, false, satccmd::kScan, 0, satctext::kNoResponse},
-        {"NCS list, BDU off", false, false, false, satccmd::kNcsList, 0, satctext::kNoResponse},
+         satctext::kPvNotLoggedIn, 2},
+        {"PV test, busy", true, true, true, satccmd::kPvTest, 1, satctext::kPvBusy, 3},
+        {"logout, busy", true, true, true, satccmd::kLogout, 1, satctext::kLogoutBusy1, 4},
+        {"logout, BDU off", false, true, false, satccmd::kLogout, 1, satctext::kNoResponse, 4},
+        {"login, BDU off", false, false, false, satccmd::kLogin, 1, satctext::kNoResponse, 4},
+        {"distress, busy", true, false, true, satccmd::kActDistress, 2, satctext::kDistressBusy, 3},
+        {"distress, BDU off", false, false, false, satccmd::kActDistress, 2, satctext::kNoResponse,
+         3},
+        {"distress update, BDU off", false, false, false, satccmd::kDistressUpdate, 2,
+         satctext::kNoResponse, 3},
+        {"scan, BDU off", false, false, false, satccmd::kScan, 0, satctext::kNoResponse, 4},
+        {"NCS list, BDU off", false, false, false, satccmd::kNcsList, 0, satctext::kNoResponse, 4},
     };
     for (const auto& r : rows) {
         bdu.on = true;
@@ -368,9 +373,11 @@ TEST_F(SatcDialogs, ProcedureDialogsRefuseWithTheirTexts) {
             Queue({key::kEnter});
         QueueSnap();
         Queue({key::kEnter, key::kEsc});
+        const std::time_t start = Now();
         Command(r.command);
         app->Pump().ClearScript();
         EXPECT_TRUE(SnapHas(r.error)) << r.name << (snaps.empty() ? "" : snaps.back());
+        EXPECT_EQ(Now() - start, r.wait_s) << r.name;
         EXPECT_FALSE(term->TemplateDialogOpen()) << r.name;
         term->AbortScan();
     }

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <ctime>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -196,6 +197,22 @@ private:
     bool Confirm(const SConfirmPlace& place);
     QPoint ConfirmCorner(const SConfirmPlace& place) const;
     bool UnitCheck();
+    // A reason a procedure does not start: when it holds, the wait box runs for wait_s seconds
+    // (none at 0) and then the error box shows the lines.
+    struct SRefusal {
+        bool holds;
+        int wait_s;
+        const char* line1;
+        const char* line2 = "";
+    };
+    // Shows the first refusal that holds; false when none does.
+    bool Refused(std::initializer_list<SRefusal> refusals);
+    // The same for a dialog, which a refusal closes as cancelled.
+    bool Refused(CTemplateDlg& dlg, std::initializer_list<SRefusal> refusals);
+    // The question box of a procedure dialog; No closes the dialog as cancelled.
+    bool Confirmed(const SConfirmPlace& place, CTemplateDlg& dlg);
+    // A procedure dialog that has shown its start lines closes on any key.
+    int CloseOnAnyKey(int phase, std::uint32_t k, CTemplateDlg& dlg);
 
     // dialogs
     int SendMsgDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);

@@ -341,19 +341,12 @@ int CSatCTerminalDlg::SendMsgDialog(int phase, std::uint32_t k, CTemplateDlg& dl
     record.time = static_cast<std::int32_t>(Now());
 
     if (!Confirm(satcconfirm::kSendMessage)) return 1;
-    if (!UnitResponds()) {
-        WaitBox(4);
-        dlg.result = kTemplateCancel;
-        ErrorBox(kNoResponse);
-    } else if (!loggedIn_) {
-        WaitBox(1);
-        dlg.result = kTemplateCancel;
-        ErrorBox(kNotLoggedIn1, kNotLoggedIn2);
-    } else {
-        PutStringAbs(12, 15, kQueued, 1);
-        messageQueued_ = true;
-        StartSend();
-    }
+    if (Refused(dlg,
+                {{!UnitResponds(), 4, kNoResponse}, {!loggedIn_, 1, kNotLoggedIn1, kNotLoggedIn2}}))
+        return 1;
+    PutStringAbs(12, 15, kQueued, 1);
+    messageQueued_ = true;
+    StartSend();
     return 1;
 }
 
@@ -557,89 +550,46 @@ int CSatCTerminalDlg::EgcDisplayDialog(int phase, std::uint32_t k, CTemplateDlg&
 // ---------------------------------------------------------------- procedures
 
 int CSatCTerminalDlg::LoginDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    if (phase == 0) {
-        if (!Confirm(satcconfirm::kStart)) {
-            dlg.result = kTemplateCancel;
-            return 1;
-        }
-        WaitBox(1);
-        if (UnitResponds()) {
-            PutStringRel(7, 2, "Logon in progress", 0);
-            PutStringRel(5, 3, "Press any key to escape", 0);
-            LogActivity(QStringLiteral("Logging in"));
-            StartLogin();
-            Lamp(kBduLampLoggedIn, true);
-        } else {
-            WaitBox(3);
-            dlg.result = kTemplateCancel;
-            ErrorBox(satctext::kNoResponse);
-        }
-        return 1;
-    }
-    if (phase == 1) {
-        dlg.result = kTemplateOk;
-        return 1;
-    }
-    return DefaultTemplateHandling(phase, k, dlg);
+    if (phase != 0) return CloseOnAnyKey(phase, k, dlg);
+    if (!Confirmed(satcconfirm::kStart, dlg)) return 1;
+    WaitBox(1);
+    if (Refused(dlg, {{!UnitResponds(), 3, satctext::kNoResponse}})) return 1;
+    PutStringRel(7, 2, "Logon in progress", 0);
+    PutStringRel(5, 3, "Press any key to escape", 0);
+    LogActivity(QStringLiteral("Logging in"));
+    StartLogin();
+    Lamp(kBduLampLoggedIn, true);
+    return 1;
 }
 
 int CSatCTerminalDlg::LogoutDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    if (phase == 0) {
-        if (!Confirm(satcconfirm::kStart)) {
-            dlg.result = kTemplateCancel;
-            return 1;
-        }
-        WaitBox(1);
-        if (UnitResponds() && MesIdle()) {
-            PutStringRel(7, 2, "Logout in progress", 0);
-            PutStringRel(5, 3, "Press any key to escape", 0);
-            LogActivity(QStringLiteral("Logging out"));
-            mesState_ = kLogout;
-            loggedIn_ = 0;
-            DrawStatusArea();
-            StartLogout();
-            Lamp(kBduLampLoggedIn, false);
-        } else if (UnitResponds()) {
-            WaitBox(3);
-            dlg.result = kTemplateCancel;
-            ErrorBox(satctext::kLogoutBusy1, satctext::kLogoutBusy2);
-        } else {
-            WaitBox(3);
-            dlg.result = kTemplateCancel;
-            ErrorBox(satctext::kNoResponse);
-        }
+    if (phase != 0) return CloseOnAnyKey(phase, k, dlg);
+    if (!Confirmed(satcconfirm::kStart, dlg)) return 1;
+    WaitBox(1);
+    if (Refused(dlg, {{!UnitResponds(), 3, satctext::kNoResponse},
+                      {!MesIdle(), 3, satctext::kLogoutBusy1, satctext::kLogoutBusy2}}))
         return 1;
-    }
-    if (phase == 1) {
-        dlg.result = kTemplateOk;
-        return 1;
-    }
-    return DefaultTemplateHandling(phase, k, dlg);
+    PutStringRel(7, 2, "Logout in progress", 0);
+    PutStringRel(5, 3, "Press any key to escape", 0);
+    LogActivity(QStringLiteral("Logging out"));
+    mesState_ = kLogout;
+    loggedIn_ = 0;
+    DrawStatusArea();
+    StartLogout();
+    Lamp(kBduLampLoggedIn, false);
+    return 1;
 }
 
 int CSatCTerminalDlg::AbortDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    if (phase == 0) {
-        if (!Confirm(satcconfirm::kStart)) {
-            dlg.result = kTemplateCancel;
-            return 1;
-        }
-        if (!Sending() && !Scanning()) {
-            dlg.result = kTemplateCancel;
-            ErrorBox(satctext::kCannotAbort);
-            return 1;
-        }
-        AbortScan();
-        // A transmission is stopped too, so that "Process Aborted" is what happened.
-        AbortSend();
-        PutStringAbs(13, 7, "Process Aborted", 0);
-        PutStringAbs(9, 8, "Press any key to escape", 0);
-        return 1;
-    }
-    if (phase == 1) {
-        dlg.result = kTemplateOk;
-        return 1;
-    }
-    return DefaultTemplateHandling(phase, k, dlg);
+    if (phase != 0) return CloseOnAnyKey(phase, k, dlg);
+    if (!Confirmed(satcconfirm::kStart, dlg)) return 1;
+    if (Refused(dlg, {{!Sending() && !Scanning(), 0, satctext::kCannotAbort}})) return 1;
+    AbortScan();
+    // A transmission is stopped too, so that "Process Aborted" is what happened.
+    AbortSend();
+    PutStringAbs(13, 7, "Process Aborted", 0);
+    PutStringAbs(9, 8, "Press any key to escape", 0);
+    return 1;
 }
 
 int CSatCTerminalDlg::ScanDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
@@ -674,55 +624,32 @@ int CSatCTerminalDlg::NcsSelectDialog(int phase, std::uint32_t k, CTemplateDlg& 
 }
 
 int CSatCTerminalDlg::PvTestDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    if (phase == 0) {
-        if (!Confirm(satcconfirm::kStart)) {
-            dlg.result = kTemplateCancel;
-            return 1;
-        }
-        WaitBox(1);
-        if (!UnitResponds()) {
-            WaitBox(3);
-            ErrorBox(satctext::kNoResponse);
-            dlg.result = kTemplateCancel;
-        } else if (!loggedIn_) {
-            WaitBox(1);
-            ErrorBox(satctext::kPvNotLoggedIn);
-            dlg.result = kTemplateCancel;
-        } else if (!MesIdle()) {
-            WaitBox(2);
-            ErrorBox(satctext::kPvBusy);
-            dlg.result = kTemplateCancel;
-        } else {
-            StartPvTest();
-            dlg.result = kTemplateOk;
-        }
+    if (phase != 0) return DefaultTemplateHandling(phase, k, dlg);
+    if (!Confirmed(satcconfirm::kStart, dlg)) return 1;
+    WaitBox(1);
+    if (Refused(dlg, {{!UnitResponds(), 3, satctext::kNoResponse},
+                      {!loggedIn_, 1, satctext::kPvNotLoggedIn},
+                      {!MesIdle(), 2, satctext::kPvBusy}}))
         return 1;
-    }
-    return DefaultTemplateHandling(phase, k, dlg);
+    StartPvTest();
+    dlg.result = kTemplateOk;
+    return 1;
 }
 
 int CSatCTerminalDlg::CommTestDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    if (phase == 0) {
-        if (!Confirm(satcconfirm::kCommTest)) {
-            dlg.result = kTemplateCancel;
-            return 1;
-        }
-        if (UnitResponds() && bdu_->SetTestMode(true)) {
-            LogActivity(QStringLiteral("Testing communication unit."));
-            PutStringRel(10, 5, "Now Communication Unit-Testing", 0);
-            if (IsWindow()) UpdateWindow();
-            PauseSeconds(8);
-            bdu_->SetTestMode(false);
-            RunTemplateDialog(satctpl::kCommTestRes, nullptr);
-            dlg.result = kTemplateOk;
-        } else {
-            WaitBox(3);
-            ErrorBox(satctext::kNoResponse);
-            dlg.result = kTemplateCancel;
-        }
-        return 1;
-    }
-    return DefaultTemplateHandling(phase, k, dlg);
+    if (phase != 0) return DefaultTemplateHandling(phase, k, dlg);
+    if (!Confirmed(satcconfirm::kCommTest, dlg)) return 1;
+    // A unit that answers goes into its test mode; one that does not is refused.
+    const bool testing = UnitResponds() && bdu_->SetTestMode(true);
+    if (Refused(dlg, {{!testing, 3, satctext::kNoResponse}})) return 1;
+    LogActivity(QStringLiteral("Testing communication unit."));
+    PutStringRel(10, 5, "Now Communication Unit-Testing", 0);
+    if (IsWindow()) UpdateWindow();
+    PauseSeconds(8);
+    bdu_->SetTestMode(false);
+    RunTemplateDialog(satctpl::kCommTestRes, nullptr);
+    dlg.result = kTemplateOk;
+    return 1;
 }
 
 int CSatCTerminalDlg::DistressDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg) {
@@ -750,12 +677,7 @@ int CSatCTerminalDlg::DistressDialog(unsigned id, int phase, std::uint32_t k, CT
     if (k != key::kEnter) return DefaultTemplateHandling(phase, k, dlg);
     if (id == satctpl::kDistressUpdate) {
         if (!Confirm(satcconfirm::kUpdate)) return 0;
-        if (!UnitResponds()) {
-            WaitBox(3);
-            dlg.result = kTemplateCancel;
-            ErrorBox(satctext::kNoResponse);
-            return 0;
-        }
+        if (Refused(dlg, {{!UnitResponds(), 3, satctext::kNoResponse}})) return 0;
         SDistressData data;
         for (int i = 0; i < kDistressTexts; ++i)
             data.texts[static_cast<std::size_t>(i)] = TextOf(dlg, DistressTextControl(i));
@@ -767,16 +689,13 @@ int CSatCTerminalDlg::DistressDialog(unsigned id, int phase, std::uint32_t k, CT
         return 1;
     }
     if (!Confirm(satcconfirm::kSendDistress)) return 0;
-    if (UnitResponds() && MesIdle()) {
-        distressDone_ = true;
-        StartDistressTest();
-        dlg.result = kTemplateOk;
-        return 1;
-    }
-    WaitBox(3);
-    dlg.result = kTemplateCancel;
-    ErrorBox(UnitResponds() ? satctext::kDistressBusy : satctext::kNoResponse);
-    return 0;
+    if (Refused(dlg, {{!UnitResponds(), 3, satctext::kNoResponse},
+                      {!MesIdle(), 3, satctext::kDistressBusy}}))
+        return 0;
+    distressDone_ = true;
+    StartDistressTest();
+    dlg.result = kTemplateOk;
+    return 1;
 }
 
 int CSatCTerminalDlg::DistTypeDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {

@@ -213,6 +213,11 @@ private:
     bool Confirmed(const SConfirmPlace& place, CTemplateDlg& dlg);
     // A procedure dialog that has shown its start lines closes on any key.
     int CloseOnAnyKey(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    // A message list with nothing (left) to show says so and closes.
+    int CloseWithNoMessage(CTemplateDlg& dlg);
+    // Takes the selected row, the one at `row`, out of the open message list; an emptied list
+    // closes.
+    int RemoveSelectedRow(CTemplateList& list, int row, CTemplateDlg& dlg);
 
     // dialogs
     int SendMsgDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);

@@ -103,6 +103,28 @@ bool ScrollByArrow(std::uint32_t k, int& line, int& column, int maxLine) {
     }
 }
 
+// Fills a message list with a line for every message whose status `listed` takes, numbered
+// from 1 in list order; the handles of those messages in the same order. Without the list
+// control nothing is listed.
+template <class Listed, class Line>
+std::vector<int> ListMessages(CTemplateList* list, const std::vector<SListedMessage>& messages,
+                              Listed listed, Line line) {
+    std::vector<int> handles;
+    if (!list) return handles;
+    for (const SListedMessage& m : messages) {
+        if (!listed(m.record.status)) continue;
+        handles.push_back(m.handle);
+        list->AddString(line(static_cast<int>(handles.size()), m.record));
+    }
+    return handles;
+}
+
+// The row the list's selection stands on, or -1 when it is none of the `rows` listed.
+int SelectedRow(const CTemplateList& list, std::size_t rows) {
+    const int i = list.GetSelection(nullptr);
+    return i >= 0 && static_cast<std::size_t>(i) < rows ? i : -1;
+}
+
 std::string LesListLine(const SLesRecord& les) {
     return les.name;
 }
@@ -352,46 +374,45 @@ int CSatCTerminalDlg::SendMsgDialog(int phase, std::uint32_t k, CTemplateDlg& dl
 
 // ---------------------------------------------------------------- status lists
 
+int CSatCTerminalDlg::CloseWithNoMessage(CTemplateDlg& dlg) {
+    ErrorBox(satctext::kNoMessage);
+    dlg.result = kTemplateOk;
+    return 1;
+}
+
+int CSatCTerminalDlg::RemoveSelectedRow(CTemplateList& list, int row, CTemplateDlg& dlg) {
+    listHandles_.erase(listHandles_.begin() + row);
+    list.DeleteSelected();
+    if (list.GetCount() == 0) return CloseWithNoMessage(dlg);
+    list.Draw(*this);
+    return 1;
+}
+
 int CSatCTerminalDlg::StatusListDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg) {
     CTemplateList* list = ListOf(dlg, 0);
+    const bool cancelling = id == satctpl::kSendCancel;
     if (phase == 0) {
-        listHandles_.clear();
-        int n = 0;
-        for (const SListedMessage& m : messages_) {
-            const int s = m.record.status;
-            const bool listed = id == satctpl::kSendCancel
-                                    ? s == kMessageWaiting
-                                    : s >= kMessageWaiting && s <= kMessageSent;
-            if (!listed || !list) continue;
-            list->AddString(SendingStatusLine(++n, m.record));
-            listHandles_.push_back(m.handle);
-        }
-        if (listHandles_.empty()) {
-            ErrorBox(satctext::kNoMessage);
-            dlg.result = kTemplateOk;
-            return 1;
-        }
+        listHandles_ = ListMessages(
+            list, messages_,
+            [cancelling](int s) {
+                return cancelling ? s == kMessageWaiting
+                                  : s >= kMessageWaiting && s <= kMessageSent;
+            },
+            SendingStatusLine);
+        if (listHandles_.empty()) return CloseWithNoMessage(dlg);
         return DefaultTemplateHandling(phase, k, dlg);
     }
     if (phase == 1 && k == kSpace && list && list->GetCount() > 0) {
-        const int i = list->GetSelection(nullptr);
-        if (i < 0 || i >= static_cast<int>(listHandles_.size())) return 0;
+        const int i = SelectedRow(*list, listHandles_.size());
+        if (i < 0) return 0;
         const int handle = listHandles_[static_cast<std::size_t>(i)];
         SListedMessage* m = Message(handle);
-        if (id == satctpl::kSendCancel) {
+        if (cancelling) {
             // Only a message still waiting can leave the queue; the one on the air cannot.
             if (!m || m->record.status != kMessageWaiting || handle == sending_) return 0;
             std::erase_if(messages_,
                           [handle](const SListedMessage& x) { return x.handle == handle; });
-            listHandles_.erase(listHandles_.begin() + i);
-            list->DeleteSelected();
-            if (list->GetCount() == 0) {
-                ErrorBox(satctext::kNoMessage);
-                dlg.result = kTemplateOk;
-                return 1;
-            }
-            list->Draw(*this);
-            return 1;
+            return RemoveSelectedRow(*list, i, dlg);
         }
         if (id == satctpl::kReqDelStat && m && m->record.status == kMessageSent) {
             m->record.deliveryStatus = 2;
@@ -407,25 +428,17 @@ int CSatCTerminalDlg::ReceivedListDialog(unsigned id, int phase, std::uint32_t k
                                          CTemplateDlg& dlg) {
     CTemplateList* list = ListOf(dlg, 0);
     if (phase == 0) {
-        listHandles_.clear();
-        for (const SListedMessage& m : messages_) {
-            const int s = m.record.status;
-            if ((s != kMessageReceived && s != kMessageReceivedSaved) || !list) continue;
-            list->AddString(ReceivedLine(m.record));
-            listHandles_.push_back(m.handle);
-        }
-        if (listHandles_.empty()) {
-            ErrorBox(satctext::kNoMessage);
-            dlg.result = kTemplateOk;
-            return 1;
-        }
+        listHandles_ = ListMessages(
+            list, messages_,
+            [](int s) { return s == kMessageReceived || s == kMessageReceivedSaved; },
+            [](int, const SMessageRecord& m) { return ReceivedLine(m); });
+        if (listHandles_.empty()) return CloseWithNoMessage(dlg);
         return DefaultTemplateHandling(phase, k, dlg);
     }
     if (phase == 1 && k == kSpace && list && list->GetCount() > 0) {
-        const int i = list->GetSelection(nullptr);
-        if (i < 0 || i >= static_cast<int>(listHandles_.size())) return 0;
-        const int handle = listHandles_[static_cast<std::size_t>(i)];
-        SListedMessage* m = Message(handle);
+        const int i = SelectedRow(*list, listHandles_.size());
+        if (i < 0) return 0;
+        SListedMessage* m = Message(listHandles_[static_cast<std::size_t>(i)]);
         if (!m) return 0;
         if (id == satctpl::kRecvDisp) {
             std::string path = m->record.textPath;
@@ -438,14 +451,7 @@ int CSatCTerminalDlg::ReceivedListDialog(unsigned id, int phase, std::uint32_t k
             list->SetSelection(i, &line, *this);
         } else {
             m->record.status = kMessageDeleted;
-            listHandles_.erase(listHandles_.begin() + i);
-            list->DeleteSelected();
-            if (list->GetCount() == 0) {
-                ErrorBox(satctext::kNoMessage);
-                dlg.result = kTemplateOk;
-                return 1;
-            }
-            list->Draw(*this);
+            return RemoveSelectedRow(*list, i, dlg);
         }
         return 1;
     }
@@ -454,18 +460,10 @@ int CSatCTerminalDlg::ReceivedListDialog(unsigned id, int phase, std::uint32_t k
 
 int CSatCTerminalDlg::LogDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
     if (phase == 0) {
-        int n = 0;
-        CTemplateList* list = ListOf(dlg, 0);
-        for (const SListedMessage& m : messages_) {
-            const int s = m.record.status;
-            if (s < kMessageSent || s > kMessageDeleted || !list) continue;
-            list->AddString(LogLine(++n, m.record));
-        }
-        if (n == 0) {
-            ErrorBox(satctext::kNoMessage);
-            dlg.result = kTemplateOk;
-            return 1;
-        }
+        // Every message sent or received stays in the log, a deleted one too.
+        const auto logged = [](int s) { return s >= kMessageSent && s <= kMessageDeleted; };
+        if (ListMessages(ListOf(dlg, 0), messages_, logged, LogLine).empty())
+            return CloseWithNoMessage(dlg);
     }
     return DefaultTemplateHandling(phase, k, dlg);
 }

@@ -312,6 +312,92 @@ TEST_F(SatcDialogs, LesListToLesInfoEditsAndSavesTheTable) {
     EXPECT_EQ(QFileInfo(base.filePath(QStringLiteral("data/les.dat"))).size(), kLesFileBytes);
 }
 
+TEST_F(SatcDialogs, StationListToStationInfoEditsAndSavesTheTable) {
+    const QString path = base.filePath(QStringLiteral("data/station.dat"));
+    const CStationTable before = LoadStationTable(path);
+    Queue({key::kDown, key::kEnter}); // station 2
+    for (int i = 0; i < 15; ++i)
+        Queue({key::kDelete});
+    QueueText("Harbour Master");
+    Queue({key::kTab, key::kRight, key::kTab}); // the next destination type
+    for (int i = 0; i < 15; ++i)
+        Queue({key::kDelete});
+    QueueText("4321");
+    Queue({key::kEnter});
+    QueueSnap();
+    Queue({key::kEsc});
+    Command(satccmd::kStatList);
+    EXPECT_TRUE(SnapHas(" 2 Harbour Master"));
+    const CStationTable saved = LoadStationTable(path);
+    SStationRecord want = before[1];
+    want.name = "Harbour Master";
+    want.destinationType = (before[1].destinationType + 1) % kDestinationTypes;
+    want.destinationCode = 4321;
+    EXPECT_EQ(saved[1], want);
+    EXPECT_EQ(saved[0], before[0]);
+}
+
+TEST_F(SatcDialogs, SystemSetupShowsTheStoredSetupAndEachControlSavesItsOwnValue) {
+    // The controls' values differ from row to row so that no two controls can be confused.
+    const SSysSetup rows[] = {
+        {.oceanRegion = 1,
+         .control4 = 1,
+         .positionSource = 0,
+         .control7 = 1,
+         .control8 = 0,
+         .control9 = 1,
+         .text = "Alpha"},
+        {.oceanRegion = 2,
+         .control4 = 0,
+         .positionSource = 1,
+         .control7 = 1,
+         .control8 = 0,
+         .control9 = 0,
+         .text = "Bravo"},
+        {.oceanRegion = 4,
+         .control4 = 0,
+         .positionSource = 0,
+         .control7 = 0,
+         .control8 = 1,
+         .control9 = 1,
+         .text = "Charlie"},
+    };
+    const QString path = base.filePath(QStringLiteral("data/syssetup.dat"));
+    for (const SSysSetup& r : rows) {
+        ASSERT_TRUE(SaveSysSetup(path, r));
+        Queue({key::kEnter});
+        Command(satccmd::kSetup);
+        SSysSetup saved;
+        ASSERT_TRUE(LoadSysSetup(path, saved)) << r.text;
+        EXPECT_EQ(saved, r) << r.text;
+        EXPECT_EQ(term->SelectedRegion(), r.SelectedRegion()) << r.text;
+    }
+    // Right on one control, reached by Tab from the first date field, changes its value only.
+    const struct {
+        const char* name;
+        int tabs;
+        std::int32_t SSysSetup::*value;
+    } controls[] = {
+        {"ocean region", 3, &SSysSetup::oceanRegion},
+        {"auto NCS scan", 4, &SSysSetup::control4},
+        {"position source", 5, &SSysSetup::positionSource},
+        {"time zone", 7, &SSysSetup::control7},
+        {"distress button", 8, &SSysSetup::control8},
+        {"alarm sound", 9, &SSysSetup::control9},
+    };
+    for (const auto& c : controls) {
+        ASSERT_TRUE(SaveSysSetup(path, SSysSetup{}));
+        for (int i = 0; i < c.tabs; ++i)
+            Queue({key::kTab});
+        Queue({key::kRight, key::kEnter});
+        Command(satccmd::kSetup);
+        SSysSetup want, saved;
+        want.*c.value = 1;
+        ASSERT_TRUE(LoadSysSetup(path, saved)) << c.name;
+        EXPECT_EQ(saved, want) << c.name;
+    }
+}
+
 TEST_F(SatcDialogs, CommunicationTestBlinksTheBduForEightSeconds) {
     Queue({key::kEnter});
     QueueSnap();

@@ -8,7 +8,9 @@
 #include <QDir>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <utility>
 
 namespace torvan {
 
@@ -123,6 +125,84 @@ std::vector<int> ListMessages(CTemplateList* list, const std::vector<SListedMess
 int SelectedRow(const CTemplateList& list, std::size_t rows) {
     const int i = list.GetSelection(nullptr);
     return i >= 0 && static_cast<std::size_t>(i) < rows ? i : -1;
+}
+
+// A station's name, destination type, destination code and mobile number, in four controls
+// from `first` on: the send form and the station info show them in this order.
+void ShowStationFields(CTemplateDlg& dlg, int first, const SStationRecord& station,
+                       ITemplateTerminal& t) {
+    ShowText(dlg, first, station.name, t);
+    ShowSelection(dlg, first + 1, station.destinationType, t);
+    ShowText(dlg, first + 2, std::to_string(station.destinationCode), t);
+    ShowText(dlg, first + 3, std::to_string(station.mobileNumber), t);
+}
+void ReadStationFields(const CTemplateDlg& dlg, int first, SStationRecord& station) {
+    station.name = TextOf(dlg, first);
+    station.destinationType = SelectionOf(dlg, first + 1);
+    station.destinationCode = FieldNumber(TextOf(dlg, first + 2));
+    station.mobileNumber = FieldNumber(TextOf(dlg, first + 3));
+}
+
+// One half of the ship's position in "ShipPos.dlg": degrees, minutes, seconds and the
+// hemisphere letter in four controls from `first` on, kept as text such as "52:30:00N".
+struct SAngleFields {
+    int first;
+    int degreeDigits, maxDegrees;
+    // The hemisphere: `positive` when its letter is typed (in either case), else `negative`.
+    char positive, negative;
+};
+constexpr SAngleFields kLatitudeFields{0, 2, 99, 'N', 'S'};
+constexpr SAngleFields kLongitudeFields{4, 3, 999, 'E', 'W'};
+
+void ShowAngle(CTemplateDlg& dlg, const SAngleFields& f, const std::string& angle,
+               ITemplateTerminal& t) {
+    unsigned d = 0, m = 0, s = 0;
+    char h = 0;
+    if (std::sscanf(angle.c_str(), "%u:%u:%u%c", &d, &m, &s, &h) != 4) return;
+    ShowText(dlg, f.first, std::to_string(d), t);
+    ShowText(dlg, f.first + 1, std::to_string(m), t);
+    ShowText(dlg, f.first + 2, std::to_string(s), t);
+    ShowText(dlg, f.first + 3, std::string(1, h), t);
+}
+
+// The fields hold two or three digits, so the text fits its place on the screen.
+std::string AngleText(const CTemplateDlg& dlg, const SAngleFields& f) {
+    const std::string h = TextOf(dlg, f.first + 3);
+    const bool positive =
+        h.size() == 1 && std::toupper(static_cast<unsigned char>(h[0])) == f.positive;
+    char text[32];
+    std::snprintf(text, sizeof text, "%0*d:%02d:%02d%c", f.degreeDigits,
+                  std::clamp(FieldNumber(TextOf(dlg, f.first)), 0, f.maxDegrees),
+                  std::clamp(FieldNumber(TextOf(dlg, f.first + 1)), 0, 99),
+                  std::clamp(FieldNumber(TextOf(dlg, f.first + 2)), 0, 99),
+                  positive ? f.positive : f.negative);
+    return text;
+}
+
+// The selection controls of "Setup11.dlg" and the set-up values they show; control 6 is its
+// text.
+constexpr std::pair<int, std::int32_t SSysSetup::*> kSysSetupSelections[] = {
+    {3, &SSysSetup::oceanRegion}, {4, &SSysSetup::control4}, {5, &SSysSetup::positionSource},
+    {7, &SSysSetup::control7},    {8, &SSysSetup::control8}, {9, &SSysSetup::control9},
+};
+constexpr int kSysSetupText = 6;
+
+// Enter on a row of the LES or station table. A picker (the caller's record in the dialog's
+// owner data) takes the row's record and closes; the table itself opens the row's info
+// dialog and shows the row again as edited there.
+template <class Record, class Line>
+int PickOrEditRow(CSatCTerminalDlg& terminal, CTemplateDlg& dlg, CTemplateList& list, int row,
+                  Record& record, unsigned infoDialog, Line line) {
+    if (dlg.ownerData) {
+        *static_cast<Record*>(dlg.ownerData) = record;
+        dlg.result = kTemplateOk;
+        return 1;
+    }
+    if (terminal.RunTemplateDialog(infoDialog, &record) == kTemplateOk) {
+        const std::string text = line(record);
+        list.SetSelection(row, &text, terminal);
+    }
+    return 1;
 }
 
 std::string LesListLine(const SLesRecord& les) {
@@ -292,10 +372,7 @@ int CSatCTerminalDlg::SendMsgDialog(int phase, std::uint32_t k, CTemplateDlg& dl
             SStationRecord station;
             if (RunTemplateDialog(satctpl::kStatList, &station) == kTemplateOk) {
                 sendStation_ = station;
-                ShowText(dlg, 2, station.name, *this);
-                ShowSelection(dlg, 3, station.destinationType, *this);
-                ShowText(dlg, 4, std::to_string(station.destinationCode), *this);
-                ShowText(dlg, 5, std::to_string(station.mobileNumber), *this);
+                ShowStationFields(dlg, 2, station, *this);
             }
         } else if (focus == 6) {
             SLesRecord les;
@@ -330,10 +407,7 @@ int CSatCTerminalDlg::SendMsgDialog(int phase, std::uint32_t k, CTemplateDlg& dl
     }
 
     SMessageRecord& record = *static_cast<SMessageRecord*>(dlg.ownerData);
-    sendStation_.name = TextOf(dlg, 2);
-    sendStation_.destinationType = SelectionOf(dlg, 3);
-    sendStation_.destinationCode = FieldNumber(TextOf(dlg, 4));
-    sendStation_.mobileNumber = FieldNumber(TextOf(dlg, 5));
+    ReadStationFields(dlg, 2, sendStation_);
     record = SMessageRecord{};
     record.type = 'S';
     record.priority = distress ? 1 : 0;
@@ -716,24 +790,16 @@ int CSatCTerminalDlg::SetupDialog(int phase, std::uint32_t k, CTemplateDlg& dlg)
         ShowText(dlg, 2, TimeText(static_cast<std::int32_t>(now), "dd"), *this);
         SSysSetup setup;
         if (LoadSysSetup(DataPath(kSatcSysSetupFile), setup)) {
-            ShowSelection(dlg, 3, setup.oceanRegion, *this);
-            ShowSelection(dlg, 4, setup.control4, *this);
-            ShowSelection(dlg, 5, setup.positionSource, *this);
-            ShowText(dlg, 6, setup.text, *this);
-            ShowSelection(dlg, 7, setup.control7, *this);
-            ShowSelection(dlg, 8, setup.control8, *this);
-            ShowSelection(dlg, 9, setup.control9, *this);
+            for (const auto& [control, value] : kSysSetupSelections)
+                ShowSelection(dlg, control, setup.*value, *this);
+            ShowText(dlg, kSysSetupText, setup.text, *this);
         }
     }
     if (phase == 2 && dlg.result == kTemplateOk) {
         SSysSetup setup;
-        setup.oceanRegion = SelectionOf(dlg, 3);
-        setup.control4 = SelectionOf(dlg, 4);
-        setup.positionSource = SelectionOf(dlg, 5);
-        setup.text = TextOf(dlg, 6);
-        setup.control7 = SelectionOf(dlg, 7);
-        setup.control8 = SelectionOf(dlg, 8);
-        setup.control9 = SelectionOf(dlg, 9);
+        for (const auto& [control, value] : kSysSetupSelections)
+            setup.*value = SelectionOf(dlg, control);
+        setup.text = TextOf(dlg, kSysSetupText);
         selectedRegion_ = setup.SelectedRegion();
         positionSource_ = setup.positionSource;
         if (!SaveSysSetup(DataPath(kSatcSysSetupFile), setup))
@@ -785,35 +851,12 @@ int CSatCTerminalDlg::SettingsDialog(unsigned id, int phase, std::uint32_t k, CT
 int CSatCTerminalDlg::ShipPosDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
     if (phase == 0) {
         // The fields show the position entered last, so that leaving the dialog keeps it.
-        unsigned d = 0, m = 0, s = 0;
-        char h = 0;
-        if (std::sscanf(manualLat_.c_str(), "%u:%u:%u%c", &d, &m, &s, &h) == 4) {
-            ShowText(dlg, 0, std::to_string(d), *this);
-            ShowText(dlg, 1, std::to_string(m), *this);
-            ShowText(dlg, 2, std::to_string(s), *this);
-            ShowText(dlg, 3, std::string(1, h), *this);
-        }
-        if (std::sscanf(manualLon_.c_str(), "%u:%u:%u%c", &d, &m, &s, &h) == 4) {
-            ShowText(dlg, 4, std::to_string(d), *this);
-            ShowText(dlg, 5, std::to_string(m), *this);
-            ShowText(dlg, 6, std::to_string(s), *this);
-            ShowText(dlg, 7, std::string(1, h), *this);
-        }
+        ShowAngle(dlg, kLatitudeFields, manualLat_, *this);
+        ShowAngle(dlg, kLongitudeFields, manualLon_, *this);
     }
     if (phase == 2) {
-        // The fields hold two or three digits, so the texts fit their place on the screen.
-        const std::string ns = TextOf(dlg, 3), ew = TextOf(dlg, 7);
-        char text[32];
-        std::snprintf(
-            text, sizeof text, "%02d:%02d:%02d%c", std::clamp(FieldNumber(TextOf(dlg, 0)), 0, 99),
-            std::clamp(FieldNumber(TextOf(dlg, 1)), 0, 99),
-            std::clamp(FieldNumber(TextOf(dlg, 2)), 0, 99), ns == "N" || ns == "n" ? 'N' : 'S');
-        manualLat_ = text;
-        std::snprintf(
-            text, sizeof text, "%03d:%02d:%02d%c", std::clamp(FieldNumber(TextOf(dlg, 4)), 0, 999),
-            std::clamp(FieldNumber(TextOf(dlg, 5)), 0, 99),
-            std::clamp(FieldNumber(TextOf(dlg, 6)), 0, 99), ew == "E" || ew == "e" ? 'E' : 'W');
-        manualLon_ = text;
+        manualLat_ = AngleText(dlg, kLatitudeFields);
+        manualLon_ = AngleText(dlg, kLongitudeFields);
     }
     return DefaultTemplateHandling(phase, k, dlg);
 }
@@ -860,21 +903,12 @@ int CSatCTerminalDlg::LesListDialog(int phase, std::uint32_t k, CTemplateDlg& dl
         if (k == key::kEnter) {
             CTemplateList* list = ListOf(dlg, focus);
             if (focus < 0 || focus >= kOceanRegions || !list) return 0;
-            const int row = list->GetSelection(nullptr);
-            if (row < 0 || row >= kLesPerRegion) return 0;
+            const int row = SelectedRow(*list, kLesPerRegion);
+            if (row < 0) return 0;
             SLesRecord& les =
                 lesTable_[static_cast<std::size_t>(focus)][static_cast<std::size_t>(row)];
-            if (dlg.ownerData) {
-                if (les.id == -1) return 0; // an empty slot is no LES to send through
-                *static_cast<SLesRecord*>(dlg.ownerData) = les;
-                dlg.result = kTemplateOk;
-                return 1;
-            }
-            if (RunTemplateDialog(satctpl::kLesInfo, &les) == kTemplateOk) {
-                const std::string line = LesListLine(les);
-                list->SetSelection(row, &line, *this);
-            }
-            return 1;
+            if (dlg.ownerData && les.id == -1) return 0; // an empty slot is no LES to send through
+            return PickOrEditRow(*this, dlg, *list, row, les, satctpl::kLesInfo, LesListLine);
         }
     }
     if (phase == 2 && !SaveLesTable(DataPath(kSatcLesFile), lesTable_))
@@ -907,19 +941,11 @@ int CSatCTerminalDlg::StatListDialog(int phase, std::uint32_t k, CTemplateDlg& d
                 list->AddString(StationLine(i + 1, stationTable_[static_cast<std::size_t>(i)]));
     }
     if (phase == 1 && k == key::kEnter && list) {
-        const int i = list->GetSelection(nullptr);
-        if (i < 0 || i >= kStations) return 0;
-        SStationRecord& station = stationTable_[static_cast<std::size_t>(i)];
-        if (dlg.ownerData) {
-            *static_cast<SStationRecord*>(dlg.ownerData) = station;
-            dlg.result = kTemplateOk;
-            return 1;
-        }
-        if (RunTemplateDialog(satctpl::kStatInfo, &station) == kTemplateOk) {
-            const std::string line = StationLine(i + 1, station);
-            list->SetSelection(i, &line, *this);
-        }
-        return 1;
+        const int i = SelectedRow(*list, kStations);
+        if (i < 0) return 0;
+        return PickOrEditRow(*this, dlg, *list, i, stationTable_[static_cast<std::size_t>(i)],
+                             satctpl::kStatInfo,
+                             [i](const SStationRecord& s) { return StationLine(i + 1, s); });
     }
     if (phase == 2 && !SaveStationTable(DataPath(kSatcStationFile), stationTable_))
         ErrorBox("Station list could not be written");
@@ -929,17 +955,11 @@ int CSatCTerminalDlg::StatListDialog(int phase, std::uint32_t k, CTemplateDlg& d
 int CSatCTerminalDlg::StatInfoDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
     auto* station = static_cast<SStationRecord*>(dlg.ownerData);
     if (phase == 0 && station) {
-        ShowText(dlg, 0, station->name, *this);
-        ShowSelection(dlg, 1, station->destinationType, *this);
-        ShowText(dlg, 2, std::to_string(station->destinationCode), *this);
-        ShowText(dlg, 3, std::to_string(station->mobileNumber), *this);
+        ShowStationFields(dlg, 0, *station, *this);
         ShowText(dlg, 4, station->text, *this);
     }
     if (phase == 2 && dlg.result == kTemplateOk && station) {
-        station->name = TextOf(dlg, 0);
-        station->destinationType = SelectionOf(dlg, 1);
-        station->destinationCode = FieldNumber(TextOf(dlg, 2));
-        station->mobileNumber = FieldNumber(TextOf(dlg, 3));
+        ReadStationFields(dlg, 0, *station);
         station->text = TextOf(dlg, 4);
     }
     return DefaultTemplateHandling(phase, k, dlg);

@@ -338,8 +338,7 @@ TEST_F(SatcDialogs, StationListToStationInfoEditsAndSavesTheTable) {
 }
 
 TEST_F(SatcDialogs, SystemSetupShowsTheStoredSetupAndEachControlSavesItsOwnValue) {
-    // The controls' values differ from row to row so that no two controls can be confused.
-    const SSysSetup rows[] = {
+    X const SSysSetup rows[] = {
         {.oceanRegion = 1,
          .control4 = 1,
          .positionSource = 0,

@@ -338,7 +338,9 @@ TEST_F(SatcDialogs, StationListToStationInfoEditsAndSavesTheTable) {
 }
 
 TEST_F(SatcDialogs, SystemSetupShowsTheStoredSetupAndEachControlSavesItsOwnValue) {
-    X const SSysSetup rows[] = {
+    // Each value shows in its control and comes back from it; the values differ from row to
+    // row, so that one shown in or read from another control would show.
+    const SSysSetup rows[] = {
         {.oceanRegion = 1,
          .control4 = 1,
          .positionSource = 0,

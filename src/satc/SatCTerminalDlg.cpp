@@ -495,10 +495,35 @@ QPoint CSatCTerminalDlg::ConfirmCorner(const SConfirmPlace& place) const {
 
 bool CSatCTerminalDlg::UnitCheck() {
     WaitBox(1);
-    if (UnitResponds()) return true;
-    WaitBox(3);
-    ErrorBox(satctext::kNoResponse);
+    return !Refused({{!UnitResponds(), 3, satctext::kNoResponse}});
+}
+
+bool CSatCTerminalDlg::Refused(std::initializer_list<SRefusal> refusals) {
+    for (const SRefusal& r : refusals) {
+        if (!r.holds) continue;
+        if (r.wait_s > 0) WaitBox(r.wait_s);
+        ErrorBox(r.line1, r.line2);
+        return true;
+    }
     return false;
+}
+
+bool CSatCTerminalDlg::Refused(CTemplateDlg& dlg, std::initializer_list<SRefusal> refusals) {
+    if (!Refused(refusals)) return false;
+    dlg.result = kTemplateCancel;
+    return true;
+}
+
+bool CSatCTerminalDlg::Confirmed(const SConfirmPlace& place, CTemplateDlg& dlg) {
+    if (Confirm(place)) return true;
+    dlg.result = kTemplateCancel;
+    return false;
+}
+
+int CSatCTerminalDlg::CloseOnAnyKey(int phase, std::uint32_t k, CTemplateDlg& dlg) {
+    if (phase != 1) return DefaultTemplateHandling(phase, k, dlg);
+    dlg.result = kTemplateOk;
+    return 1;
 }
 
 // ---------------------------------------------------------------- state lines

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <ctime>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -196,6 +197,27 @@ private:
     bool Confirm(const SConfirmPlace& place);
     QPoint ConfirmCorner(const SConfirmPlace& place) const;
     bool UnitCheck();
+    // A reason a procedure does not start: when it holds, the wait box runs for wait_s seconds
+    // (none at 0) and then the error box shows the lines.
+    struct SRefusal {
+        bool holds;
+        int wait_s;
+        const char* line1;
+        const char* line2 = "";
+    };
+    // Shows the first refusal that holds; false when none does.
+    bool Refused(std::initializer_list<SRefusal> refusals);
+    // The same for a dialog, which a refusal closes as cancelled.
+    bool Refused(CTemplateDlg& dlg, std::initializer_list<SRefusal> refusals);
+    // The question box of a procedure dialog; No closes the dialog as cancelled.
+    bool Confirmed(const SConfirmPlace& place, CTemplateDlg& dlg);
+    // A procedure dialog that has shown its start lines closes on any key.
+    int CloseOnAnyKey(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    // A message list with nothing (left) to show says so and closes.
+    int CloseWithNoMessage(CTemplateDlg& dlg);
+    // Takes the selected row, the one at `row`, out of the open message list; an emptied list
+    // closes.
+    int RemoveSelectedRow(CTemplateList& list, int row, CTemplateDlg& dlg);
 
     // dialogs
     int SendMsgDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
@@ -221,6 +243,12 @@ private:
     int LesInfoDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
     int StatListDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
     int StatInfoDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    // Where a display draws its text: the top-left cell, the number of rows and their width.
+    struct STextWindow {
+        int left, top, rows, width;
+    };
+    void DrawTextWindow(const std::vector<std::string>& lines, int firstLine, int firstColumn,
+                        const STextWindow& window);
     void DrawMessageText();
     void DrawEgcPage();
 

@@ -4,6 +4,8 @@
 
 #include <QStringLiteral>
 
+#include <utility>
+
 namespace torvan {
 
 namespace {
@@ -27,6 +29,46 @@ std::string FixedText(CRecordReader& in, int size) {
 
 std::string FieldText(CRecordReader& in) {
     return in.ArchiveString(kMaxFieldText);
+}
+
+// Reads one file or record with `read`. The target takes what was read only when every field
+// was there and in its range, so damaged bytes leave the caller's values as they were.
+template <class T> bool ParseWhole(const QByteArray& bytes, T& target, T (*read)(CRecordReader&)) {
+    CRecordReader in(bytes);
+    T value = read(in);
+    if (!in.Ok()) return false;
+    target = std::move(value);
+    return true;
+}
+
+SSysSetup ReadSysSetup(CRecordReader& in) {
+    SSysSetup s;
+    s.oceanRegion = in.Int32In(0, kOceanRegions);
+    s.control4 = in.Int32();
+    s.positionSource = in.Int32();
+    s.control7 = in.Int32();
+    s.control8 = in.Int32();
+    s.control9 = in.Int32();
+    s.text = FieldText(in);
+    return s;
+}
+
+SEgcSetup ReadEgcSetup(CRecordReader& in) {
+    SEgcSetup s;
+    for (auto& t : s.texts)
+        t = FieldText(in);
+    s.selection8 = in.Int32();
+    s.text9 = FieldText(in);
+    for (auto& v : s.selections)
+        v = in.Int32();
+    return s;
+}
+
+SDistressData ReadDistressData(CRecordReader& in) {
+    SDistressData d;
+    for (auto& t : d.texts)
+        t = FieldText(in);
+    return d;
 }
 
 } // namespace
@@ -82,18 +124,7 @@ bool LoadSysSetup(const QString& path, SSysSetup& setup) {
 }
 
 bool ParseSysSetup(const QByteArray& bytes, SSysSetup& setup) {
-    CRecordReader in(bytes);
-    SSysSetup read;
-    read.oceanRegion = in.Int32In(0, kOceanRegions);
-    read.control4 = in.Int32();
-    read.positionSource = in.Int32();
-    read.control7 = in.Int32();
-    read.control8 = in.Int32();
-    read.control9 = in.Int32();
-    read.text = FieldText(in);
-    if (!in.Ok()) return false;
-    setup = std::move(read);
-    return true;
+    return ParseWhole(bytes, setup, ReadSysSetup);
 }
 
 bool SaveSysSetup(const QString& path, const SSysSetup& s) {
@@ -148,9 +179,7 @@ CLesTable ParseLesTable(const QByteArray& bytes) {
     for (int region = 0; region < kOceanRegions; ++region) {
         for (int row = 0; row < kLesPerRegion; ++row) {
             const qsizetype at = (region * kLesPerRegion + row) * qsizetype(kLesRecordBytes);
-            CRecordReader in(bytes.mid(at, kLesRecordBytes));
-            SLesRecord les = ReadLesRecord(in);
-            if (in.Ok()) table[region][row] = std::move(les);
+            ParseWhole(bytes.mid(at, kLesRecordBytes), table[region][row], ReadLesRecord);
         }
     }
     return table;
@@ -195,11 +224,9 @@ CStationTable LoadStationTable(const QString& path) {
 CStationTable ParseStationTable(const QByteArray& bytes) {
     CStationTable table{};
     if (bytes.size() < kStationFileBytes) return table;
-    for (int i = 0; i < kStations; ++i) {
-        CRecordReader in(bytes.mid(i * qsizetype(kStationRecordBytes), kStationRecordBytes));
-        SStationRecord station = ReadStationRecord(in);
-        if (in.Ok()) table[i] = std::move(station);
-    }
+    for (int i = 0; i < kStations; ++i)
+        ParseWhole(bytes.mid(i * qsizetype(kStationRecordBytes), kStationRecordBytes), table[i],
+                   ReadStationRecord);
     return table;
 }
 
@@ -221,17 +248,7 @@ bool LoadEgcSetup(const QString& path, SEgcSetup& setup) {
 }
 
 bool ParseEgcSetup(const QByteArray& bytes, SEgcSetup& setup) {
-    CRecordReader in(bytes);
-    SEgcSetup read;
-    for (auto& t : read.texts)
-        t = FieldText(in);
-    read.selection8 = in.Int32();
-    read.text9 = FieldText(in);
-    for (auto& s : read.selections)
-        s = in.Int32();
-    if (!in.Ok()) return false;
-    setup = std::move(read);
-    return true;
+    return ParseWhole(bytes, setup, ReadEgcSetup);
 }
 
 bool SaveEgcSetup(const QString& path, const SEgcSetup& s) {
@@ -267,13 +284,7 @@ SDistressData LoadDistressData(const QString& path) {
 }
 
 bool ParseDistressData(const QByteArray& bytes, SDistressData& data) {
-    CRecordReader in(bytes);
-    SDistressData read;
-    for (auto& t : read.texts)
-        t = FieldText(in);
-    if (!in.Ok()) return false;
-    data = std::move(read);
-    return true;
+    return ParseWhole(bytes, data, ReadDistressData);
 }
 
 bool SaveDistressData(const QString& path, const SDistressData& d) {

@@ -8,7 +8,9 @@
 #include <QDir>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <utility>
 
 namespace torvan {
 
@@ -77,6 +79,130 @@ void ShowSelection(CTemplateDlg& dlg, int n, int value, ITemplateTerminal& t) {
 }
 void ShowText(CTemplateDlg& dlg, int n, const std::string& text, ITemplateTerminal& t) {
     if (CTemplateEdit* e = EditOf(dlg, n)) e->SetText(text, t);
+}
+
+// The message and EGC displays scroll their text to the right by this many columns at most.
+constexpr int kMaxScrollColumn = 20;
+
+// Moves a display's window by an arrow key: a column left or right, a line up or down (to
+// maxLine at most). False for any other key, which leaves the window where it is.
+bool ScrollByArrow(std::uint32_t k, int& line, int& column, int maxLine) {
+    switch (k) {
+    case key::kLeft:
+        column = std::max(0, column - 1);
+        return true;
+    case key::kRight:
+        column = std::min(kMaxScrollColumn, column + 1);
+        return true;
+    case key::kUp:
+        line = std::max(0, line - 1);
+        return true;
+    case key::kDown:
+        line = std::min(line + 1, maxLine);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Fills a message list with a line for every message whose status `listed` takes, numbered
+// from 1 in list order; the handles of those messages in the same order. Without the list
+// control nothing is listed.
+template <class Listed, class Line>
+std::vector<int> ListMessages(CTemplateList* list, const std::vector<SListedMessage>& messages,
+                              Listed listed, Line line) {
+    std::vector<int> handles;
+    if (!list) return handles;
+    for (const SListedMessage& m : messages) {
+        if (!listed(m.record.status)) continue;
+        handles.push_back(m.handle);
+        list->AddString(line(static_cast<int>(handles.size()), m.record));
+    }
+    return handles;
+}
+
+// The row the list's selection stands on, or -1 when it is none of the `rows` listed.
+int SelectedRow(const CTemplateList& list, std::size_t rows) {
+    const int i = list.GetSelection(nullptr);
+    return i >= 0 && static_cast<std::size_t>(i) < rows ? i : -1;
+}
+
+// A station's name, destination type, destination code and mobile number, in four controls
+// from `first` on: the send form and the station info show them in this order.
+void ShowStationFields(CTemplateDlg& dlg, int first, const SStationRecord& station,
+                       ITemplateTerminal& t) {
+    ShowText(dlg, first, station.name, t);
+    ShowSelection(dlg, first + 1, station.destinationType, t);
+    ShowText(dlg, first + 2, std::to_string(station.destinationCode), t);
+    ShowText(dlg, first + 3, std::to_string(station.mobileNumber), t);
+}
+void ReadStationFields(const CTemplateDlg& dlg, int first, SStationRecord& station) {
+    station.name = TextOf(dlg, first);
+    station.destinationType = SelectionOf(dlg, first + 1);
+    station.destinationCode = FieldNumber(TextOf(dlg, first + 2));
+    station.mobileNumber = FieldNumber(TextOf(dlg, first + 3));
+}
+
+// One half of the ship's position in "ShipPos.dlg": degrees, minutes, seconds and the
+// hemisphere letter in four controls from `first` on, kept as text such as "52:30:00N".
+struct SAngleFields {
+    int first;
+    int degreeDigits, maxDegrees;
+    // The hemisphere: `positive` when its letter is typed (in either case), else `negative`.
+    char positive, negative;
+};
+constexpr SAngleFields kLatitudeFields{0, 2, 99, 'N', 'S'};
+constexpr SAngleFields kLongitudeFields{4, 3, 999, 'E', 'W'};
+
+void ShowAngle(CTemplateDlg& dlg, const SAngleFields& f, const std::string& angle,
+               ITemplateTerminal& t) {
+    unsigned d = 0, m = 0, s = 0;
+    char h = 0;
+    if (std::sscanf(angle.c_str(), "%u:%u:%u%c", &d, &m, &s, &h) != 4) return;
+    ShowText(dlg, f.first, std::to_string(d), t);
+    ShowText(dlg, f.first + 1, std::to_string(m), t);
+    ShowText(dlg, f.first + 2, std::to_string(s), t);
+    ShowText(dlg, f.first + 3, std::string(1, h), t);
+}
+
+// The fields hold two or three digits, so the text fits its place on the screen.
+std::string AngleText(const CTemplateDlg& dlg, const SAngleFields& f) {
+    const std::string h = TextOf(dlg, f.first + 3);
+    const bool positive =
+        h.size() == 1 && std::toupper(static_cast<unsigned char>(h[0])) == f.positive;
+    char text[32];
+    std::snprintf(text, sizeof text, "%0*d:%02d:%02d%c", f.degreeDigits,
+                  std::clamp(FieldNumber(TextOf(dlg, f.first)), 0, f.maxDegrees),
+                  std::clamp(FieldNumber(TextOf(dlg, f.first + 1)), 0, 99),
+                  std::clamp(FieldNumber(TextOf(dlg, f.first + 2)), 0, 99),
+                  positive ? f.positive : f.negative);
+    return text;
+}
+
+// The selection controls of "Setup11.dlg" and the set-up values they show; control 6 is its
+// text.
+constexpr std::pair<int, std::int32_t SSysSetup::*> kSysSetupSelections[] = {
+    {3, &SSysSetup::oceanRegion}, {4, &SSysSetup::control4}, {5, &SSysSetup::positionSource},
+    {7, &SSysSetup::control7},    {8, &SSysSetup::control8}, {9, &SSysSetup::control9},
+};
+constexpr int kSysSetupText = 6;
+
+// Enter on a row of the LES or station table. A picker (the caller's record in the dialog's
+// owner data) takes the row's record and closes; the table itself opens the row's info
+// dialog and shows the row again as edited there.
+template <class Record, class Line>
+int PickOrEditRow(CSatCTerminalDlg& terminal, CTemplateDlg& dlg, CTemplateList& list, int row,
+                  Record& record, unsigned infoDialog, Line line) {
+    if (dlg.ownerData) {
+        *static_cast<Record*>(dlg.ownerData) = record;
+        dlg.result = kTemplateOk;
+        return 1;
+    }
+    if (terminal.RunTemplateDialog(infoDialog, &record) == kTemplateOk) {
+        const std::string text = line(record);
+        list.SetSelection(row, &text, terminal);
+    }
+    return 1;
 }
 
 std::string LesListLine(const SLesRecord& les) {
@@ -246,10 +372,7 @@ int CSatCTerminalDlg::SendMsgDialog(int phase, std::uint32_t k, CTemplateDlg& dl
             SStationRecord station;
             if (RunTemplateDialog(satctpl::kStatList, &station) == kTemplateOk) {
                 sendStation_ = station;
-                ShowText(dlg, 2, station.name, *this);
-                ShowSelection(dlg, 3, station.destinationType, *this);
-                ShowText(dlg, 4, std::to_string(station.destinationCode), *this);
-                ShowText(dlg, 5, std::to_string(station.mobileNumber), *this);
+                ShowStationFields(dlg, 2, station, *this);
             }
         } else if (focus == 6) {
             SLesRecord les;
@@ -284,10 +407,7 @@ int CSatCTerminalDlg::SendMsgDialog(int phase, std::uint32_t k, CTemplateDlg& dl
     }
 
     SMessageRecord& record = *static_cast<SMessageRecord*>(dlg.ownerData);
-    sendStation_.name = TextOf(dlg, 2);
-    sendStation_.destinationType = SelectionOf(dlg, 3);
-    sendStation_.destinationCode = FieldNumber(TextOf(dlg, 4));
-    sendStation_.mobileNumber = FieldNumber(TextOf(dlg, 5));
+    ReadStationFields(dlg, 2, sendStation_);
     record = SMessageRecord{};
     record.type = 'S';
     record.priority = distress ? 1 : 0;
@@ -317,64 +437,56 @@ int CSatCTerminalDlg::SendMsgDialog(int phase, std::uint32_t k, CTemplateDlg& dl
     record.time = static_cast<std::int32_t>(Now());
 
     if (!Confirm(satcconfirm::kSendMessage)) return 1;
-    if (!UnitResponds()) {
-        WaitBox(4);
-        dlg.result = kTemplateCancel;
-        ErrorBox(kNoResponse);
-    } else if (!loggedIn_) {
-        WaitBox(1);
-        dlg.result = kTemplateCancel;
-        ErrorBox(kNotLoggedIn1, kNotLoggedIn2);
-    } else {
-        PutStringAbs(12, 15, kQueued, 1);
-        messageQueued_ = true;
-        StartSend();
-    }
+    if (Refused(dlg,
+                {{!UnitResponds(), 4, kNoResponse}, {!loggedIn_, 1, kNotLoggedIn1, kNotLoggedIn2}}))
+        return 1;
+    PutStringAbs(12, 15, kQueued, 1);
+    messageQueued_ = true;
+    StartSend();
     return 1;
 }
 
 // ---------------------------------------------------------------- status lists
 
+int CSatCTerminalDlg::CloseWithNoMessage(CTemplateDlg& dlg) {
+    ErrorBox(satctext::kNoMessage);
+    dlg.result = kTemplateOk;
+    return 1;
+}
+
+int CSatCTerminalDlg::RemoveSelectedRow(CTemplateList& list, int row, CTemplateDlg& dlg) {
+    listHandles_.erase(listHandles_.begin() + row);
+    list.DeleteSelected();
+    if (list.GetCount() == 0) return CloseWithNoMessage(dlg);
+    list.Draw(*this);
+    return 1;
+}
+
 int CSatCTerminalDlg::StatusListDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg) {
     CTemplateList* list = ListOf(dlg, 0);
+    const bool cancelling = id == satctpl::kSendCancel;
     if (phase == 0) {
-        listHandles_.clear();
-        int n = 0;
-        for (const SListedMessage& m : messages_) {
-            const int s = m.record.status;
-            const bool listed = id == satctpl::kSendCancel
-                                    ? s == kMessageWaiting
-                                    : s >= kMessageWaiting && s <= kMessageSent;
-            if (!listed || !list) continue;
-            list->AddString(SendingStatusLine(++n, m.record));
-            listHandles_.push_back(m.handle);
-        }
-        if (listHandles_.empty()) {
-            ErrorBox(satctext::kNoMessage);
-            dlg.result = kTemplateOk;
-            return 1;
-        }
+        listHandles_ = ListMessages(
+            list, messages_,
+            [cancelling](int s) {
+                return cancelling ? s == kMessageWaiting
+                                  : s >= kMessageWaiting && s <= kMessageSent;
+            },
+            SendingStatusLine);
+        if (listHandles_.empty()) return CloseWithNoMessage(dlg);
         return DefaultTemplateHandling(phase, k, dlg);
     }
     if (phase == 1 && k == kSpace && list && list->GetCount() > 0) {
-        const int i = list->GetSelection(nullptr);
-        if (i < 0 || i >= static_cast<int>(listHandles_.size())) return 0;
+        const int i = SelectedRow(*list, listHandles_.size());
+        if (i < 0) return 0;
         const int handle = listHandles_[static_cast<std::size_t>(i)];
         SListedMessage* m = Message(handle);
-        if (id == satctpl::kSendCancel) {
+        if (cancelling) {
             // Only a message still waiting can leave the queue; the one on the air cannot.
             if (!m || m->record.status != kMessageWaiting || handle == sending_) return 0;
             std::erase_if(messages_,
                           [handle](const SListedMessage& x) { return x.handle == handle; });
-            listHandles_.erase(listHandles_.begin() + i);
-            list->DeleteSelected();
-            if (list->GetCount() == 0) {
-                ErrorBox(satctext::kNoMessage);
-                dlg.result = kTemplateOk;
-                return 1;
-            }
-            list->Draw(*this);
-            return 1;
+            return RemoveSelectedRow(*list, i, dlg);
         }
         if (id == satctpl::kReqDelStat && m && m->record.status == kMessageSent) {
             m->record.deliveryStatus = 2;
@@ -390,25 +502,17 @@ int CSatCTerminalDlg::ReceivedListDialog(unsigned id, int phase, std::uint32_t k
                                          CTemplateDlg& dlg) {
     CTemplateList* list = ListOf(dlg, 0);
     if (phase == 0) {
-        listHandles_.clear();
-        for (const SListedMessage& m : messages_) {
-            const int s = m.record.status;
-            if ((s != kMessageReceived && s != kMessageReceivedSaved) || !list) continue;
-            list->AddString(ReceivedLine(m.record));
-            listHandles_.push_back(m.handle);
-        }
-        if (listHandles_.empty()) {
-            ErrorBox(satctext::kNoMessage);
-            dlg.result = kTemplateOk;
-            return 1;
-        }
+        listHandles_ = ListMessages(
+            list, messages_,
+            [](int s) { return s == kMessageReceived || s == kMessageReceivedSaved; },
+            [](int, const SMessageRecord& m) { return ReceivedLine(m); });
+        if (listHandles_.empty()) return CloseWithNoMessage(dlg);
         return DefaultTemplateHandling(phase, k, dlg);
     }
     if (phase == 1 && k == kSpace && list && list->GetCount() > 0) {
-        const int i = list->GetSelection(nullptr);
-        if (i < 0 || i >= static_cast<int>(listHandles_.size())) return 0;
-        const int handle = listHandles_[static_cast<std::size_t>(i)];
-        SListedMessage* m = Message(handle);
+        const int i = SelectedRow(*list, listHandles_.size());
+        if (i < 0) return 0;
+        SListedMessage* m = Message(listHandles_[static_cast<std::size_t>(i)]);
         if (!m) return 0;
         if (id == satctpl::kRecvDisp) {
             std::string path = m->record.textPath;
@@ -421,14 +525,7 @@ int CSatCTerminalDlg::ReceivedListDialog(unsigned id, int phase, std::uint32_t k
             list->SetSelection(i, &line, *this);
         } else {
             m->record.status = kMessageDeleted;
-            listHandles_.erase(listHandles_.begin() + i);
-            list->DeleteSelected();
-            if (list->GetCount() == 0) {
-                ErrorBox(satctext::kNoMessage);
-                dlg.result = kTemplateOk;
-                return 1;
-            }
-            list->Draw(*this);
+            return RemoveSelectedRow(*list, i, dlg);
         }
         return 1;
     }
@@ -437,36 +534,31 @@ int CSatCTerminalDlg::ReceivedListDialog(unsigned id, int phase, std::uint32_t k
 
 int CSatCTerminalDlg::LogDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
     if (phase == 0) {
-        int n = 0;
-        CTemplateList* list = ListOf(dlg, 0);
-        for (const SListedMessage& m : messages_) {
-            const int s = m.record.status;
-            if (s < kMessageSent || s > kMessageDeleted || !list) continue;
-            list->AddString(LogLine(++n, m.record));
-        }
-        if (n == 0) {
-            ErrorBox(satctext::kNoMessage);
-            dlg.result = kTemplateOk;
-            return 1;
-        }
+        // Every message sent or received stays in the log, a deleted one too.
+        const auto logged = [](int s) { return s >= kMessageSent && s <= kMessageDeleted; };
+        if (ListMessages(ListOf(dlg, 0), messages_, logged, LogLine).empty())
+            return CloseWithNoMessage(dlg);
     }
     return DefaultTemplateHandling(phase, k, dlg);
 }
 
 // ---------------------------------------------------------------- displays
 
-void CSatCTerminalDlg::DrawMessageText() {
-    constexpr int kRows = 18, kWidth = 60;
-    for (int r = 0; r < kRows; ++r) {
-        const std::size_t line = static_cast<std::size_t>(msgLine_) + static_cast<std::size_t>(r);
+void CSatCTerminalDlg::DrawTextWindow(const std::vector<std::string>& lines, int firstLine,
+                                      int firstColumn, const STextWindow& window) {
+    for (int r = 0; r < window.rows; ++r) {
+        const std::size_t line = static_cast<std::size_t>(firstLine) + static_cast<std::size_t>(r);
         std::string text;
-        if (line < msgText_.lines.size()) {
-            const std::string& l = msgText_.lines[line];
-            if (static_cast<std::size_t>(msgColumn_) < l.size())
-                text = l.substr(msgColumn_, kWidth);
-        }
-        PutStringAbs(7, 5 + r, Padded(text, kWidth), 0);
+        if (line < lines.size() && static_cast<std::size_t>(firstColumn) < lines[line].size())
+            text = lines[line].substr(static_cast<std::size_t>(firstColumn),
+                                      static_cast<std::size_t>(window.width));
+        PutStringAbs(window.left, window.top + r,
+                     Padded(text, static_cast<std::size_t>(window.width)), 0);
     }
+}
+
+void CSatCTerminalDlg::DrawMessageText() {
+    DrawTextWindow(msgText_.lines, msgLine_, msgColumn_, {7, 5, 18, 60});
 }
 
 int CSatCTerminalDlg::MessageDisplayDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
@@ -485,23 +577,7 @@ int CSatCTerminalDlg::MessageDisplayDialog(int phase, std::uint32_t k, CTemplate
         DrawMessageText();
         return DefaultTemplateHandling(phase, k, dlg);
     }
-    if (phase == 1) {
-        switch (k) {
-        case key::kLeft:
-            msgColumn_ = std::max(0, msgColumn_ - 1);
-            break;
-        case key::kRight:
-            msgColumn_ = std::min(20, msgColumn_ + 1);
-            break;
-        case key::kUp:
-            msgLine_ = std::max(0, msgLine_ - 1);
-            break;
-        case key::kDown:
-            msgLine_ = std::min(msgLine_ + 1, kMaxDocumentLines);
-            break;
-        default:
-            return DefaultTemplateHandling(phase, k, dlg);
-        }
+    if (phase == 1 && ScrollByArrow(k, msgLine_, msgColumn_, kMaxDocumentLines)) {
         DrawMessageText();
         return 1;
     }
@@ -509,15 +585,8 @@ int CSatCTerminalDlg::MessageDisplayDialog(int phase, std::uint32_t k, CTemplate
 }
 
 void CSatCTerminalDlg::DrawEgcPage() {
-    constexpr int kRows = 13, kWidth = 50;
-    const std::vector<std::string> lines = LoadEgcPage(EgcPagePath(basePath_, egcPage_));
-    for (int r = 0; r < kRows; ++r) {
-        const std::size_t line = static_cast<std::size_t>(egcLine_) + static_cast<std::size_t>(r);
-        std::string text;
-        if (line < lines.size() && static_cast<std::size_t>(egcColumn_) < lines[line].size())
-            text = lines[line].substr(static_cast<std::size_t>(egcColumn_), kWidth);
-        PutStringAbs(7, 6 + r, Padded(text, kWidth), 0);
-    }
+    DrawTextWindow(LoadEgcPage(EgcPagePath(basePath_, egcPage_)), egcLine_, egcColumn_,
+                   {7, 6, 13, 50});
     PutStringAbs(7, 19, "Ctrl+P:print", 1);
     if (egcPage_ > 1)
         PutStringAbs(20, 19, "P:previous", 1);
@@ -537,30 +606,13 @@ int CSatCTerminalDlg::EgcDisplayDialog(int phase, std::uint32_t k, CTemplateDlg&
         return DefaultTemplateHandling(phase, k, dlg);
     }
     if (phase == 1) {
-        switch (k) {
-        case 'N':
-        case 'n':
+        // N and P turn the page; the window keeps its line and column on the new page.
+        if (k == 'N' || k == 'n')
             egcPage_ = std::min(kEgcPages, egcPage_ + 1);
-            break;
-        case 'P':
-        case 'p':
+        else if (k == 'P' || k == 'p')
             egcPage_ = std::max(1, egcPage_ - 1);
-            break;
-        case key::kLeft:
-            egcColumn_ = std::max(0, egcColumn_ - 1);
-            break;
-        case key::kRight:
-            egcColumn_ = std::min(20, egcColumn_ + 1);
-            break;
-        case key::kUp:
-            egcLine_ = std::max(0, egcLine_ - 1);
-            break;
-        case key::kDown:
-            egcLine_ = std::min(egcLine_ + 1, kEgcMaxLines);
-            break;
-        default:
+        else if (!ScrollByArrow(k, egcLine_, egcColumn_, kEgcMaxLines))
             return DefaultTemplateHandling(phase, k, dlg);
-        }
         DrawEgcPage();
         return 1;
     }
@@ -570,89 +622,46 @@ int CSatCTerminalDlg::EgcDisplayDialog(int phase, std::uint32_t k, CTemplateDlg&
 // ---------------------------------------------------------------- procedures
 
 int CSatCTerminalDlg::LoginDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    if (phase == 0) {
-        if (!Confirm(satcconfirm::kStart)) {
-            dlg.result = kTemplateCancel;
-            return 1;
-        }
-        WaitBox(1);
-        if (UnitResponds()) {
-            PutStringRel(7, 2, "Logon in progress", 0);
-            PutStringRel(5, 3, "Press any key to escape", 0);
-            LogActivity(QStringLiteral("Logging in"));
-            StartLogin();
-            Lamp(kBduLampLoggedIn, true);
-        } else {
-            WaitBox(3);
-            dlg.result = kTemplateCancel;
-            ErrorBox(satctext::kNoResponse);
-        }
-        return 1;
-    }
-    if (phase == 1) {
-        dlg.result = kTemplateOk;
-        return 1;
-    }
-    return DefaultTemplateHandling(phase, k, dlg);
+    if (phase != 0) return CloseOnAnyKey(phase, k, dlg);
+    if (!Confirmed(satcconfirm::kStart, dlg)) return 1;
+    WaitBox(1);
+    if (Refused(dlg, {{!UnitResponds(), 3, satctext::kNoResponse}})) return 1;
+    PutStringRel(7, 2, "Logon in progress", 0);
+    PutStringRel(5, 3, "Press any key to escape", 0);
+    LogActivity(QStringLiteral("Logging in"));
+    StartLogin();
+    Lamp(kBduLampLoggedIn, true);
+    return 1;
 }
 
 int CSatCTerminalDlg::LogoutDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    if (phase == 0) {
-        if (!Confirm(satcconfirm::kStart)) {
-            dlg.result = kTemplateCancel;
-            return 1;
-        }
-        WaitBox(1);
-        if (UnitResponds() && MesIdle()) {
-            PutStringRel(7, 2, "Logout in progress", 0);
-            PutStringRel(5, 3, "Press any key to escape", 0);
-            LogActivity(QStringLiteral("Logging out"));
-            mesState_ = kLogout;
-            loggedIn_ = 0;
-            DrawStatusArea();
-            StartLogout();
-            Lamp(kBduLampLoggedIn, false);
-        } else if (UnitResponds()) {
-            WaitBox(3);
-            dlg.result = kTemplateCancel;
-            ErrorBox(satctext::kLogoutBusy1, satctext::kLogoutBusy2);
-        } else {
-            WaitBox(3);
-            dlg.result = kTemplateCancel;
-            ErrorBox(satctext::kNoResponse);
-        }
+    if (phase != 0) return CloseOnAnyKey(phase, k, dlg);
+    if (!Confirmed(satcconfirm::kStart, dlg)) return 1;
+    WaitBox(1);
+    if (Refused(dlg, {{!UnitResponds(), 3, satctext::kNoResponse},
+                      {!MesIdle(), 3, satctext::kLogoutBusy1, satctext::kLogoutBusy2}}))
         return 1;
-    }
-    if (phase == 1) {
-        dlg.result = kTemplateOk;
-        return 1;
-    }
-    return DefaultTemplateHandling(phase, k, dlg);
+    PutStringRel(7, 2, "Logout in progress", 0);
+    PutStringRel(5, 3, "Press any key to escape", 0);
+    LogActivity(QStringLiteral("Logging out"));
+    mesState_ = kLogout;
+    loggedIn_ = 0;
+    DrawStatusArea();
+    StartLogout();
+    Lamp(kBduLampLoggedIn, false);
+    return 1;
 }
 
 int CSatCTerminalDlg::AbortDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    if (phase == 0) {
-        if (!Confirm(satcconfirm::kStart)) {
-            dlg.result = kTemplateCancel;
-            return 1;
-        }
-        if (!Sending() && !Scanning()) {
-            dlg.result = kTemplateCancel;
-            ErrorBox(satctext::kCannotAbort);
-            return 1;
-        }
-        AbortScan();
-        // A transmission is stopped too, so that "Process Aborted" is what happened.
-        AbortSend();
-        PutStringAbs(13, 7, "Process Aborted", 0);
-        PutStringAbs(9, 8, "Press any key to escape", 0);
-        return 1;
-    }
-    if (phase == 1) {
-        dlg.result = kTemplateOk;
-        return 1;
-    }
-    return DefaultTemplateHandling(phase, k, dlg);
+    if (phase != 0) return CloseOnAnyKey(phase, k, dlg);
+    if (!Confirmed(satcconfirm::kStart, dlg)) return 1;
+    if (Refused(dlg, {{!Sending() && !Scanning(), 0, satctext::kCannotAbort}})) return 1;
+    AbortScan();
+    // A transmission is stopped too, so that "Process Aborted" is what happened.
+    AbortSend();
+    PutStringAbs(13, 7, "Process Aborted", 0);
+    PutStringAbs(9, 8, "Press any key to escape", 0);
+    return 1;
 }
 
 int CSatCTerminalDlg::ScanDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
@@ -687,55 +696,32 @@ int CSatCTerminalDlg::NcsSelectDialog(int phase, std::uint32_t k, CTemplateDlg& 
 }
 
 int CSatCTerminalDlg::PvTestDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    if (phase == 0) {
-        if (!Confirm(satcconfirm::kStart)) {
-            dlg.result = kTemplateCancel;
-            return 1;
-        }
-        WaitBox(1);
-        if (!UnitResponds()) {
-            WaitBox(3);
-            ErrorBox(satctext::kNoResponse);
-            dlg.result = kTemplateCancel;
-        } else if (!loggedIn_) {
-            WaitBox(1);
-            ErrorBox(satctext::kPvNotLoggedIn);
-            dlg.result = kTemplateCancel;
-        } else if (!MesIdle()) {
-            WaitBox(2);
-            ErrorBox(satctext::kPvBusy);
-            dlg.result = kTemplateCancel;
-        } else {
-            StartPvTest();
-            dlg.result = kTemplateOk;
-        }
+    if (phase != 0) return DefaultTemplateHandling(phase, k, dlg);
+    if (!Confirmed(satcconfirm::kStart, dlg)) return 1;
+    WaitBox(1);
+    if (Refused(dlg, {{!UnitResponds(), 3, satctext::kNoResponse},
+                      {!loggedIn_, 1, satctext::kPvNotLoggedIn},
+                      {!MesIdle(), 2, satctext::kPvBusy}}))
         return 1;
-    }
-    return DefaultTemplateHandling(phase, k, dlg);
+    StartPvTest();
+    dlg.result = kTemplateOk;
+    return 1;
 }
 
 int CSatCTerminalDlg::CommTestDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    if (phase == 0) {
-        if (!Confirm(satcconfirm::kCommTest)) {
-            dlg.result = kTemplateCancel;
-            return 1;
-        }
-        if (UnitResponds() && bdu_->SetTestMode(true)) {
-            LogActivity(QStringLiteral("Testing communication unit."));
-            PutStringRel(10, 5, "Now Communication Unit-Testing", 0);
-            if (IsWindow()) UpdateWindow();
-            PauseSeconds(8);
-            bdu_->SetTestMode(false);
-            RunTemplateDialog(satctpl::kCommTestRes, nullptr);
-            dlg.result = kTemplateOk;
-        } else {
-            WaitBox(3);
-            ErrorBox(satctext::kNoResponse);
-            dlg.result = kTemplateCancel;
-        }
-        return 1;
-    }
-    return DefaultTemplateHandling(phase, k, dlg);
+    if (phase != 0) return DefaultTemplateHandling(phase, k, dlg);
+    if (!Confirmed(satcconfirm::kCommTest, dlg)) return 1;
+    // A unit that answers goes into its test mode; one that does not is refused.
+    const bool testing = UnitResponds() && bdu_->SetTestMode(true);
+    if (Refused(dlg, {{!testing, 3, satctext::kNoResponse}})) return 1;
+    LogActivity(QStringLiteral("Testing communication unit."));
+    PutStringRel(10, 5, "Now Communication Unit-Testing", 0);
+    if (IsWindow()) UpdateWindow();
+    PauseSeconds(8);
+    bdu_->SetTestMode(false);
+    RunTemplateDialog(satctpl::kCommTestRes, nullptr);
+    dlg.result = kTemplateOk;
+    return 1;
 }
 
 int CSatCTerminalDlg::DistressDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg) {
@@ -763,12 +749,7 @@ int CSatCTerminalDlg::DistressDialog(unsigned id, int phase, std::uint32_t k, CT
     if (k != key::kEnter) return DefaultTemplateHandling(phase, k, dlg);
     if (id == satctpl::kDistressUpdate) {
         if (!Confirm(satcconfirm::kUpdate)) return 0;
-        if (!UnitResponds()) {
-            WaitBox(3);
-            dlg.result = kTemplateCancel;
-            ErrorBox(satctext::kNoResponse);
-            return 0;
-        }
+        if (Refused(dlg, {{!UnitResponds(), 3, satctext::kNoResponse}})) return 0;
         SDistressData data;
         for (int i = 0; i < kDistressTexts; ++i)
             data.texts[static_cast<std::size_t>(i)] = TextOf(dlg, DistressTextControl(i));
@@ -780,16 +761,13 @@ int CSatCTerminalDlg::DistressDialog(unsigned id, int phase, std::uint32_t k, CT
         return 1;
     }
     if (!Confirm(satcconfirm::kSendDistress)) return 0;
-    if (UnitResponds() && MesIdle()) {
-        distressDone_ = true;
-        StartDistressTest();
-        dlg.result = kTemplateOk;
-        return 1;
-    }
-    WaitBox(3);
-    dlg.result = kTemplateCancel;
-    ErrorBox(UnitResponds() ? satctext::kDistressBusy : satctext::kNoResponse);
-    return 0;
+    if (Refused(dlg, {{!UnitResponds(), 3, satctext::kNoResponse},
+                      {!MesIdle(), 3, satctext::kDistressBusy}}))
+        return 0;
+    distressDone_ = true;
+    StartDistressTest();
+    dlg.result = kTemplateOk;
+    return 1;
 }
 
 int CSatCTerminalDlg::DistTypeDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
@@ -812,24 +790,16 @@ int CSatCTerminalDlg::SetupDialog(int phase, std::uint32_t k, CTemplateDlg& dlg)
         ShowText(dlg, 2, TimeText(static_cast<std::int32_t>(now), "dd"), *this);
         SSysSetup setup;
         if (LoadSysSetup(DataPath(kSatcSysSetupFile), setup)) {
-            ShowSelection(dlg, 3, setup.oceanRegion, *this);
-            ShowSelection(dlg, 4, setup.control4, *this);
-            ShowSelection(dlg, 5, setup.positionSource, *this);
-            ShowText(dlg, 6, setup.text, *this);
-            ShowSelection(dlg, 7, setup.control7, *this);
-            ShowSelection(dlg, 8, setup.control8, *this);
-            ShowSelection(dlg, 9, setup.control9, *this);
+            for (const auto& [control, value] : kSysSetupSelections)
+                ShowSelection(dlg, control, setup.*value, *this);
+            ShowText(dlg, kSysSetupText, setup.text, *this);
         }
     }
     if (phase == 2 && dlg.result == kTemplateOk) {
         SSysSetup setup;
-        setup.oceanRegion = SelectionOf(dlg, 3);
-        setup.control4 = SelectionOf(dlg, 4);
-        setup.positionSource = SelectionOf(dlg, 5);
-        setup.text = TextOf(dlg, 6);
-        setup.control7 = SelectionOf(dlg, 7);
-        setup.control8 = SelectionOf(dlg, 8);
-        setup.control9 = SelectionOf(dlg, 9);
+        for (const auto& [control, value] : kSysSetupSelections)
+            setup.*value = SelectionOf(dlg, control);
+        setup.text = TextOf(dlg, kSysSetupText);
         selectedRegion_ = setup.SelectedRegion();
         positionSource_ = setup.positionSource;
         if (!SaveSysSetup(DataPath(kSatcSysSetupFile), setup))
@@ -881,35 +851,12 @@ int CSatCTerminalDlg::SettingsDialog(unsigned id, int phase, std::uint32_t k, CT
 int CSatCTerminalDlg::ShipPosDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
     if (phase == 0) {
         // The fields show the position entered last, so that leaving the dialog keeps it.
-        unsigned d = 0, m = 0, s = 0;
-        char h = 0;
-        if (std::sscanf(manualLat_.c_str(), "%u:%u:%u%c", &d, &m, &s, &h) == 4) {
-            ShowText(dlg, 0, std::to_string(d), *this);
-            ShowText(dlg, 1, std::to_string(m), *this);
-            ShowText(dlg, 2, std::to_string(s), *this);
-            ShowText(dlg, 3, std::string(1, h), *this);
-        }
-        if (std::sscanf(manualLon_.c_str(), "%u:%u:%u%c", &d, &m, &s, &h) == 4) {
-            ShowText(dlg, 4, std::to_string(d), *this);
-            ShowText(dlg, 5, std::to_string(m), *this);
-            ShowText(dlg, 6, std::to_string(s), *this);
-            ShowText(dlg, 7, std::string(1, h), *this);
-        }
+        ShowAngle(dlg, kLatitudeFields, manualLat_, *this);
+        ShowAngle(dlg, kLongitudeFields, manualLon_, *this);
     }
     if (phase == 2) {
-        // The fields hold two or three digits, so the texts fit their place on the screen.
-        const std::string ns = TextOf(dlg, 3), ew = TextOf(dlg, 7);
-        char text[32];
-        std::snprintf(
-            text, sizeof text, "%02d:%02d:%02d%c", std::clamp(FieldNumber(TextOf(dlg, 0)), 0, 99),
-            std::clamp(FieldNumber(TextOf(dlg, 1)), 0, 99),
-            std::clamp(FieldNumber(TextOf(dlg, 2)), 0, 99), ns == "N" || ns == "n" ? 'N' : 'S');
-        manualLat_ = text;
-        std::snprintf(
-            text, sizeof text, "%03d:%02d:%02d%c", std::clamp(FieldNumber(TextOf(dlg, 4)), 0, 999),
-            std::clamp(FieldNumber(TextOf(dlg, 5)), 0, 99),
-            std::clamp(FieldNumber(TextOf(dlg, 6)), 0, 99), ew == "E" || ew == "e" ? 'E' : 'W');
-        manualLon_ = text;
+        manualLat_ = AngleText(dlg, kLatitudeFields);
+        manualLon_ = AngleText(dlg, kLongitudeFields);
     }
     return DefaultTemplateHandling(phase, k, dlg);
 }
@@ -956,21 +903,12 @@ int CSatCTerminalDlg::LesListDialog(int phase, std::uint32_t k, CTemplateDlg& dl
         if (k == key::kEnter) {
             CTemplateList* list = ListOf(dlg, focus);
             if (focus < 0 || focus >= kOceanRegions || !list) return 0;
-            const int row = list->GetSelection(nullptr);
-            if (row < 0 || row >= kLesPerRegion) return 0;
+            const int row = SelectedRow(*list, kLesPerRegion);
+            if (row < 0) return 0;
             SLesRecord& les =
                 lesTable_[static_cast<std::size_t>(focus)][static_cast<std::size_t>(row)];
-            if (dlg.ownerData) {
-                if (les.id == -1) return 0; // an empty slot is no LES to send through
-                *static_cast<SLesRecord*>(dlg.ownerData) = les;
-                dlg.result = kTemplateOk;
-                return 1;
-            }
-            if (RunTemplateDialog(satctpl::kLesInfo, &les) == kTemplateOk) {
-                const std::string line = LesListLine(les);
-                list->SetSelection(row, &line, *this);
-            }
-            return 1;
+            if (dlg.ownerData && les.id == -1) return 0; // an empty slot is no LES to send through
+            return PickOrEditRow(*this, dlg, *list, row, les, satctpl::kLesInfo, LesListLine);
         }
     }
     if (phase == 2 && !SaveLesTable(DataPath(kSatcLesFile), lesTable_))
@@ -1003,19 +941,11 @@ int CSatCTerminalDlg::StatListDialog(int phase, std::uint32_t k, CTemplateDlg& d
                 list->AddString(StationLine(i + 1, stationTable_[static_cast<std::size_t>(i)]));
     }
     if (phase == 1 && k == key::kEnter && list) {
-        const int i = list->GetSelection(nullptr);
-        if (i < 0 || i >= kStations) return 0;
-        SStationRecord& station = stationTable_[static_cast<std::size_t>(i)];
-        if (dlg.ownerData) {
-            *static_cast<SStationRecord*>(dlg.ownerData) = station;
-            dlg.result = kTemplateOk;
-            return 1;
-        }
-        if (RunTemplateDialog(satctpl::kStatInfo, &station) == kTemplateOk) {
-            const std::string line = StationLine(i + 1, station);
-            list->SetSelection(i, &line, *this);
-        }
-        return 1;
+        const int i = SelectedRow(*list, kStations);
+        if (i < 0) return 0;
+        return PickOrEditRow(*this, dlg, *list, i, stationTable_[static_cast<std::size_t>(i)],
+                             satctpl::kStatInfo,
+                             [i](const SStationRecord& s) { return StationLine(i + 1, s); });
     }
     if (phase == 2 && !SaveStationTable(DataPath(kSatcStationFile), stationTable_))
         ErrorBox("Station list could not be written");
@@ -1025,17 +955,11 @@ int CSatCTerminalDlg::StatListDialog(int phase, std::uint32_t k, CTemplateDlg& d
 int CSatCTerminalDlg::StatInfoDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
     auto* station = static_cast<SStationRecord*>(dlg.ownerData);
     if (phase == 0 && station) {
-        ShowText(dlg, 0, station->name, *this);
-        ShowSelection(dlg, 1, station->destinationType, *this);
-        ShowText(dlg, 2, std::to_string(station->destinationCode), *this);
-        ShowText(dlg, 3, std::to_string(station->mobileNumber), *this);
+        ShowStationFields(dlg, 0, *station, *this);
         ShowText(dlg, 4, station->text, *this);
     }
     if (phase == 2 && dlg.result == kTemplateOk && station) {
-        station->name = TextOf(dlg, 0);
-        station->destinationType = SelectionOf(dlg, 1);
-        station->destinationCode = FieldNumber(TextOf(dlg, 2));
-        station->mobileNumber = FieldNumber(TextOf(dlg, 3));
+        ReadStationFields(dlg, 0, *station);
         station->text = TextOf(dlg, 4);
     }
     return DefaultTemplateHandling(phase, k, dlg);

@@ -312,6 +312,93 @@ TEST_F(SatcDialogs, LesListToLesInfoEditsAndSavesTheTable) {
     EXPECT_EQ(QFileInfo(base.filePath(QStringLiteral("data/les.dat"))).size(), kLesFileBytes);
 }
 
+TEST_F(SatcDialogs, StationListToStationInfoEditsAndSavesTheTable) {
+    const QString path = base.filePath(QStringLiteral("data/station.dat"));
+    const CStationTable before = LoadStationTable(path);
+    Queue({key::kDown, key::kEnter}); // station 2
+    for (int i = 0; i < 15; ++i)
+        Queue({key::kDelete});
+    QueueText("Harbour Master");
+    Queue({key::kTab, key::kRight, key::kTab}); // the next destination type
+    for (int i = 0; i < 15; ++i)
+        Queue({key::kDelete});
+    QueueText("4321");
+    Queue({key::kEnter});
+    QueueSnap();
+    Queue({key::kEsc});
+    Command(satccmd::kStatList);
+    EXPECT_TRUE(SnapHas(" 2 Harbour Master"));
+    const CStationTable saved = LoadStationTable(path);
+    SStationRecord want = before[1];
+    want.name = "Harbour Master";
+    want.destinationType = (before[1].destinationType + 1) % kDestinationTypes;
+    want.destinationCode = 4321;
+    EXPECT_EQ(saved[1], want);
+    EXPECT_EQ(saved[0], before[0]);
+}
+
+TEST_F(SatcDialogs, SystemSetupShowsTheStoredSetupAndEachControlSavesItsOwnValue) {
+    // Each value shows in its control and comes back from it; the values differ from row to
+    // row, so that one shown in or read from another control would show.
+    const SSysSetup rows[] = {
+        {.oceanRegion = 1,
+         .control4 = 1,
+         .positionSource = 0,
+         .control7 = 1,
+         .control8 = 0,
+         .control9 = 1,
+         .text = "Alpha"},
+        {.oceanRegion = 2,
+         .control4 = 0,
+         .positionSource = 1,
+         .control7 = 1,
+         .control8 = 0,
+         .control9 = 0,
+         .text = "Bravo"},
+        {.oceanRegion = 4,
+         .control4 = 0,
+         .positionSource = 0,
+         .control7 = 0,
+         .control8 = 1,
+         .control9 = 1,
+         .text = "Charlie"},
+    };
+    const QString path = base.filePath(QStringLiteral("data/syssetup.dat"));
+    for (const SSysSetup& r : rows) {
+        ASSERT_TRUE(SaveSysSetup(path, r));
+        Queue({key::kEnter});
+        Command(satccmd::kSetup);
+        SSysSetup saved;
+        ASSERT_TRUE(LoadSysSetup(path, saved)) << r.text;
+        EXPECT_EQ(saved, r) << r.text;
+        EXPECT_EQ(term->SelectedRegion(), r.SelectedRegion()) << r.text;
+    }
+    // Right on one control, reached by Tab from the first date field, changes its value only.
+    const struct {
+        const char* name;
+        int tabs;
+        std::int32_t SSysSetup::*value;
+    } controls[] = {
+        {"ocean region", 3, &SSysSetup::oceanRegion},
+        {"auto NCS scan", 4, &SSysSetup::control4},
+        {"position source", 5, &SSysSetup::positionSource},
+        {"time zone", 7, &SSysSetup::control7},
+        {"distress button", 8, &SSysSetup::control8},
+        {"alarm sound", 9, &SSysSetup::control9},
+    };
+    for (const auto& c : controls) {
+        ASSERT_TRUE(SaveSysSetup(path, SSysSetup{}));
+        for (int i = 0; i < c.tabs; ++i)
+            Queue({key::kTab});
+        Queue({key::kRight, key::kEnter});
+        Command(satccmd::kSetup);
+        SSysSetup want, saved;
+        want.*c.value = 1;
+        ASSERT_TRUE(LoadSysSetup(path, saved)) << c.name;
+        EXPECT_EQ(saved, want) << c.name;
+    }
+}
+
 TEST_F(SatcDialogs, CommunicationTestBlinksTheBduForEightSeconds) {
     Queue({key::kEnter});
     QueueSnap();
@@ -343,17 +430,22 @@ TEST_F(SatcDialogs, ProcedureDialogsRefuseWithTheirTexts) {
         unsigned command;
         int questions; // Enter keys for the dialog and its confirmation before the error
         const char* error;
+        int wait_s; // the wait boxes before the error, in seconds
     } const rows[] = {
-        {"PV test, BDU off", false, false, false, satccmd::kPvTest, 1, satctext::kNoResponse},
+        {"PV test, BDU off", false, false, false, satccmd::kPvTest, 1, satctext::kNoResponse, 4},
         {"PV test, not logged in", true, false, false, satccmd::kPvTest, 1,
-         satctext::kPvNotLoggedIn},
-        {"PV test, busy", true, true, true, satccmd::kPvTest, 1, satctext::kPvBusy},
-        {"logout, busy", true, true, true, satccmd::kLogout, 1, satctext::kLogoutBusy1},
-        {"login, BDU off", false, false, false, satccmd::kLogin, 1, satctext::kNoResponse},
-        {"distress, busy", true, false, true, satccmd::kActDistress, 2, satctext::kDistressBusy},
-        {"distress, BDU off", false, false, false, satccmd::kActDistress, 2, satctext::kNoResponse},
-        {"scan, BDU off", false, false, false, satccmd::kScan, 0, satctext::kNoResponse},
-        {"NCS list, BDU off", false, false, false, satccmd::kNcsList, 0, satctext::kNoResponse},
+         satctext::kPvNotLoggedIn, 2},
+        {"PV test, busy", true, true, true, satccmd::kPvTest, 1, satctext::kPvBusy, 3},
+        {"logout, busy", true, true, true, satccmd::kLogout, 1, satctext::kLogoutBusy1, 4},
+        {"logout, BDU off", false, true, false, satccmd::kLogout, 1, satctext::kNoResponse, 4},
+        {"login, BDU off", false, false, false, satccmd::kLogin, 1, satctext::kNoResponse, 4},
+        {"distress, busy", true, false, true, satccmd::kActDistress, 2, satctext::kDistressBusy, 3},
+        {"distress, BDU off", false, false, false, satccmd::kActDistress, 2, satctext::kNoResponse,
+         3},
+        {"distress update, BDU off", false, false, false, satccmd::kDistressUpdate, 2,
+         satctext::kNoResponse, 3},
+        {"scan, BDU off", false, false, false, satccmd::kScan, 0, satctext::kNoResponse, 4},
+        {"NCS list, BDU off", false, false, false, satccmd::kNcsList, 0, satctext::kNoResponse, 4},
     };
     for (const auto& r : rows) {
         bdu.on = true;
@@ -368,9 +460,11 @@ TEST_F(SatcDialogs, ProcedureDialogsRefuseWithTheirTexts) {
             Queue({key::kEnter});
         QueueSnap();
         Queue({key::kEnter, key::kEsc});
+        const std::time_t start = Now();
         Command(r.command);
         app->Pump().ClearScript();
         EXPECT_TRUE(SnapHas(r.error)) << r.name << (snaps.empty() ? "" : snaps.back());
+        EXPECT_EQ(Now() - start, r.wait_s) << r.name;
         EXPECT_FALSE(term->TemplateDialogOpen()) << r.name;
         term->AbortScan();
     }
@@ -471,6 +565,59 @@ TEST_F(SatcDialogs, MessageDisplayReadsADocumentOnlyWithinItsBytes) {
         ASSERT_EQ(snaps.size(), 1u) << r.name;
         EXPECT_EQ(SnapRow(snaps[0], 5).substr(7, 60), Column(r.firstLine)) << r.name;
     }
+}
+
+TEST_F(SatcDialogs, ArrowKeysMoveTheMessageAndEgcWindowsWithinTheirBounds) {
+    // Each line names itself at its start, so that the top row shows the line and the column.
+    std::vector<std::string> lines;
+    QByteArray page = "30\n";
+    for (int i = 0; i < 30; ++i) {
+        char line[80];
+        std::snprintf(line, sizeof line,
+                      "%02d-ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", i);
+        lines.push_back(line);
+        page += QByteArray(line) + '\n';
+    }
+    WriteDocument(QDir(work.path()).filePath(QStringLiteral("long.msg")), lines);
+    ASSERT_TRUE(SaveFileAtomically(base.filePath(QStringLiteral("data/Text1.EGC")), page));
+
+    const struct {
+        const char* name;
+        unsigned dialog;
+        int top, width; // the window's first screen row and its width (column 7 on)
+    } displays[] = {{"message", satctpl::kMsgDisp, 5, 60}, {"EGC", satctpl::kEgcDisp, 6, 50}};
+    const std::vector<std::uint32_t> right25(25, key::kRight);
+    const struct {
+        const char* name;
+        std::vector<std::uint32_t> keys;
+        int line, column;
+    } rows[] = {
+        {"Right twice", {key::kRight, key::kRight}, 0, 2},
+        {"Left and Up stop at the first column and line", {key::kLeft, key::kUp}, 0, 0},
+        {"Right stops at column 20", right25, 0, 20},
+        {"Down three times, Up and Right",
+         {key::kDown, key::kDown, key::kDown, key::kUp, key::kRight},
+         2,
+         1},
+    };
+    for (const auto& d : displays)
+        for (const auto& r : rows) {
+            snaps.clear();
+            for (auto k : r.keys)
+                app->Pump().QueueKey(k);
+            QueueSnap();
+            Queue({key::kEsc});
+            std::string name = "long.msg";
+            term->RunTemplateDialog(d.dialog, d.dialog == satctpl::kMsgDisp ? &name : nullptr);
+            const std::string where = std::string(d.name) + ": " + r.name;
+            ASSERT_EQ(snaps.size(), 1u) << where;
+            std::string want = lines[std::size_t(r.line)].substr(std::size_t(r.column));
+            want.resize(std::size_t(d.width), ' ');
+            EXPECT_EQ(SnapRow(snaps[0], d.top).substr(7, std::size_t(d.width)), want) << where;
+            EXPECT_EQ(SnapRow(snaps[0], d.top + 1).substr(7, 2),
+                      lines[std::size_t(r.line + 1)].substr(std::size_t(r.column), 2))
+                << where;
+        }
 }
 
 TEST_F(SatcDialogs, StatusListLines) {

@@ -3,6 +3,8 @@
 // the offscreen platform, as the tests do. After the runs a summary prints each figure with
 // its ratio and goal.
 
+#include "BenchSupport.h"
+
 #include "framework/PanelPicture.h"
 #include "platform/FakeServices.h"
 #include "shell/ItuTable.h"
@@ -10,7 +12,6 @@
 #include "shell/SimulatorApp.h"
 #include "shell/TimerList.h"
 
-#include <QApplication>
 #include <QByteArray>
 #include <QImage>
 #include <QPainter>
@@ -312,15 +313,10 @@ void PrintSummary(const std::map<std::string, double>& ms) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     CSummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintSummary(reporter.ms);
-    std::fflush(stdout);
-    gSession.reset();
-    benchmark::Shutdown();
-    return 0;
+    return torvan::bench::RunBenchmarks(argc, argv, &reporter, [&reporter] {
+        PrintSummary(reporter.ms);
+        std::fflush(stdout);
+        gSession.reset();
+    });
 }

@@ -2,6 +2,7 @@
 // installation tree, the session log and the Logs window's CSV export.
 
 #include "shell/HostileFiles.h"
+#include "support/FileBytes.h"
 #include "support/TestApp.h"
 
 #include "app/Driver.h"
@@ -18,7 +19,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -28,22 +28,6 @@ using namespace torvan;
 using namespace torvan::test;
 
 namespace {
-
-QByteArray ItuBytes(std::initializer_list<std::array<qint32, 3>> rows) {
-    QByteArray b;
-    for (const auto& r : rows)
-        for (qint32 v : r) {
-            char le[4];
-            qToLittleEndian(v, le);
-            b.append(le, 4);
-        }
-    return b;
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Points the user's data folder (where session logs go) at a folder of the test.
 struct SDataHome {
@@ -63,7 +47,7 @@ struct SDataHome {
 TEST(HostileFiles, ItuTableReaderTreatsAnythingButARegularFileAsMissing) {
     QTemporaryDir dir;
     const QString table = dir.filePath("table.dat");
-    ASSERT_TRUE(SaveFileAtomically(table, ItuBytes({{401, 41250, 43570}, {402, 41280, 43600}})));
+    ASSERT_TRUE(SaveFileAtomically(table, Le32Records({{401, 41250, 43570}, {402, 41280, 43600}})));
     ASSERT_TRUE(MakeFifo(dir.filePath("fifo")));
     struct Row {
         const char* name;
@@ -199,7 +183,7 @@ TEST(HostileFiles, AFailedProfileSaveIsReportedAndTheFormKeepsItsEntries) {
         CFakeProfile& store = t.Fakes().FakeProfile();
         t.App().SaveShipDetails(); // the store exists with the defaults
         const QString file = store.FilePath();
-        const QByteArray before = ReadAll(file);
+        const QByteArray before = ReadFileBytes(file);
         ASSERT_FALSE(before.isEmpty()) << row.name;
         if (!row.spoil(file)) {
             std::printf("[ skipped ] %s: cannot be made on this machine\n", row.name);
@@ -219,7 +203,7 @@ TEST(HostileFiles, AFailedProfileSaveIsReportedAndTheFormKeepsItsEntries) {
         EXPECT_EQ(t.App().ShownIdentifier(), 18) << row.name;
         EXPECT_EQ(t.App().OwnShipDlg().FieldText(1001), "ALBATROSS") << row.name;
         if (row.oldFileKept) {
-            EXPECT_EQ(ReadAll(file), before) << row.name;
+            EXPECT_EQ(ReadFileBytes(file), before) << row.name;
         }
         QFile::setPermissions(QFileInfo(file).path(), QFileDevice::ReadOwner |
                                                           QFileDevice::WriteOwner |
@@ -289,11 +273,12 @@ TEST(SessionLog, ClosingTheConsoleWritesTheLogAsCsv) {
     const QString folder = CSimulatorApp::SessionLogFolder();
     EXPECT_TRUE(folder.startsWith(data.dir.path())) << folder.toStdString();
     EXPECT_EQ(written, JoinPath(folder, "session-20260601-083005.csv"));
-    EXPECT_EQ(ReadAll(written), QByteArray("Time,Equipment,Text\r\n"
-                                           "2026-06-01 08:30:05,NAVTEX,NAVTEX switched on\r\n"
-                                           "2026-06-01 08:30:05,HFSSB,\"Channel 401, then "
-                                           "\"\"SCAN\"\"\"\r\n"
-                                           "2026-06-01 08:30:05,,\"line one\nline two\"\r\n"));
+    EXPECT_EQ(ReadFileBytes(written),
+              QByteArray("Time,Equipment,Text\r\n"
+                         "2026-06-01 08:30:05,NAVTEX,NAVTEX switched on\r\n"
+                         "2026-06-01 08:30:05,HFSSB,\"Channel 401, then "
+                         "\"\"SCAN\"\"\"\r\n"
+                         "2026-06-01 08:30:05,,\"line one\nline two\"\r\n"));
     {
         // A second session ending in the same second keeps the first file.
         CTestApp t;
@@ -304,7 +289,7 @@ TEST(SessionLog, ClosingTheConsoleWritesTheLogAsCsv) {
         t.App().Shutdown();
         EXPECT_EQ(t.App().LastSessionLog(), JoinPath(folder, "session-20260601-083005-2.csv"));
     }
-    EXPECT_EQ(ReadAll(written).count('\n'), 5);
+    EXPECT_EQ(ReadFileBytes(written).count('\n'), 5);
     {
         CTestApp t; // never closed (a test tearing down): nothing written
         t.App().AddLogEntry(9, "x");
@@ -368,9 +353,10 @@ TEST(LogsCsv, SavedThroughTheSaveDialogInTheShownOrder) {
     const QString path = dir.filePath("log.csv");
     t.Fakes().FakeModal().saveNames = {path};
     EXPECT_TRUE(logs.SaveAsCsv());
-    EXPECT_EQ(ReadAll(path), QByteArray("Time,Equipment,Text\r\n"
-                                        "2026-05-01 09:05:03,HFSSB,on\r\n"
-                                        "2026-05-01 09:05:03,NAVTEX,\"printing, paper fed\"\r\n"));
+    EXPECT_EQ(ReadFileBytes(path),
+              QByteArray("Time,Equipment,Text\r\n"
+                         "2026-05-01 09:05:03,HFSSB,on\r\n"
+                         "2026-05-01 09:05:03,NAVTEX,\"printing, paper fed\"\r\n"));
     ASSERT_EQ(t.Fakes().FakeModal().saveDialogs.size(), 1);
     EXPECT_TRUE(t.Fakes().FakeModal().saveDialogs[0].endsWith("activity-log-20260501-090503.csv"));
 
@@ -383,7 +369,7 @@ TEST(LogsCsv, SavedThroughTheSaveDialogInTheShownOrder) {
         CFullDisk full(8);
         EXPECT_FALSE(logs.SaveAsCsv());
     }
-    EXPECT_EQ(ReadAll(path).count('\n'), 3);
+    EXPECT_EQ(ReadFileBytes(path).count('\n'), 3);
     ASSERT_EQ(t.Fakes().FakeBox().texts.size(), 1);
     EXPECT_EQ(t.Fakes().FakeBox().texts[0], "The activity log could not be saved to " + path + ".");
     // Ctrl+S in the window asks for a name as the button does.

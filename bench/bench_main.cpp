@@ -11,6 +11,7 @@
 #include "shell/LogsDlg.h"
 #include "shell/SimulatorApp.h"
 #include "shell/TimerList.h"
+#include "support/ItuScan.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -236,32 +237,17 @@ void BM_ItuLookupIndexed(benchmark::State& state) {
 }
 BENCHMARK(BM_ItuLookupIndexed);
 
-// The same lookups as a scan from the first record (the yardstick).
+// The same lookups as a scan from the first record (the yardstick), the scan the tests hold
+// the indexed table to.
 void BM_ItuLookupScan(benchmark::State& state) {
     const std::vector<torvan::SItuRecord> records = ItuRecords();
-    auto scan = [&records](torvan::SItuTriple& t, int mode) {
-        for (const torvan::SItuRecord& r : records) {
-            if (r.channel == -1) break;
-            if (mode == 0 ? r.channel == t.channel
-                          : (r.receive == t.receive && r.transmit == t.transmit)) {
-                if (mode == 0) {
-                    t.receive = r.receive;
-                    t.transmit = r.transmit;
-                } else {
-                    t.channel = r.channel;
-                }
-                return 1;
-            }
-        }
-        return 0;
-    };
     int i = 0;
     for (auto _ : state) {
         const torvan::SItuRecord& r = records[static_cast<std::size_t>(i++ % 703)];
         torvan::SItuTriple t{r.channel, 0, 0};
-        benchmark::DoNotOptimize(scan(t, 0));
+        benchmark::DoNotOptimize(torvan::test::ScanItu(records, t, 0));
         torvan::SItuTriple back{0, t.receive, t.transmit};
-        benchmark::DoNotOptimize(scan(back, 3));
+        benchmark::DoNotOptimize(torvan::test::ScanItu(records, back, 3));
     }
 }
 BENCHMARK(BM_ItuLookupScan);

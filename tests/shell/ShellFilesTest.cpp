@@ -3,6 +3,7 @@
 
 #include "shell/HostileFiles.h"
 #include "support/FileBytes.h"
+#include "support/ItuScan.h"
 #include "support/TestApp.h"
 
 #include "app/Driver.h"
@@ -75,36 +76,6 @@ TEST(HostileFiles, ItuTableReaderTreatsAnythingButARegularFileAsMissing) {
 }
 
 TEST(ItuIndex, AnswersAsTheScanFromTheFirstRecord) {
-    // The lookups as the description states them: a scan up to the terminator.
-    auto find = [](const std::vector<SItuRecord>& t, SItuTriple& x, int mode) {
-        for (const SItuRecord& r : t) {
-            if (r.channel == -1) break;
-            const bool match = mode == 0   ? r.channel == x.channel
-                               : mode == 1 ? r.receive == x.receive
-                               : mode == 2 ? r.transmit == x.transmit
-                               : mode == 3 ? r.receive == x.receive && r.transmit == x.transmit
-                                           : false;
-            if (!match) continue;
-            if (mode == 0) {
-                x.receive = r.receive;
-                x.transmit = r.transmit;
-            } else {
-                x.channel = r.channel;
-            }
-            return 1;
-        }
-        return 0;
-    };
-    auto frequencies = [](const std::vector<SItuRecord>& t, std::int32_t ch, std::int32_t& rx,
-                          std::int32_t& tx) {
-        for (const SItuRecord& r : t) {
-            if (r.channel == -1) break;
-            if (r.channel == ch) {
-                rx = r.receive;
-                tx = r.transmit;
-            }
-        }
-    };
     std::mt19937 rng(7);
     // Small value ranges, so that channels and frequencies repeat; a channel -1 in the middle
     // ends what the lookups see.
@@ -119,14 +90,14 @@ TEST(ItuIndex, AnswersAsTheScanFromTheFirstRecord) {
         for (int probe = 0; probe < 200; ++probe) {
             const int mode = probe % 5;
             SItuTriple a{small(rng), small(rng) + 7, small(rng) - 3}, b = a;
-            ASSERT_EQ(table.Find(a, mode), find(all, b, mode)) << round << " " << probe;
+            ASSERT_EQ(table.Find(a, mode), ScanItu(all, b, mode)) << round << " " << probe;
             ASSERT_EQ(a.channel, b.channel);
             ASSERT_EQ(a.receive, b.receive);
             ASSERT_EQ(a.transmit, b.transmit);
             std::int32_t rx1 = 99, tx1 = 98, rx2 = 99, tx2 = 98;
             const int ch = small(rng);
             table.GetFrequencies(ch, rx1, tx1);
-            frequencies(all, ch, rx2, tx2);
+            ScanItuFrequencies(all, ch, rx2, tx2);
             ASSERT_EQ(rx1, rx2) << round << " channel " << ch;
             ASSERT_EQ(tx1, tx2) << round << " channel " << ch;
         }

@@ -21,16 +21,6 @@ int RunBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter* reporter,
     return 0;
 }
 
-SEquipmentFactory WithEquipment(SEquipmentFactory factory, int id,
-                                std::function<std::unique_ptr<CEquipmentDlg>()> make) {
-    auto create = factory.create;
-    factory.create = [create, id, make](int asked) -> std::unique_ptr<CEquipmentDlg> {
-        if (asked == id) return make();
-        return create(asked);
-    };
-    return factory;
-}
-
 CEquipmentDlg& ShowInTree(SEquipmentFactory factory, int id) {
     auto fakes = std::make_unique<CFakeServices>();
     fakes->FakeProfile().WriteString(QStringLiteral("TORVAN"), QStringLiteral("basepath"),

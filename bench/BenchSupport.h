@@ -6,6 +6,7 @@
 
 #include "framework/EquipmentDlg.h"
 #include "shell/SimulatorApp.h"
+#include "support/FactoryOverride.h"
 
 #include <QImage>
 #include <QPainter>
@@ -26,10 +27,6 @@ namespace torvan::bench {
 int RunBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter* reporter = nullptr,
                   const std::function<void()>& after = {});
 
-// The factory, with the object of equipment id made by make instead.
-SEquipmentFactory WithEquipment(SEquipmentFactory factory, int id,
-                                std::function<std::unique_ptr<CEquipmentDlg>()> make);
-
 // The simulator on the fake services with the build's installation tree as its base path,
 // started, its console open and equipment id shown; returns that equipment. The application is
 // kept for the whole run and never ended, so no equipment saves its settings over the tree's
@@ -41,9 +38,9 @@ template <class T> T& ShowInTree(SEquipmentFactory factory, int id) {
 // The same with equipment id built as a T from args (a class of the benchmark's own, derived
 // from the equipment's class) in place of what the factory makes.
 template <class T, class... Args> T& ShowInTreeAs(SEquipmentFactory factory, int id, Args... args) {
-    return ShowInTree<T>(
-        WithEquipment(std::move(factory), id, [args...] { return std::make_unique<T>(args...); }),
-        id);
+    return ShowInTree<T>(test::WithEquipment(std::move(factory), id,
+                                             [args...] { return std::make_unique<T>(args...); }),
+                         id);
 }
 
 // An equipment class whose window paint a benchmark can run into an image.

@@ -6,6 +6,7 @@
 
 #include "app/EquipmentFactory.h"
 #include "nbdp/NbdpDlg.h"
+#include "support/FactoryOverride.h"
 #include "support/FakeSsbControl.h"
 #include "support/TerminalFixture.h"
 #include "support/TestApp.h"
@@ -58,13 +59,8 @@ public:
 };
 
 inline SEquipmentFactory ProbeFactory() {
-    SEquipmentFactory f = MakeEquipmentFactory();
-    auto create = f.create;
-    f.create = [create](int id) -> std::unique_ptr<CEquipmentDlg> {
-        if (id == CNbdpDlg::kIdentifier) return std::make_unique<CProbeNbdpDlg>();
-        return create(id);
-    };
-    return f;
+    return WithEquipment(MakeEquipmentFactory(), CNbdpDlg::kIdentifier,
+                         [] { return std::make_unique<CProbeNbdpDlg>(); });
 }
 
 class NbdpTest : public CTerminalFixture {

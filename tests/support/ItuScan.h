@@ -12,25 +12,37 @@ namespace torvan::test {
 
 // Mode 0 looks up the channel and fills in its frequencies; modes 1 (receive), 2 (transmit)
 // and 3 (both) look up frequencies and fill in the channel. Returns 1 on a match, else 0 with
-// the triple untouched.
+// the triple untouched. The loop is made once a mode, so that the benchmark's yardstick pays
+// for the comparisons of its mode only.
 inline int ScanItu(const std::vector<SItuRecord>& records, SItuTriple& x, int mode) {
-    for (const SItuRecord& r : records) {
-        if (r.channel == -1) break;
-        const bool match = mode == 0   ? r.channel == x.channel
-                           : mode == 1 ? r.receive == x.receive
-                           : mode == 2 ? r.transmit == x.transmit
-                           : mode == 3 ? r.receive == x.receive && r.transmit == x.transmit
-                                       : false;
-        if (!match) continue;
-        if (mode == 0) {
-            x.receive = r.receive;
-            x.transmit = r.transmit;
-        } else {
-            x.channel = r.channel;
+    auto scan = [&records, &x, mode](auto matches) {
+        for (const SItuRecord& r : records) {
+            if (r.channel == -1) break;
+            if (!matches(r)) continue;
+            if (mode == 0) {
+                x.receive = r.receive;
+                x.transmit = r.transmit;
+            } else {
+                x.channel = r.channel;
+            }
+            return 1;
         }
-        return 1;
+        return 0;
+    };
+    switch (mode) {
+    case 0:
+        return scan([&x](const SItuRecord& r) { return r.channel == x.channel; });
+    case 1:
+        return scan([&x](const SItuRecord& r) { return r.receive == x.receive; });
+    case 2:
+        return scan([&x](const SItuRecord& r) { return r.transmit == x.transmit; });
+    case 3:
+        return scan([&x](const SItuRecord& r) {
+            return r.receive == x.receive && r.transmit == x.transmit;
+        });
+    default:
+        return 0;
     }
-    return 0;
 }
 
 // The frequencies of a channel: the last record of that channel before the terminator answers;

@@ -2,6 +2,7 @@
 // A small terminal standing on CTerminalDlg, and the fixture that shows it, for the tests of
 // the character screen, the menus, the template dialogs and the editor.
 
+#include "support/FactoryOverride.h"
 #include "support/TerminalFixture.h"
 #include "support/TestApp.h"
 #include "terminal/TerminalDlg.h"
@@ -58,13 +59,8 @@ public:
 };
 
 inline SEquipmentFactory TestTerminalFactory() {
-    SEquipmentFactory f = PlaceholderFactory();
-    auto placeholder = f.create;
-    f.create = [placeholder](int id) -> std::unique_ptr<CEquipmentDlg> {
-        if (id == kTestTerminalId) return std::make_unique<CTestTerminalDlg>(id);
-        return placeholder(id);
-    };
-    return f;
+    return WithEquipment(PlaceholderFactory(), kTestTerminalId,
+                         [] { return std::make_unique<CTestTerminalDlg>(kTestTerminalId); });
 }
 
 class TerminalTest : public CTerminalFixture {

@@ -39,19 +39,19 @@ CTestApp::~CTestApp() {
 }
 
 void CTestApp::Click(int button) {
-    auto* g = dynamic_cast<CGraphicsDlg*>(app_->ShownWindow());
-    if (!g) return;
-    const QPoint p = g->ClientPointOf(button);
-    g->DeliverMousePress(Qt::LeftButton, p);
-    g->DeliverMouseRelease(Qt::LeftButton, p);
+    ClickWith(Qt::LeftButton, button);
 }
 
 void CTestApp::RightClick(int button) {
+    ClickWith(Qt::RightButton, button);
+}
+
+void CTestApp::ClickWith(Qt::MouseButton mouse, int button) {
     auto* g = dynamic_cast<CGraphicsDlg*>(app_->ShownWindow());
     if (!g) return;
     const QPoint p = g->ClientPointOf(button);
-    g->DeliverMousePress(Qt::RightButton, p);
-    g->DeliverMouseRelease(Qt::RightButton, p);
+    g->DeliverMousePress(mouse, p);
+    g->DeliverMouseRelease(mouse, p);
 }
 
 } // namespace torvan::test

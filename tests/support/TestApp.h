@@ -44,6 +44,9 @@ public:
     void Start();
 
 private:
+    // A press and a release of that mouse button on hot spot n of the shown panel.
+    void ClickWith(Qt::MouseButton mouse, int button);
+
     CFakeServices* fakes_ = nullptr;
     std::unique_ptr<CSimulatorApp> app_;
 };

@@ -81,9 +81,7 @@ protected:
     // Starts the simulator; the terminal is shown and tunes the fake set unless realRadio.
     void Start(bool realRadio = false) {
         app = std::make_unique<CTestApp>(ProbeFactory(), false);
-        auto& profile = app->Fakes().FakeProfile();
-        profile.WriteString(QStringLiteral("TORVAN"), QStringLiteral("basepath"), base.path());
-        profile.WriteString(QStringLiteral("TORVAN"), QStringLiteral("filepath"), files.path());
+        app->UseFolders(base.path(), files.path());
         app->Start();
         nbdp = &app->Show<CProbeNbdpDlg>(CNbdpDlg::kIdentifier);
         if (!realRadio) nbdp->SetRadio(&radio);

@@ -67,9 +67,7 @@ protected:
     }
     void Launch() {
         app = std::make_unique<CTestApp>(SatbFactory(makeTerminal), false);
-        auto& profile = app->Fakes().FakeProfile();
-        profile.WriteString(QStringLiteral("TORVAN"), QStringLiteral("basepath"), base.path());
-        profile.WriteString(QStringLiteral("TORVAN"), QStringLiteral("filepath"), files.path());
+        app->UseFolders(base.path(), files.path());
         app->Start();
         term = &app->Show<CSatbDlg>(CSatbDlg::kIdentifier);
     }

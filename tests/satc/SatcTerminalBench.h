@@ -31,9 +31,7 @@ protected:
         oldCwd = QDir::currentPath();
         QDir::setCurrent(work.path()); // where the edited document is saved for sending
         app = std::make_unique<CTestApp>(false);
-        auto& profile = app->Fakes().FakeProfile();
-        profile.WriteString(QStringLiteral("TORVAN"), QStringLiteral("basepath"), base.path());
-        profile.WriteString(QStringLiteral("TORVAN"), QStringLiteral("filepath"), files.path());
+        app->UseFolders(base.path(), files.path());
         app->Start();
         term = &app->Show<CSatCTerminalDlg>(CSatCTerminalDlg::kIdentifier);
         term->SetBdu(&bdu);

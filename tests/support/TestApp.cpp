@@ -34,6 +34,15 @@ void CTestApp::Start() {
     app_->OpenConsole();
 }
 
+void CTestApp::UseFolders(const QString& basePath, const QString& filePath) {
+    if (!basePath.isEmpty())
+        fakes_->FakeProfile().WriteString(QStringLiteral("TORVAN"), QStringLiteral("basepath"),
+                                          basePath);
+    if (!filePath.isEmpty())
+        fakes_->FakeProfile().WriteString(QStringLiteral("TORVAN"), QStringLiteral("filepath"),
+                                          filePath);
+}
+
 CTestApp::~CTestApp() {
     app_.reset();
 }

@@ -67,8 +67,7 @@ class TerminalTest : public CTerminalFixture {
 protected:
     void SetUp() override {
         app = std::make_unique<CTestApp>(TestTerminalFactory(), false);
-        app->Fakes().FakeProfile().WriteString(QStringLiteral("TORVAN"), QStringLiteral("filepath"),
-                                               files.path());
+        app->UseFolders({}, files.path());
         app->Start();
         term = &app->Show<CTestTerminalDlg>(kTestTerminalId);
     }

@@ -3,14 +3,16 @@
 // the offscreen platform, as the tests do. After the runs a summary prints each figure with
 // its ratio and goal.
 
+#include "BenchSupport.h"
+
 #include "framework/PanelPicture.h"
 #include "platform/FakeServices.h"
 #include "shell/ItuTable.h"
 #include "shell/LogsDlg.h"
 #include "shell/SimulatorApp.h"
 #include "shell/TimerList.h"
+#include "support/ItuScan.h"
 
-#include <QApplication>
 #include <QByteArray>
 #include <QImage>
 #include <QPainter>
@@ -235,32 +237,17 @@ void BM_ItuLookupIndexed(benchmark::State& state) {
 }
 BENCHMARK(BM_ItuLookupIndexed);
 
-// The same lookups as a scan from the first record (the yardstick).
+// The same lookups as a scan from the first record (the yardstick), the scan the tests hold
+// the indexed table to.
 void BM_ItuLookupScan(benchmark::State& state) {
     const std::vector<torvan::SItuRecord> records = ItuRecords();
-    auto scan = [&records](torvan::SItuTriple& t, int mode) {
-        for (const torvan::SItuRecord& r : records) {
-            if (r.channel == -1) break;
-            if (mode == 0 ? r.channel == t.channel
-                          : (r.receive == t.receive && r.transmit == t.transmit)) {
-                if (mode == 0) {
-                    t.receive = r.receive;
-                    t.transmit = r.transmit;
-                } else {
-                    t.channel = r.channel;
-                }
-                return 1;
-            }
-        }
-        return 0;
-    };
     int i = 0;
     for (auto _ : state) {
         const torvan::SItuRecord& r = records[static_cast<std::size_t>(i++ % 703)];
         torvan::SItuTriple t{r.channel, 0, 0};
-        benchmark::DoNotOptimize(scan(t, 0));
+        benchmark::DoNotOptimize(torvan::test::ScanItu(records, t, 0));
         torvan::SItuTriple back{0, t.receive, t.transmit};
-        benchmark::DoNotOptimize(scan(back, 3));
+        benchmark::DoNotOptimize(torvan::test::ScanItu(records, back, 3));
     }
 }
 BENCHMARK(BM_ItuLookupScan);
@@ -312,15 +299,10 @@ void PrintSummary(const std::map<std::string, double>& ms) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     CSummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintSummary(reporter.ms);
-    std::fflush(stdout);
-    gSession.reset();
-    benchmark::Shutdown();
-    return 0;
+    return torvan::bench::RunBenchmarks(argc, argv, &reporter, [&reporter] {
+        PrintSummary(reporter.ms);
+        std::fflush(stdout);
+        gSession.reset();
+    });
 }

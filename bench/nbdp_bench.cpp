@@ -1,6 +1,8 @@
 // Timing of the NBDP tables file: reading and writing nbdp.dat with every table full (the
 // largest file the terminal reads at start-up and writes at exit).
 
+#include "BenchSupport.h"
+
 #include "nbdp/NbdpTables.h"
 
 #include <benchmark/benchmark.h>
@@ -44,4 +46,6 @@ BENCHMARK(BM_WriteFullTables);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return torvan::bench::RunBenchmarks(argc, argv);
+}

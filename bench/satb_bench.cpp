@@ -1,13 +1,12 @@
 // Timing of the Inmarsat-B terminal: reading and writing its 39032-byte data file, reading a
 // long message file, and one scroll step of the communication log over a long call.
 
+#include "BenchSupport.h"
+
 #include "framework/RecordFile.h"
-#include "platform/FakeServices.h"
 #include "satb/SatbData.h"
 #include "satb/SatbDlg.h"
-#include "shell/SimulatorApp.h"
 
-#include <QApplication>
 #include <QFile>
 
 #include <benchmark/benchmark.h>
@@ -51,23 +50,8 @@ BENCHMARK(BM_ReadMessageFile500);
 // The log shown over a call of 5000 lines; one iteration is Down and Up, two redraws.
 void BM_LogScrollStep(benchmark::State& state) {
     // The application is never torn down, so the terminal never saves over the tree's file.
-    static CSimulatorApp* app = [] {
-        auto fakes = std::make_unique<CFakeServices>();
-        fakes->FakeProfile().WriteString(QStringLiteral("TORVAN"), QStringLiteral("basepath"),
-                                         QStringLiteral(TORVAN_TREE));
-        SEquipmentFactory factory = PlaceholderFactory();
-        auto placeholder = factory.create;
-        factory.create = [placeholder](int id) -> std::unique_ptr<CEquipmentDlg> {
-            if (id == CSatbDlg::kIdentifier) return std::make_unique<CSatbDlg>();
-            return placeholder(id);
-        };
-        auto* a = new CSimulatorApp(std::move(fakes), std::move(factory));
-        a->Startup();
-        a->OpenConsole();
-        a->ShowEquipment(CSatbDlg::kIdentifier);
-        return a;
-    }();
-    auto& term = dynamic_cast<CSatbDlg&>(*app->GetEquipment(CSatbDlg::kIdentifier));
+    static CSatbDlg& term =
+        bench::ShowInTreeAs<CSatbDlg>(PlaceholderFactory(), CSatbDlg::kIdentifier);
     if (!term.Online()) {
         term.ShowTelexWindow(true);
         term.SendHeader(0);
@@ -89,11 +73,5 @@ BENCHMARK(BM_LogScrollStep);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return torvan::bench::RunBenchmarks(argc, argv);
 }

@@ -2,12 +2,11 @@
 // into the grid, which every script step does) and of one 250 ms timer step of the simulator
 // while the terminal's scripts run.
 
+#include "BenchSupport.h"
+
 #include "app/EquipmentFactory.h"
-#include "platform/FakeServices.h"
 #include "satc/SatCTerminalDlg.h"
 #include "shell/SimulatorApp.h"
-
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -15,20 +14,12 @@ namespace {
 
 using namespace torvan;
 
+// The application is kept for the whole run, so the terminal never writes its settings into
+// the installation tree.
 CSatCTerminalDlg& Terminal() {
-    // The application is kept for the whole run, so the terminal never writes its settings
-    // into the installation tree.
-    static CSatCTerminalDlg* terminal = [] {
-        auto fakes = std::make_unique<CFakeServices>();
-        fakes->FakeProfile().WriteString(QStringLiteral("TORVAN"), QStringLiteral("basepath"),
-                                         QStringLiteral(TORVAN_TREE));
-        auto* app = new CSimulatorApp(std::move(fakes), MakeEquipmentFactory());
-        app->Startup();
-        app->OpenConsole();
-        app->ShowEquipment(CSatCTerminalDlg::kIdentifier);
-        return dynamic_cast<CSatCTerminalDlg*>(app->GetEquipment(CSatCTerminalDlg::kIdentifier));
-    }();
-    return *terminal;
+    static CSatCTerminalDlg& terminal =
+        bench::ShowInTree<CSatCTerminalDlg>(MakeEquipmentFactory(), CSatCTerminalDlg::kIdentifier);
+    return terminal;
 }
 
 void BM_SatcDrawStatusArea(benchmark::State& state) {
@@ -60,11 +51,5 @@ BENCHMARK(BM_SatcTimerStepWithScripts)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return torvan::bench::RunBenchmarks(argc, argv);
 }

@@ -1,4 +1,5 @@
 #include "framework/RecordFile.h"
+#include "support/FileBytes.h"
 
 #include <QTemporaryDir>
 
@@ -7,12 +8,7 @@
 namespace torvan {
 namespace {
 
-QByteArray Le32(std::uint32_t v) {
-    QByteArray b;
-    for (int i = 0; i < 4; ++i)
-        b.append(static_cast<char>((v >> (8 * i)) & 0xff));
-    return b;
-}
+using test::Le32;
 
 // A record as the data files hold them: a count, then records of an int32 and a fixed field
 // of 8 characters, then an archive string.

@@ -6,7 +6,9 @@
 
 #include "app/EquipmentFactory.h"
 #include "nbdp/NbdpDlg.h"
+#include "support/FactoryOverride.h"
 #include "support/FakeSsbControl.h"
+#include "support/TerminalFixture.h"
 #include "support/TestApp.h"
 
 #include <QDir>
@@ -57,16 +59,11 @@ public:
 };
 
 inline SEquipmentFactory ProbeFactory() {
-    SEquipmentFactory f = MakeEquipmentFactory();
-    auto create = f.create;
-    f.create = [create](int id) -> std::unique_ptr<CEquipmentDlg> {
-        if (id == CNbdpDlg::kIdentifier) return std::make_unique<CProbeNbdpDlg>();
-        return create(id);
-    };
-    return f;
+    return WithEquipment(MakeEquipmentFactory(), CNbdpDlg::kIdentifier,
+                         [] { return std::make_unique<CProbeNbdpDlg>(); });
 }
 
-class NbdpTest : public ::testing::Test {
+class NbdpTest : public CTerminalFixture {
 protected:
     void SetUp() override {
         QDir tree(TreePath());
@@ -84,9 +81,7 @@ protected:
     // Starts the simulator; the terminal is shown and tunes the fake set unless realRadio.
     void Start(bool realRadio = false) {
         app = std::make_unique<CTestApp>(ProbeFactory(), false);
-        auto& profile = app->Fakes().FakeProfile();
-        profile.WriteString(QStringLiteral("TORVAN"), QStringLiteral("basepath"), base.path());
-        profile.WriteString(QStringLiteral("TORVAN"), QStringLiteral("filepath"), files.path());
+        app->UseFolders(base.path(), files.path());
         app->Start();
         nbdp = &app->Show<CProbeNbdpDlg>(CNbdpDlg::kIdentifier);
         if (!realRadio) nbdp->SetRadio(&radio);
@@ -95,44 +90,17 @@ protected:
         app.reset();
         nbdp = nullptr;
     }
+    CTestApp& FixtureApp() const override { return *app; }
+    CTerminalDlg& FixtureTerminal() const override { return *nbdp; }
 
     void Cmd(unsigned c) {
         nbdp->OnCommand(c);
         app->Pump().DrainPosted();
     }
-    void Key(std::uint32_t k) {
-        nbdp->OnKeyCode(k);
-        app->Pump().DrainPosted();
-    }
-    void Type(const std::string& s) {
-        for (char c : s)
-            Key(static_cast<unsigned char>(c));
-    }
-    void Queue(std::initializer_list<std::uint32_t> ks) {
-        for (auto k : ks)
-            app->Pump().QueueKey(k);
-    }
-    void QueueText(const std::string& s) {
-        for (char c : s)
-            app->Pump().QueueKey(static_cast<unsigned char>(c));
-    }
     void Ticks(int n) { app->Ticks(n); }
     void Seconds(int n) { app->Seconds(n); }
     std::int64_t NowMs() { return app->Fakes().FakeClock().NowMs(); }
 
-    // One line of the state dump, without its name.
-    QString State(const QString& name) const {
-        for (const QString& l : nbdp->DescribeState())
-            if (l.startsWith(name + QLatin1Char(' '))) return l.mid(name.size() + 1);
-        return QStringLiteral("<none>");
-    }
-    std::string Row(int r) const {
-        std::string s;
-        for (int c = 0; c < CTerminalDlg::kCols; ++c)
-            s += static_cast<char>(nbdp->Cell(c, r).ch);
-        return s;
-    }
-    int Beeps() const { return app->Fakes().FakeBeep().count; }
     bool TimerRunning(unsigned id) const {
         return app->App().Timers().Countdown(CNbdpDlg::kIdentifier, id) >= 0;
     }
@@ -152,15 +120,6 @@ protected:
     }
     QString MessageFile(const char* name) const {
         return files.filePath(QStringLiteral("nbdp/") + QLatin1String(name));
-    }
-    static void WriteFile(const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    static QByteArray ReadFile(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     QTemporaryDir base;

@@ -7,6 +7,7 @@
 #include "satb/SatbData.h"
 #include "satb/SatbDlg.h"
 #include "satb/SatbEquipment.h"
+#include "support/TerminalFixture.h"
 #include "support/TestApp.h"
 
 #include <QDir>
@@ -33,7 +34,7 @@ inline SEquipmentFactory SatbFactory(std::function<std::unique_ptr<CSatbDlg>()> 
     return f;
 }
 
-class SatbTest : public ::testing::Test {
+class SatbTest : public CTerminalFixture {
 protected:
     // Copies the tree's data folder (dialogs, menus, the default data file, unless told not to
     // copy that) and its fonts.
@@ -66,9 +67,7 @@ protected:
     }
     void Launch() {
         app = std::make_unique<CTestApp>(SatbFactory(makeTerminal), false);
-        auto& profile = app->Fakes().FakeProfile();
-        profile.WriteString(QStringLiteral("TORVAN"), QStringLiteral("basepath"), base.path());
-        profile.WriteString(QStringLiteral("TORVAN"), QStringLiteral("filepath"), files.path());
+        app->UseFolders(base.path(), files.path());
         app->Start();
         term = &app->Show<CSatbDlg>(CSatbDlg::kIdentifier);
     }
@@ -80,23 +79,9 @@ protected:
     QString DataPath(const QString& name = QStringLiteral("Satbmain.dat")) const {
         return base.path() + QStringLiteral("/data/") + name;
     }
+    CTestApp& FixtureApp() const override { return *app; }
+    CTerminalDlg& FixtureTerminal() const override { return *term; }
 
-    void Key(std::uint32_t k) {
-        term->OnKeyCode(k);
-        app->Pump().DrainPosted();
-    }
-    void Type(const std::string& s) {
-        for (char c : s)
-            Key(static_cast<unsigned char>(c));
-    }
-    void Queue(std::initializer_list<std::uint32_t> ks) {
-        for (auto k : ks)
-            app->Pump().QueueKey(k);
-    }
-    void QueueText(const std::string& s) {
-        for (char c : s)
-            app->Pump().QueueKey(static_cast<unsigned char>(c));
-    }
     // Runs a command the way the menu does, with the keys queued for its dialogs.
     void Command(unsigned c) {
         term->PostCommand(c);
@@ -105,13 +90,6 @@ protected:
     // A step of the script that runs inside the dialog that is open at that point.
     void Inside(std::function<void()> step) { app->Pump().Queue(std::move(step)); }
 
-    std::string Row(int r) const {
-        std::string s;
-        for (int c = 0; c < CTerminalDlg::kCols; ++c)
-            s += static_cast<char>(term->Cell(c, r).ch);
-        return s;
-    }
-    std::string Attrs(int r) const { return term->DumpScreen(true)[r].toStdString(); }
     // The screen text at a row from a column on.
     std::string At(int col, int row, int n) const { return Row(row).substr(col, n); }
 

@@ -5,6 +5,7 @@
 
 #include "FakeBduControl.h"
 #include "satc/SatCTerminalDlg.h"
+#include "support/TerminalFixture.h"
 #include "support/TestApp.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@
 
 namespace torvan::test {
 
-class SatcTerminalTest : public ::testing::Test {
+class SatcTerminalTest : public CTerminalFixture {
 protected:
     void SetUp() override {
         const QDir tree(TreePath() + QStringLiteral("/data"));
@@ -30,9 +31,7 @@ protected:
         oldCwd = QDir::currentPath();
         QDir::setCurrent(work.path()); // where the edited document is saved for sending
         app = std::make_unique<CTestApp>(false);
-        auto& profile = app->Fakes().FakeProfile();
-        profile.WriteString(QStringLiteral("TORVAN"), QStringLiteral("basepath"), base.path());
-        profile.WriteString(QStringLiteral("TORVAN"), QStringLiteral("filepath"), files.path());
+        app->UseFolders(base.path(), files.path());
         app->Start();
         term = &app->Show<CSatCTerminalDlg>(CSatCTerminalDlg::kIdentifier);
         term->SetBdu(&bdu);
@@ -42,15 +41,9 @@ protected:
         QDir::setCurrent(oldCwd);
     }
 
-    // Keys for the modal waits a command opens; the command then runs to its end.
-    void Queue(std::initializer_list<std::uint32_t> keys) {
-        for (auto k : keys)
-            app->Pump().QueueKey(k);
-    }
-    void QueueText(const std::string& s) {
-        for (char c : s)
-            app->Pump().QueueKey(static_cast<unsigned char>(c));
-    }
+    CTestApp& FixtureApp() const override { return *app; }
+    CTerminalDlg& FixtureTerminal() const override { return *term; }
+
     // Keeps the screen as it is when the script reaches this point (a dialog waiting for a key).
     void QueueSnap() {
         app->Pump().Queue([this] { snaps.push_back(Screen()); });
@@ -59,28 +52,10 @@ protected:
         term->OnCommand(command);
         app->Pump().DrainPosted();
     }
-    std::string Row(int r) const {
-        std::string s;
-        for (int c = 0; c < CTerminalDlg::kCols; ++c)
-            s += static_cast<char>(term->Cell(c, r).ch);
-        return s;
-    }
-    std::string Screen() const {
-        std::string s;
-        for (int r = 0; r < CTerminalDlg::kRows; ++r)
-            s += Row(r) + '\n';
-        return s;
-    }
     bool SnapHas(const std::string& text) const {
         for (const std::string& s : snaps)
             if (s.find(text) != std::string::npos) return true;
         return false;
-    }
-    QString State(const QString& name) const {
-        for (const QString& l : term->DescribeState())
-            if (l.startsWith(name + QLatin1Char(' ')) || l == name)
-                return l.mid(std::min(l.size(), name.size() + 1));
-        return QStringLiteral("<none>");
     }
     QStringList LogTexts() {
         QStringList texts;

@@ -1,3 +1,4 @@
+#include "support/FileBytes.h"
 #include "support/TestApp.h"
 
 #include "framework/GraphicsDlg.h"
@@ -9,12 +10,12 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 using namespace torvan;
 using torvan::test::CTestApp;
+using torvan::test::Le32Records;
 
 namespace {
 
@@ -191,25 +192,10 @@ TEST(App, ShutdownDeletesInReverseOrderOfCreation) {
     EXPECT_EQ(deleted, (std::vector<int>{16, 15, 14, 13, 12, 11, 9, 8, 7, 6, 5, 4, 3}));
 }
 
-namespace {
-
-QByteArray Records(std::initializer_list<std::array<qint32, 3>> rows) {
-    QByteArray b;
-    for (const auto& r : rows)
-        for (qint32 v : r) {
-            char le[4];
-            qToLittleEndian(v, le);
-            b.append(le, 4);
-        }
-    return b;
-}
-
-} // namespace
-
 TEST(Itu, LoaderKeepsWholeRecordsOnly) {
     QTemporaryDir dir;
     const QString path = dir.filePath("ITU.dat");
-    QByteArray bytes = Records({{401, 41250, 43570}, {402, 41280, 43600}});
+    QByteArray bytes = Le32Records({{401, 41250, 43570}, {402, 41280, 43600}});
     bytes.append('\x7f');
     ASSERT_TRUE(SaveFileAtomically(path, bytes));
     const auto table = LoadItuTable(path);

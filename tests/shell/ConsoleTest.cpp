@@ -1,3 +1,4 @@
+#include "support/FactoryOverride.h"
 #include "support/TestApp.h"
 
 #include "framework/EquipmentDlg.h"
@@ -10,6 +11,7 @@
 
 using namespace torvan;
 using torvan::test::CTestApp;
+using torvan::test::WithEquipment;
 
 TEST(Console, ButtonWidthRoundsHalvesDown) {
     struct Row {
@@ -213,13 +215,8 @@ public:
 } // namespace
 
 TEST(ConsoleClose, EndsAModalWaitInTheShownWindow) {
-    SEquipmentFactory f = PlaceholderFactory();
-    auto base = f.create;
-    f.create = [base](int id) -> std::unique_ptr<CEquipmentDlg> {
-        if (id == 15) return std::make_unique<CWaitingDlg>(id);
-        return base(id);
-    };
-    CTestApp t(f);
+    CTestApp t(
+        WithEquipment(PlaceholderFactory(), 15, [] { return std::make_unique<CWaitingDlg>(15); }));
     auto& dlg = t.Show<CWaitingDlg>(15);
     bool stillWaitingAtClose = false;
     t.Pump().QueueTicks(3);

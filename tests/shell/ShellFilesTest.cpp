@@ -2,6 +2,8 @@
 // installation tree, the session log and the Logs window's CSV export.
 
 #include "shell/HostileFiles.h"
+#include "support/FileBytes.h"
+#include "support/ItuScan.h"
 #include "support/TestApp.h"
 
 #include "app/Driver.h"
@@ -18,7 +20,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -28,22 +29,6 @@ using namespace torvan;
 using namespace torvan::test;
 
 namespace {
-
-QByteArray ItuBytes(std::initializer_list<std::array<qint32, 3>> rows) {
-    QByteArray b;
-    for (const auto& r : rows)
-        for (qint32 v : r) {
-            char le[4];
-            qToLittleEndian(v, le);
-            b.append(le, 4);
-        }
-    return b;
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Points the user's data folder (where session logs go) at a folder of the test.
 struct SDataHome {
@@ -63,7 +48,7 @@ struct SDataHome {
 TEST(HostileFiles, ItuTableReaderTreatsAnythingButARegularFileAsMissing) {
     QTemporaryDir dir;
     const QString table = dir.filePath("table.dat");
-    ASSERT_TRUE(SaveFileAtomically(table, ItuBytes({{401, 41250, 43570}, {402, 41280, 43600}})));
+    ASSERT_TRUE(SaveFileAtomically(table, Le32Records({{401, 41250, 43570}, {402, 41280, 43600}})));
     ASSERT_TRUE(MakeFifo(dir.filePath("fifo")));
     struct Row {
         const char* name;
@@ -91,36 +76,6 @@ TEST(HostileFiles, ItuTableReaderTreatsAnythingButARegularFileAsMissing) {
 }
 
 TEST(ItuIndex, AnswersAsTheScanFromTheFirstRecord) {
-    // The lookups as the description states them: a scan up to the terminator.
-    auto find = [](const std::vector<SItuRecord>& t, SItuTriple& x, int mode) {
-        for (const SItuRecord& r : t) {
-            if (r.channel == -1) break;
-            const bool match = mode == 0   ? r.channel == x.channel
-                               : mode == 1 ? r.receive == x.receive
-                               : mode == 2 ? r.transmit == x.transmit
-                               : mode == 3 ? r.receive == x.receive && r.transmit == x.transmit
-                                           : false;
-            if (!match) continue;
-            if (mode == 0) {
-                x.receive = r.receive;
-                x.transmit = r.transmit;
-            } else {
-                x.channel = r.channel;
-            }
-            return 1;
-        }
-        return 0;
-    };
-    auto frequencies = [](const std::vector<SItuRecord>& t, std::int32_t ch, std::int32_t& rx,
-                          std::int32_t& tx) {
-        for (const SItuRecord& r : t) {
-            if (r.channel == -1) break;
-            if (r.channel == ch) {
-                rx = r.receive;
-                tx = r.transmit;
-            }
-        }
-    };
     std::mt19937 rng(7);
     // Small value ranges, so that channels and frequencies repeat; a channel -1 in the middle
     // ends what the lookups see.
@@ -135,14 +90,14 @@ TEST(ItuIndex, AnswersAsTheScanFromTheFirstRecord) {
         for (int probe = 0; probe < 200; ++probe) {
             const int mode = probe % 5;
             SItuTriple a{small(rng), small(rng) + 7, small(rng) - 3}, b = a;
-            ASSERT_EQ(table.Find(a, mode), find(all, b, mode)) << round << " " << probe;
+            ASSERT_EQ(table.Find(a, mode), ScanItu(all, b, mode)) << round << " " << probe;
             ASSERT_EQ(a.channel, b.channel);
             ASSERT_EQ(a.receive, b.receive);
             ASSERT_EQ(a.transmit, b.transmit);
             std::int32_t rx1 = 99, tx1 = 98, rx2 = 99, tx2 = 98;
             const int ch = small(rng);
             table.GetFrequencies(ch, rx1, tx1);
-            frequencies(all, ch, rx2, tx2);
+            ScanItuFrequencies(all, ch, rx2, tx2);
             ASSERT_EQ(rx1, rx2) << round << " channel " << ch;
             ASSERT_EQ(tx1, tx2) << round << " channel " << ch;
         }
@@ -199,7 +154,7 @@ TEST(HostileFiles, AFailedProfileSaveIsReportedAndTheFormKeepsItsEntries) {
         CFakeProfile& store = t.Fakes().FakeProfile();
         t.App().SaveShipDetails(); // the store exists with the defaults
         const QString file = store.FilePath();
-        const QByteArray before = ReadAll(file);
+        const QByteArray before = ReadFileBytes(file);
         ASSERT_FALSE(before.isEmpty()) << row.name;
         if (!row.spoil(file)) {
             std::printf("[ skipped ] %s: cannot be made on this machine\n", row.name);
@@ -219,7 +174,7 @@ TEST(HostileFiles, AFailedProfileSaveIsReportedAndTheFormKeepsItsEntries) {
         EXPECT_EQ(t.App().ShownIdentifier(), 18) << row.name;
         EXPECT_EQ(t.App().OwnShipDlg().FieldText(1001), "ALBATROSS") << row.name;
         if (row.oldFileKept) {
-            EXPECT_EQ(ReadAll(file), before) << row.name;
+            EXPECT_EQ(ReadFileBytes(file), before) << row.name;
         }
         QFile::setPermissions(QFileInfo(file).path(), QFileDevice::ReadOwner |
                                                           QFileDevice::WriteOwner |
@@ -289,11 +244,12 @@ TEST(SessionLog, ClosingTheConsoleWritesTheLogAsCsv) {
     const QString folder = CSimulatorApp::SessionLogFolder();
     EXPECT_TRUE(folder.startsWith(data.dir.path())) << folder.toStdString();
     EXPECT_EQ(written, JoinPath(folder, "session-20260601-083005.csv"));
-    EXPECT_EQ(ReadAll(written), QByteArray("Time,Equipment,Text\r\n"
-                                           "2026-06-01 08:30:05,NAVTEX,NAVTEX switched on\r\n"
-                                           "2026-06-01 08:30:05,HFSSB,\"Channel 401, then "
-                                           "\"\"SCAN\"\"\"\r\n"
-                                           "2026-06-01 08:30:05,,\"line one\nline two\"\r\n"));
+    EXPECT_EQ(ReadFileBytes(written),
+              QByteArray("Time,Equipment,Text\r\n"
+                         "2026-06-01 08:30:05,NAVTEX,NAVTEX switched on\r\n"
+                         "2026-06-01 08:30:05,HFSSB,\"Channel 401, then "
+                         "\"\"SCAN\"\"\"\r\n"
+                         "2026-06-01 08:30:05,,\"line one\nline two\"\r\n"));
     {
         // A second session ending in the same second keeps the first file.
         CTestApp t;
@@ -304,7 +260,7 @@ TEST(SessionLog, ClosingTheConsoleWritesTheLogAsCsv) {
         t.App().Shutdown();
         EXPECT_EQ(t.App().LastSessionLog(), JoinPath(folder, "session-20260601-083005-2.csv"));
     }
-    EXPECT_EQ(ReadAll(written).count('\n'), 5);
+    EXPECT_EQ(ReadFileBytes(written).count('\n'), 5);
     {
         CTestApp t; // never closed (a test tearing down): nothing written
         t.App().AddLogEntry(9, "x");
@@ -368,9 +324,10 @@ TEST(LogsCsv, SavedThroughTheSaveDialogInTheShownOrder) {
     const QString path = dir.filePath("log.csv");
     t.Fakes().FakeModal().saveNames = {path};
     EXPECT_TRUE(logs.SaveAsCsv());
-    EXPECT_EQ(ReadAll(path), QByteArray("Time,Equipment,Text\r\n"
-                                        "2026-05-01 09:05:03,HFSSB,on\r\n"
-                                        "2026-05-01 09:05:03,NAVTEX,\"printing, paper fed\"\r\n"));
+    EXPECT_EQ(ReadFileBytes(path),
+              QByteArray("Time,Equipment,Text\r\n"
+                         "2026-05-01 09:05:03,HFSSB,on\r\n"
+                         "2026-05-01 09:05:03,NAVTEX,\"printing, paper fed\"\r\n"));
     ASSERT_EQ(t.Fakes().FakeModal().saveDialogs.size(), 1);
     EXPECT_TRUE(t.Fakes().FakeModal().saveDialogs[0].endsWith("activity-log-20260501-090503.csv"));
 
@@ -383,7 +340,7 @@ TEST(LogsCsv, SavedThroughTheSaveDialogInTheShownOrder) {
         CFullDisk full(8);
         EXPECT_FALSE(logs.SaveAsCsv());
     }
-    EXPECT_EQ(ReadAll(path).count('\n'), 3);
+    EXPECT_EQ(ReadFileBytes(path).count('\n'), 3);
     ASSERT_EQ(t.Fakes().FakeBox().texts.size(), 1);
     EXPECT_EQ(t.Fakes().FakeBox().texts[0], "The activity log could not be saved to " + path + ".");
     // Ctrl+S in the window asks for a name as the button does.

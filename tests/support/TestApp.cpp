@@ -34,24 +34,33 @@ void CTestApp::Start() {
     app_->OpenConsole();
 }
 
+void CTestApp::UseFolders(const QString& basePath, const QString& filePath) {
+    if (!basePath.isEmpty())
+        fakes_->FakeProfile().WriteString(QStringLiteral("TORVAN"), QStringLiteral("basepath"),
+                                          basePath);
+    if (!filePath.isEmpty())
+        fakes_->FakeProfile().WriteString(QStringLiteral("TORVAN"), QStringLiteral("filepath"),
+                                          filePath);
+}
+
 CTestApp::~CTestApp() {
     app_.reset();
 }
 
 void CTestApp::Click(int button) {
-    auto* g = dynamic_cast<CGraphicsDlg*>(app_->ShownWindow());
-    if (!g) return;
-    const QPoint p = g->ClientPointOf(button);
-    g->DeliverMousePress(Qt::LeftButton, p);
-    g->DeliverMouseRelease(Qt::LeftButton, p);
+    ClickWith(Qt::LeftButton, button);
 }
 
 void CTestApp::RightClick(int button) {
+    ClickWith(Qt::RightButton, button);
+}
+
+void CTestApp::ClickWith(Qt::MouseButton mouse, int button) {
     auto* g = dynamic_cast<CGraphicsDlg*>(app_->ShownWindow());
     if (!g) return;
     const QPoint p = g->ClientPointOf(button);
-    g->DeliverMousePress(Qt::RightButton, p);
-    g->DeliverMouseRelease(Qt::RightButton, p);
+    g->DeliverMousePress(mouse, p);
+    g->DeliverMouseRelease(mouse, p);
 }
 
 } // namespace torvan::test

@@ -42,8 +42,14 @@ public:
     void Click(int button);
     void RightClick(int button);
     void Start();
+    // Before Start: the base path (the installation data) and the file path (the operator's
+    // message files) in folders of the test's own; an empty one is left as it is.
+    void UseFolders(const QString& basePath, const QString& filePath);
 
 private:
+    // A press and a release of that mouse button on hot spot n of the shown panel.
+    void ClickWith(Qt::MouseButton mouse, int button);
+
     CFakeServices* fakes_ = nullptr;
     std::unique_ptr<CSimulatorApp> app_;
 };

@@ -1,16 +1,12 @@
 #include "terminal/DocumentFile.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
 namespace torvan {
 namespace {
 
-QByteArray U32(std::uint32_t v) {
-    QByteArray b;
-    for (int i = 0; i < 4; ++i)
-        b.append(static_cast<char>((v >> (8 * i)) & 0xff));
-    return b;
-}
+using test::Le32;
 
 TEST(DocumentFile, LengthPrefixesOfOneThreeAndSevenBytes) {
     struct Case {
@@ -29,7 +25,7 @@ TEST(DocumentFile, LengthPrefixesOfOneThreeAndSevenBytes) {
         AppendArchiveString(out, std::string(c.length, 'x'));
         EXPECT_EQ(out.left(c.prefix.size()), c.prefix) << c.length;
         EXPECT_EQ(static_cast<std::size_t>(out.size()), c.prefix.size() + c.length) << c.length;
-        const QByteArray file = U32(1) + out + U32(1);
+        const QByteArray file = Le32(1) + out + Le32(1);
         SDocumentText doc;
         ASSERT_TRUE(ParseDocument(file, doc));
         ASSERT_EQ(doc.lines.size(), 1u);
@@ -50,7 +46,7 @@ TEST(DocumentFile, RoundTripKeepsTextAndBreaks) {
 QByteArray Line(const char* text, std::uint32_t flag) {
     QByteArray b;
     AppendArchiveString(b, text);
-    return b + U32(flag);
+    return b + Le32(flag);
 }
 
 // A file that is not one whole document is refused whole: no shorter document is opened under
@@ -61,23 +57,23 @@ TEST(DocumentFile, OnlyAWholeDocumentIsRead) {
         QByteArray bytes;
         bool whole;
     } cases[] = {
-        {"one line", U32(1) + Line("a", 1), true},
-        {"count 0", U32(0), true},
+        {"one line", Le32(1) + Line("a", 1), true},
+        {"count 0", Le32(0), true},
         {"empty file", QByteArray(), false},
         {"count cut short", QByteArray("\x01\x00", 2), false},
-        {"negative count", U32(0x80000000u) + Line("a", 1), false},
-        {"huge count, one line", U32(0x7fffffff) + Line("a", 1), false},
-        {"count beyond the lines there", U32(3) + Line("a", 1) + Line("b", 1), false},
-        {"length past the end", U32(1) + QByteArray("\xff\xff\xff\xff\xff\xff\x7f", 7), false},
-        {"wide string marker", U32(1) + QByteArray("\xff\xfe\xff\x01", 4), false},
+        {"negative count", Le32(0x80000000u) + Line("a", 1), false},
+        {"huge count, one line", Le32(0x7fffffff) + Line("a", 1), false},
+        {"count beyond the lines there", Le32(3) + Line("a", 1) + Line("b", 1), false},
+        {"length past the end", Le32(1) + QByteArray("\xff\xff\xff\xff\xff\xff\x7f", 7), false},
+        {"wide string marker", Le32(1) + QByteArray("\xff\xfe\xff\x01", 4), false},
         {"flag missing",
-         U32(2) + Line("a", 1) +
+         Le32(2) + Line("a", 1) +
              QByteArray("\x01"
                         "b",
                         2),
          false},
-        {"flag neither 0 nor 1", U32(1) + Line("a", 7), false},
-        {"bytes after the last line", U32(1) + Line("a", 1) + QByteArray("junk"), false},
+        {"flag neither 0 nor 1", Le32(1) + Line("a", 7), false},
+        {"bytes after the last line", Le32(1) + Line("a", 1) + QByteArray("junk"), false},
         {"foreign file", QByteArray("%PDF-1.4 some other file of the same size...."), false},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,8 @@
 // A small terminal standing on CTerminalDlg, and the fixture that shows it, for the tests of
 // the character screen, the menus, the template dialogs and the editor.
 
+#include "support/FactoryOverride.h"
+#include "support/TerminalFixture.h"
 #include "support/TestApp.h"
 #include "terminal/TerminalDlg.h"
 
@@ -57,55 +59,22 @@ public:
 };
 
 inline SEquipmentFactory TestTerminalFactory() {
-    SEquipmentFactory f = PlaceholderFactory();
-    auto placeholder = f.create;
-    f.create = [placeholder](int id) -> std::unique_ptr<CEquipmentDlg> {
-        if (id == kTestTerminalId) return std::make_unique<CTestTerminalDlg>(id);
-        return placeholder(id);
-    };
-    return f;
+    return WithEquipment(PlaceholderFactory(), kTestTerminalId,
+                         [] { return std::make_unique<CTestTerminalDlg>(kTestTerminalId); });
 }
 
-class TerminalTest : public ::testing::Test {
+class TerminalTest : public CTerminalFixture {
 protected:
     void SetUp() override {
         app = std::make_unique<CTestApp>(TestTerminalFactory(), false);
-        app->Fakes().FakeProfile().WriteString(QStringLiteral("TORVAN"), QStringLiteral("filepath"),
-                                               files.path());
+        app->UseFolders({}, files.path());
         app->Start();
         term = &app->Show<CTestTerminalDlg>(kTestTerminalId);
     }
-    // One key through the delivery path, then the posted work.
-    void Key(std::uint32_t k) {
-        term->OnKeyCode(k);
-        app->Pump().DrainPosted();
-    }
-    void Keys(std::initializer_list<std::uint32_t> ks) {
-        for (auto k : ks)
-            Key(k);
-    }
-    void Type(const std::string& s) {
-        for (char c : s)
-            Key(static_cast<unsigned char>(c));
-    }
-    // Keys for the next modal wait(s).
-    void Queue(std::initializer_list<std::uint32_t> ks) {
-        for (auto k : ks)
-            app->Pump().QueueKey(k);
-    }
-    void QueueText(const std::string& s) {
-        for (char c : s)
-            app->Pump().QueueKey(static_cast<unsigned char>(c));
-    }
-    std::string Row(int r) const {
-        std::string s;
-        for (int c = 0; c < CTerminalDlg::kCols; ++c)
-            s += static_cast<char>(term->Cell(c, r).ch);
-        return s;
-    }
-    std::string Attrs(int r) const { return term->DumpScreen(true)[r].toStdString(); }
+    CTestApp& FixtureApp() const override { return *app; }
+    CTerminalDlg& FixtureTerminal() const override { return *term; }
+
     CTerminalDlg::SDocument& Doc() { return term->Document(term->CurrentDocument()); }
-    int Beeps() { return app->Fakes().FakeBeep().count; }
     QString MessageFile(const QString& name) const {
         return files.path() + QStringLiteral("/testterm/") + name;
     }

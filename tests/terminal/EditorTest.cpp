@@ -397,15 +397,6 @@ protected:
         ASSERT_TRUE(QDir().mkpath(files.path() + QStringLiteral("/testterm")));
         ASSERT_TRUE(outside.isValid());
     }
-    static void Write(const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    static QByteArray Read(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     // Opens the file of the list's first line into slot 2 (slot 1 holds the fresh document).
     void OpenFirst() {
         Queue({key::kEnter});
@@ -424,15 +415,15 @@ TEST_F(EditorFileTest, FilesThatAreNotWholeDocumentsStayClosed) {
         const char* name;
         std::function<void(const QString&)> make;
     } rows[] = {
-        {"600 lines, more than the editor holds", [&](const QString& p) { Write(p, whole); }},
-        {"cut short", [&](const QString& p) { Write(p, whole.left(whole.size() / 2)); }},
-        {"foreign", [&](const QString& p) { Write(p, "GIF89a this is not a message file"); }},
+        {"600 lines, more than the editor holds", [&](const QString& p) { WriteFile(p, whole); }},
+        {"cut short", [&](const QString& p) { WriteFile(p, whole.left(whole.size() / 2)); }},
+        {"foreign", [&](const QString& p) { WriteFile(p, "GIF89a this is not a message file"); }},
         {"FIFO",
          [](const QString& p) { ASSERT_EQ(mkfifo(QFile::encodeName(p).constData(), 0600), 0); }},
         {"directory", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); }},
         {"link to a file outside the folder",
          [&](const QString& p) {
-             Write(outside.filePath(QStringLiteral("doc")), SerializeDocument({"x"}, {1}));
+             WriteFile(outside.filePath(QStringLiteral("doc")), SerializeDocument({"x"}, {1}));
              ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("doc")), p));
          }},
     };
@@ -441,7 +432,7 @@ TEST_F(EditorFileTest, FilesThatAreNotWholeDocumentsStayClosed) {
         QFile::remove(path);
         QDir(path).removeRecursively();
         r.make(path);
-        const QByteArray before = QFileInfo(path).isFile() ? Read(path) : QByteArray();
+        const QByteArray before = QFileInfo(path).isFile() ? ReadFile(path) : QByteArray();
         std::vector<std::string> names;
         term->FileListLines(&names);
         if (names.empty()) {
@@ -458,7 +449,7 @@ TEST_F(EditorFileTest, FilesThatAreNotWholeDocumentsStayClosed) {
         // "Save file ?" Yes on closing the empty slot: its name is not the file's
         Queue({key::kEnter, key::kEnter});
         term->OnCommand(cmd::kClose);
-        EXPECT_EQ(Read(path), before) << r.name;
+        EXPECT_EQ(ReadFile(path), before) << r.name;
         QFile::remove(MessageFile(QStringLiteral("Untitled2")));
         term->ActivateDocument(1);
     }
@@ -491,11 +482,11 @@ TEST_F(EditorFileTest, AFailedSaveBeepsSaysSoAndKeepsTheOldName) {
 
 TEST_F(EditorFileTest, LinksLeadingOutOfTheFolderAreNamesNotAllowed) {
     const QString outsideFile = outside.filePath(QStringLiteral("victim"));
-    Write(outsideFile, "keep");
+    WriteFile(outsideFile, "keep");
     ASSERT_TRUE(QFile::link(outsideFile, MessageFile(QStringLiteral("out"))));
     ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("none")),
                             MessageFile(QStringLiteral("dangling"))));
-    Write(MessageFile(QStringLiteral("real")), SerializeDocument({"inside"}, {1}));
+    WriteFile(MessageFile(QStringLiteral("real")), SerializeDocument({"inside"}, {1}));
     ASSERT_TRUE(
         QFile::link(MessageFile(QStringLiteral("real")), MessageFile(QStringLiteral("alias"))));
     EXPECT_FALSE(term->IsAllowedMessageFile("out"));
@@ -511,7 +502,7 @@ TEST_F(EditorFileTest, LinksLeadingOutOfTheFolderAreNamesNotAllowed) {
         term->OnCommand(cmd::kSave);
         EXPECT_EQ(Beeps(), beeps + 1) << name;
     }
-    EXPECT_EQ(Read(outsideFile), "keep");
+    EXPECT_EQ(ReadFile(outsideFile), "keep");
     EXPECT_FALSE(QFileInfo::exists(outside.filePath(QStringLiteral("none"))));
     // a link to a file inside the folder opens
     EXPECT_TRUE(term->LoadDocument(QStringLiteral("alias"), 2));

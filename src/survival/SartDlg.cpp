@@ -3,6 +3,7 @@
 #include <QPainterPath>
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -18,6 +19,7 @@ constexpr SHotSpot kHotSpots[] = {
 // The sweep is a bright line with an afterglow fading over the degrees it has just passed, as
 // the phosphor of a radar screen does.
 constexpr int kAfterglowDegrees = 24;
+constexpr int kAfterglowStep = 3;
 const QColor kSweepColour(0, 255, 0);
 // The radar screen: everything the sweep and the rings can touch, in grid units.
 constexpr QRect kRadarBox(CSartDlg::kCentreX - CSartDlg::kHalfAxisX - 4,
@@ -38,13 +40,23 @@ QPoint CSartDlg::SweepEnd(int angle, double offset) {
                   kCentreY + static_cast<int>(std::trunc(kHalfAxisY * std::sin(r))));
 }
 
+QRect CSartDlg::SweepBox(int angle) {
+    // The centre and the arc the line and its afterglow end on, sampled every two degrees
+    // (the arc bulges less than a grid unit between samples), with a margin for the pen.
+    QRect box(QPoint(kCentreX, kCentreY), QSize(1, 1));
+    for (int d = -2; d <= kAfterglowDegrees + 2; d += 2)
+        box |= QRect(SweepEnd(angle, -d), QSize(1, 1));
+    return box.adjusted(-6, -6, 6, 6);
+}
+
 void CSartDlg::OnEquipmentTimer(unsigned timerId) {
     if (timerId != kSweepTimer || !IsWindow()) return;
+    const int old = angle_;
     angle_ += 2;
     if (angle_ > 180) angle_ = -180;
-    // The radar screen is painted from state, so the old line goes with the repaint; the rest
-    // of the panel does not change.
-    InvalidateGridRect(kRadarBox, 0);
+    // The sweep is painted from state, so the old line goes with the repaint; only the part
+    // of the screen under the old and the new line with their afterglow changes.
+    InvalidateGridRect(SweepBox(old) | SweepBox(angle_), 0);
 }
 
 void CSartDlg::DrawPanel(QPainter& painter) {
@@ -59,20 +71,24 @@ void CSartDlg::DrawPanel(QPainter& painter) {
             painter.drawEllipse(QPoint(kCentreX, kCentreY), r, ry);
         }
     }
-    // The afterglow: thin sectors behind the line, each fainter than the one before it. Qt
-    // counts ellipse angles anticlockwise, the sweep turns clockwise on screen.
+    // The afterglow: sectors behind the line, each fainter than the one before it. They are
+    // filled without antialiasing, since their edges blend into each other and the screen,
+    // which keeps a tick of the sweep as cheap as the copy under it.
     const QRectF ellipse(kCentreX - kHalfAxisX, kCentreY - kHalfAxisY, 2 * kHalfAxisX,
                          2 * kHalfAxisY);
     const QPointF centre(kCentreX, kCentreY);
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::NoPen);
-    for (int d = 0; d < kAfterglowDegrees; d += 2) {
+    for (int d = 0; d < kAfterglowDegrees; d += kAfterglowStep) {
         QColor glow = kSweepColour;
-        glow.setAlpha(110 * (kAfterglowDegrees - d) / kAfterglowDegrees);
+        glow.setAlpha(100 * (kAfterglowDegrees - d) / kAfterglowDegrees);
         QPainterPath sector(centre);
-        sector.arcTo(ellipse, -(angle_ - d), 2.0);
+        // Qt counts angles anticlockwise; the sweep turns clockwise on screen.
+        sector.arcTo(ellipse, -(angle_ - d), kAfterglowStep);
         sector.closeSubpath();
         painter.fillPath(sector, glow);
     }
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(kSweepColour, 2.0, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(centre, QPointF(SweepEnd(angle_, 0.0)));
     painter.restore();

@@ -29,6 +29,8 @@ public:
     bool IsResponseShown() const { return response_ != 0; }
     // End of the sweep line at angle a degrees plus an offset d, in grid units.
     static QPoint SweepEnd(int angle, double offset);
+    // The grid rectangle the line at an angle and its afterglow cover.
+    static QRect SweepBox(int angle);
 
     void OnButtonDown(int button) override;
     void OnButtonClick(int button) override;

@@ -76,6 +76,25 @@ TEST(Sart, SweepIsDrawnGreenAtTheCurrentAngleOnly) {
     EXPECT_EQ(CSartDlg::SweepEnd(90, 0), QPoint(570, 467 + 353));
 }
 
+TEST(Sart, ATickRepaintsOnlyWhereTheSweepAndItsAfterglowAre) {
+    // Every point of the line and of the sector behind it lies in the box a tick repaints,
+    // and the box is a small part of the radar screen.
+    for (int angle : {-180, -135, -90, -46, 0, 1, 44, 90, 134, 180}) {
+        const QRect box = CSartDlg::SweepBox(angle);
+        EXPECT_TRUE(box.contains(QPoint(CSartDlg::kCentreX, CSartDlg::kCentreY))) << angle;
+        for (double d = 0; d <= 24; d += 0.5) {
+            const QPoint end = CSartDlg::SweepEnd(angle, -d);
+            EXPECT_TRUE(box.contains(end)) << angle << " - " << d;
+            const QPoint half((end.x() + CSartDlg::kCentreX) / 2,
+                              (end.y() + CSartDlg::kCentreY) / 2);
+            EXPECT_TRUE(box.contains(half)) << angle << " - " << d;
+        }
+        EXPECT_LT(box.width() * box.height(),
+                  2 * CSartDlg::kHalfAxisX * 2 * CSartDlg::kHalfAxisY / 3)
+            << angle;
+    }
+}
+
 TEST(Sart, TwelveRingsWhileTheTestButtonIsHeld) {
     CTestApp t;
     auto& sart = t.Show<CSartDlg>(CSartDlg::kIdentifier);

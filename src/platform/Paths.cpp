@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace torvan {
 
 QString JoinPath(const QString& base, const QString& relative) {
@@ -52,7 +54,10 @@ QByteArray ReadFileBounded(const QString& path, qint64 maxBytes) {
     if (!IsRegularFile(path)) return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.read(maxBytes);
+    // A read of maxBytes allocates maxBytes before it reads: ask only for what the file holds
+    // (a regular file knows its size), within the bound.
+    const qint64 want = std::clamp<qint64>(file.size(), 0, std::max<qint64>(maxBytes, 0));
+    return want > 0 ? file.read(want) : QByteArray();
 }
 
 } // namespace torvan

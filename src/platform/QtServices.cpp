@@ -13,7 +13,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
-#include <QSoundEffect>
+#include <QLibrary>
+#include <QMetaObject>
+#include <QVariant>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
@@ -146,17 +148,36 @@ public:
         // A FIFO or a directory in the sound file's place would stall the decoder: it counts
         // as a missing sound.
         if (!IsRegularFile(path)) return;
-        if (!effect_) effect_ = std::make_unique<QSoundEffect>();
-        effect_->stop();
-        effect_->setSource(QUrl::fromLocalFile(path));
-        effect_->play();
+        QObject* effect = Effect();
+        if (!effect) return; // no sound player: silent, as without an audio device
+        QMetaObject::invokeMethod(effect, "stop");
+        effect->setProperty("source", QUrl::fromLocalFile(path));
+        QMetaObject::invokeMethod(effect, "play");
     }
     void Stop() override {
-        if (effect_) effect_->stop();
+        if (effect_) QMetaObject::invokeMethod(effect_.get(), "stop");
     }
 
 private:
-    std::unique_ptr<QSoundEffect> effect_;
+    // The sound effect of the player module, loaded at the first sound: from beside the
+    // program, else from the library path.
+    QObject* Effect() {
+        if (effect_ || tried_) return effect_.get();
+        tried_ = true;
+        using Create = QObject* (*)();
+        for (const QString& name :
+             {QCoreApplication::applicationDirPath() + QStringLiteral("/torvan_sound"),
+              QStringLiteral("torvan_sound")}) {
+            QLibrary module(name);
+            if (auto create = reinterpret_cast<Create>(module.resolve("TorvanCreateSoundEffect"))) {
+                effect_.reset(create());
+                break;
+            }
+        }
+        return effect_.get();
+    }
+    std::unique_ptr<QObject> effect_;
+    bool tried_ = false;
 };
 
 // The help window "HelpWin": one browser window that shows a topic of the help file. It

@@ -1,6 +1,6 @@
 #include "survival/SartDlg.h"
 
-#include <QPainterPath>
+#include <QLinearGradient>
 #include <QPen>
 
 #include <algorithm>
@@ -19,7 +19,6 @@ constexpr SHotSpot kHotSpots[] = {
 // The sweep is a bright line with an afterglow fading over the degrees it has just passed, as
 // the phosphor of a radar screen does.
 constexpr int kAfterglowDegrees = 24;
-constexpr int kAfterglowStep = 3;
 const QColor kSweepColour(0, 255, 0);
 // The radar screen: everything the sweep and the rings can touch, in grid units.
 constexpr QRect kRadarBox(CSartDlg::kCentreX - CSartDlg::kHalfAxisX - 4,
@@ -71,23 +70,30 @@ void CSartDlg::DrawPanel(QPainter& painter) {
             painter.drawEllipse(QPoint(kCentreX, kCentreY), r, ry);
         }
     }
-    // The afterglow: sectors behind the line, each fainter than the one before it. They are
-    // filled without antialiasing, since their edges blend into each other and the screen,
-    // which keeps a tick of the sweep as cheap as the copy under it.
-    const QRectF ellipse(kCentreX - kHalfAxisX, kCentreY - kHalfAxisY, 2 * kHalfAxisX,
-                         2 * kHalfAxisY);
+    // The afterglow: the sector behind the line in one fill, fading from the line to the
+    // sector's trailing edge. It is filled without antialiasing, since its edges blend into
+    // the screen, and in one call, which keeps a tick of the sweep as cheap as the copy
+    // under it.
     const QPointF centre(kCentreX, kCentreY);
+    auto at = [](double sweepAngle, double scale) {
+        const double r = sweepAngle * std::numbers::pi / 180.0;
+        return QPointF(kCentreX + scale * kHalfAxisX * std::cos(r),
+                       kCentreY + scale * kHalfAxisY * std::sin(r));
+    };
+    QPointF sector[kAfterglowDegrees / 2 + 2];
+    sector[0] = centre;
+    for (int i = 0; i <= kAfterglowDegrees / 2; ++i)
+        sector[i + 1] = at(angle_ - 2 * i, 1.0);
+    QLinearGradient glow(at(angle_, 0.6), at(angle_ - kAfterglowDegrees, 0.6));
+    QColor bright = kSweepColour, faint = kSweepColour;
+    bright.setAlpha(100);
+    faint.setAlpha(0);
+    glow.setColorAt(0.0, bright);
+    glow.setColorAt(1.0, faint);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::NoPen);
-    for (int d = 0; d < kAfterglowDegrees; d += kAfterglowStep) {
-        QColor glow = kSweepColour;
-        glow.setAlpha(100 * (kAfterglowDegrees - d) / kAfterglowDegrees);
-        QPainterPath sector(centre);
-        // Qt counts angles anticlockwise; the sweep turns clockwise on screen.
-        sector.arcTo(ellipse, -(angle_ - d), kAfterglowStep);
-        sector.closeSubpath();
-        painter.fillPath(sector, glow);
-    }
+    painter.setBrush(glow);
+    painter.drawPolygon(sector, kAfterglowDegrees / 2 + 2);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(kSweepColour, 2.0, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(centre, QPointF(SweepEnd(angle_, 0.0)));

@@ -30,7 +30,7 @@ constexpr std::array<SLesRow, 22> kLesTable = {{
     {2, "Santa Paula AOR-W", 5.10f, 6.40f, "Atlantic West, automatic service"},
     {14, "Tangua AOR-W", 5.60f, 6.90f, "Atlantic West, South America"},
     // AOR-E
-    {102, "Goonhilly AOR-E", 4.80f, 6.10f, "Atlantic East, 24 h operator"},
+    {102, "Falmouth AOR-E", 4.80f, 6.10f, "Atlantic East, 24 h operator"},
     {104, "Eik AOR-E", 4.95f, 6.25f, "Atlantic East, North Sea traffic"},
     {105, "Fucino AOR-E", 5.20f, 6.50f, "Atlantic East, Mediterranean"},
     {112, "Burum AOR-E", 4.85f, 6.15f, "Atlantic East, automatic service"},
@@ -43,7 +43,7 @@ constexpr std::array<SLesRow, 22> kLesTable = {{
     {212, "Perth POR", 5.35f, 6.65f, "Pacific, Australian waters"},
     {217, "Nakhodka POR", 5.70f, 7.00f, "Pacific, Sea of Japan"},
     // IOR
-    {302, "Goonhilly IOR", 4.80f, 6.10f, "Indian Ocean, 24 h operator"},
+    {302, "Falmouth IOR", 4.80f, 6.10f, "Indian Ocean, 24 h operator"},
     {304, "Eik IOR", 4.95f, 6.25f, "Indian Ocean, automatic service"},
     {305, "Fucino IOR", 5.20f, 6.50f, "Indian Ocean, Red Sea traffic"},
     {306, "Ata IOR", 5.45f, 6.75f, "Indian Ocean, Black Sea link"},

@@ -35,7 +35,7 @@ SSatbData Sample() {
     d.stations[0] = {"Falmouth", "51945210", "945210 FAL G", "Harbour"};
     d.stations[63] = {"Last", "7", "third", "fourth"};
     d.les[0] = {102,
-                "Goonhilly",
+                "Falmouth",
                 {4.8f, "USD/min", "Telex to shore", 6.1f, "SDR", "Ship-ship"},
                 "Atlantic East"};
     d.les[263] = {335, "Jeddah", {}, "end of the list"};
@@ -60,7 +60,7 @@ TEST(SatbData, RoundTripKeepsEveryFieldAtItsOffset) {
     EXPECT_EQ(CharsAt(b, 56 + 20), "51945210");
     EXPECT_EQ(CharsAt(b, 56 + 63 * 80 + 60), "fourth");
     EXPECT_EQ(Int32At(b, 5176), 102);
-    EXPECT_EQ(CharsAt(b, 5176 + 4), "Goonhilly");
+    EXPECT_EQ(CharsAt(b, 5176 + 4), "Falmouth");
     float rate = 0;
     std::memcpy(&rate, b.constData() + 5176 + 24, 4);
     EXPECT_FLOAT_EQ(rate, 4.8f);

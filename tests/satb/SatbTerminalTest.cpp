@@ -316,7 +316,7 @@ TEST_F(SatbTest, OnlyFunctionKeysReachTheMenuAndAltXDoesNothing) {
 
 TEST_F(SatbTest, DataFileIsReadAtStartAndSavedWhole) {
     // The shipped file holds the LES and station lists.
-    EXPECT_EQ(term->Data().les[3].name, "Goonhilly AOR-E");
+    EXPECT_EQ(term->Data().les[3].name, "Falmouth AOR-E");
     EXPECT_FALSE(term->Data().stations[0].number.empty());
     term->Data().course = 123;
     term->Data().stations[5].name = "Brixham";

@@ -79,7 +79,7 @@ protected:
         m.chosenFromDirectory = 1;
         m.station.name = "Owners Office";
         m.station.mobileNumber = mobile;
-        m.les.name = "Goonhilly";
+        m.les.name = "Falmouth";
         m.les.id = 102;
         return m;
     }

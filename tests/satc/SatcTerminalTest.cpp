@@ -626,7 +626,7 @@ TEST_F(SatcDialogs, StatusListLines) {
     m.time = 0;
     // Each field is padded and cut to its column.
     EXPECT_EQ(CSatCTerminalDlg::SendingStatusLine(3, m),
-              "03  note.txt       Owners OffiGoonhilly  Distress Waiting        ");
+              "03  note.txt       Owners OffiFalmouth   Distress Waiting        ");
     m.status = kMessageSent;
     m.deliveryStatus = 2;
     const std::string t =

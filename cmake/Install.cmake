@@ -2,7 +2,7 @@
 #
 # `cmake --install BUILD --prefix PREFIX` lays out:
 #   bin/torvan, bin/torvan-drive        the programs
-#   lib/torvan/libtorvan_sound.so       the sound player module, loaded at the first sound
+#   lib/ARCH/torvan/libtorvan_sound.so  the sound player module, loaded at the first sound
 #   share/torvan/                       the read-only installation tree (exactly the files the
 #                                       build makes, never what a run left in build/torvan)
 #   share/applications, share/metainfo, share/icons/hicolor, share/man/man1, share/doc/torvan
@@ -12,7 +12,13 @@ include(GNUInstallDirs)
 set(TORVAN_VERSION 1.0.0)
 set(TORVAN_APP_ID org.ruvaduvared.Torvan)
 set(TORVAN_DATA_DIR ${CMAKE_INSTALL_DATADIR}/torvan)
-set(TORVAN_MODULE_DIR lib/torvan)
+# The module's private folder: under the multiarch library folder where there is one (Debian),
+# so that the package needs no ldconfig call for it.
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(TORVAN_MODULE_DIR lib/${CMAKE_LIBRARY_ARCHITECTURE}/torvan)
+else()
+  set(TORVAN_MODULE_DIR lib/torvan)
+endif()
 option(TORVAN_LINK_SYSTEM_FONTS
   "Install the fonts as links to the files of the Debian font packages (for the package)" OFF)
 
@@ -23,6 +29,9 @@ target_compile_definitions(torvan_platform PRIVATE TORVAN_MODULE_FROM_BIN="${mod
 
 install(TARGETS torvan torvan-drive RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS torvan_sound LIBRARY DESTINATION ${TORVAN_MODULE_DIR})
+# The module calls nothing of the C library itself, so the linker would leave it out; a shared
+# object of a package links it all the same.
+target_link_options(torvan_sound PRIVATE LINKER:--push-state,--no-as-needed,-lc,--pop-state)
 
 # The tree. With TORVAN_LINK_SYSTEM_FONTS the two fonts are links to the font packages' files
 # (which the package depends on) and their licence copies are left to those packages.
@@ -35,10 +44,12 @@ if(TORVAN_LINK_SYSTEM_FONTS)
     list(GET TORVAN_FONT_SOURCES ${i} src)
     list(GET TORVAN_FONT_SOURCES ${j} dst)
     list(APPEND linked_fonts fonts/${dst})
+    # Relative links, so that the tree stays whole wherever the prefix's root is mounted.
     install(CODE "
+      file(RELATIVE_PATH target \"\${CMAKE_INSTALL_PREFIX}/${TORVAN_DATA_DIR}/fonts\" \"${src}\")
       set(dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TORVAN_DATA_DIR}/fonts\")
       file(MAKE_DIRECTORY \"\${dir}\")
-      file(CREATE_LINK \"${src}\" \"\${dir}/${dst}\" SYMBOLIC)")
+      file(CREATE_LINK \"\${target}\" \"\${dir}/${dst}\" SYMBOLIC)")
   endforeach()
 endif()
 foreach(f ${TORVAN_TREE_OUTPUTS})
@@ -68,7 +79,7 @@ foreach(size 16 22 24 32 48 64 128 256)
 endforeach()
 find_program(TORVAN_GZIP gzip REQUIRED)
 foreach(pair "torvan.1;man/torvan.1.gz" "torvan-drive.1;man/torvan-drive.1.gz"
-             "changelog;doc/changelog.Debian.gz")
+             "changelog;doc/changelog.gz")
   list(GET pair 0 src)
   list(GET pair 1 dst)
   add_custom_command(OUTPUT ${desktop_out}/${dst}
@@ -86,8 +97,11 @@ install(FILES ${desktop_src}/torvan.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/ico
         RENAME ${TORVAN_APP_ID}.svg)
 install(FILES ${desktop_out}/man/torvan.1.gz ${desktop_out}/man/torvan-drive.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${desktop_src}/copyright ${desktop_out}/doc/changelog.Debian.gz
+install(FILES ${desktop_src}/copyright ${desktop_out}/doc/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/torvan)
+# The dialog and menu files are in the terminal's byte charset on purpose.
+install(FILES ${desktop_src}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME torvan)
 
 # The Debian package (./torvan.sh package): the libraries' packages found by dpkg-shlibdeps,
 # plus the fonts the tree links to.
@@ -97,13 +111,12 @@ set(CPACK_PACKAGE_VERSION ${TORVAN_VERSION})
 set(CPACK_PACKAGE_VENDOR RUVADUVARED)
 set(CPACK_PACKAGE_CONTACT "RUVADUVARED <torvan@ruvaduvared.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "training simulator of a ship's GMDSS radio equipment")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "training simulator of a ship's GMDSS radio equipment
- A training simulator of a ship's GMDSS radio and satellite equipment for
- maritime academies: VHF and MF/HF DSC, the HF SSB radiotelephone with its
- 2182 kHz watch receiver, NBDP radiotelex, the Inmarsat-C and Inmarsat-B
- terminals, NAVTEX, SART and EPIRB, operated on pictures of their front panels
- and on character-screen terminals, with an activity log of every session.")
+set(CPACK_PACKAGE_DESCRIPTION
+  "A training simulator of a ship's GMDSS radio and satellite equipment for
+maritime academies: VHF and MF/HF DSC, the HF SSB radiotelephone with its
+2182 kHz watch receiver, NBDP radiotelex, the Inmarsat-C and Inmarsat-B
+terminals, NAVTEX, SART and EPIRB, operated on pictures of their front panels
+and on character-screen terminals, with an activity log of every session.")
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://ruvaduvared.org/torvan/")

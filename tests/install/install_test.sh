@@ -17,7 +17,8 @@ stage)
     rm -rf "$work"
     mkdir -p "$work"
     DESTDIR=$work/stage "${CMAKE:-cmake}" --install "$build" --prefix /usr >"$work/install.log"
-    for f in bin/torvan bin/torvan-drive lib/torvan/libtorvan_sound.so \
+    find "$prefix/lib" -path '*/torvan/libtorvan_sound.so' | grep -q . || fail "the install has no sound module"
+    for f in bin/torvan bin/torvan-drive \
         share/torvan/data/ITU.dat share/torvan/hlp/Torvan.hlp share/torvan/Bmp/Toolbar.bmp \
         share/man/man1/torvan.1.gz share/man/man1/torvan-drive.1.gz; do
         [ -e "$prefix/$f" ] || fail "the install has no $f"

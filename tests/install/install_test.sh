@@ -17,6 +17,11 @@ stage)
     rm -rf "$work"
     mkdir -p "$work"
     DESTDIR=$work/stage "${CMAKE:-cmake}" --install "$build" --prefix /usr >"$work/install.log"
+    # Built for the package, the tree's fonts are links into the font packages' folder under
+    # the same root; the staged root takes that folder from this machine.
+    if [ -L "$prefix/share/torvan/fonts/d10e.ttf" ] && [ ! -e "$prefix/share/fonts" ]; then
+        ln -s /usr/share/fonts "$prefix/share/fonts"
+    fi
     find "$prefix/lib" -path '*/torvan/libtorvan_sound.so' | grep -q . || fail "the install has no sound module"
     for f in bin/torvan bin/torvan-drive \
         share/torvan/data/ITU.dat share/torvan/hlp/Torvan.hlp share/torvan/Bmp/Toolbar.bmp \
@@ -49,6 +54,14 @@ run)
     sed 's/Rogaland Radio/Rogaland Ferry/' "$script" >"$work/changed.txt"
     "$prefix/bin/torvan-drive" "$work/changed.txt" >"$work/run2.txt" || fail "second run did not read the changed table"
     cmp -s "$work/changed.dat" "$user/data/nbdp.dat" || fail "the changed table was overwritten"
+
+    # The program itself finds its tree from anywhere: it is still running with its console
+    # when the time is up, where a tree not found would have ended it at once with status 1.
+    set +e
+    timeout 4 "$prefix/bin/torvan" 2>"$work/program.txt"
+    status=$?
+    set -e
+    [ "$status" -eq 124 ] || fail "the installed program ended with status $status: $(cat "$work/program.txt")"
 
     listing >"$work/prefix-after"
     diff "$work/prefix-before" "$work/prefix-after" >&2 || fail "a run wrote under the prefix"

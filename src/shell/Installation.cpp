@@ -72,6 +72,7 @@ QByteArray HashOf(const QByteArray& bytes) {
 
 // Parses the whole record or nothing: a header line, then "NAME HASH LAYOUT" lines.
 bool ParseRecord(const QByteArray& bytes, CRecord& record) {
+    if (bytes.size() > kMaxRecordBytes) return false;
     const QList<QByteArray> lines = bytes.split('\n');
     if (lines.isEmpty() || lines.front() != kRecordHeader) return false;
     if (lines.size() > kMaxRecordEntries + 2) return false;

@@ -22,7 +22,10 @@ stage)
     if [ -L "$prefix/share/torvan/fonts/d10e.ttf" ] && [ ! -e "$prefix/share/fonts" ]; then
         ln -s /usr/share/fonts "$prefix/share/fonts"
     fi
-    find "$prefix/lib" -path '*/torvan/libtorvan_sound.so' | grep -q . || fail "the install has no sound module"
+    [ -f "$prefix/bin/$MODULE_FROM_BIN/libtorvan_sound.so" ] ||
+        fail "no sound module where the programs look for it ($MODULE_FROM_BIN)"
+    [ -f "$prefix/bin/$DATA_FROM_BIN/data/ITU.dat" ] ||
+        fail "no installation tree where the programs look for it ($DATA_FROM_BIN)"
     for f in bin/torvan bin/torvan-drive \
         share/torvan/data/ITU.dat share/torvan/hlp/Torvan.hlp share/torvan/Bmp/Toolbar.bmp \
         share/man/man1/torvan.1.gz share/man/man1/torvan-drive.1.gz; do

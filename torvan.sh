@@ -5,11 +5,14 @@
 #   ./torvan.sh test       install what is missing, build and run every test
 #   ./torvan.sh sanitize   the whole test suite under AddressSanitizer and UBSan (build-asan/)
 #   ./torvan.sh bench      build and run the benchmarks (build-bench/)
+#   ./torvan.sh package    build the Debian package (build/package/) and check it with lintian
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES="qt6-base-dev qt6-svg-dev qt6-multimedia-dev libgtest-dev libgmock-dev libbenchmark-dev
-cmake g++ make fonts-dseg fonts-dejavu-core xvfb xauth"
+cmake g++ make fonts-dseg fonts-dejavu-core xvfb xauth desktop-file-utils appstream"
+# What the package command needs besides.
+PACKAGE_PACKAGES="dpkg-dev lintian"
 
 install_missing() {
     local missing=""
@@ -76,8 +79,20 @@ bench)
         build-bench/torvan 20 || status=1
     exit "$status"
     ;;
+package)
+    PACKAGES="$PACKAGES $PACKAGE_PACKAGES" install_missing
+    # The build folder of the other commands, so that a CI run after the tests compiles
+    # nothing again (cpack builds every target first). The package's fonts are links to the
+    # font packages' files, which it depends on; the binaries are stripped.
+    build build -DTORVAN_LINK_SYSTEM_FONTS=ON
+    rm -rf build/package
+    (cd build && cpack -G DEB)
+    deb=$(ls build/package/*.deb)
+    echo "Checking $deb with lintian"
+    lintian --fail-on error "$deb"
+    ;;
 *)
-    echo "usage: $0 run|test|sanitize|bench" >&2
+    echo "usage: $0 run|test|sanitize|bench|package" >&2
     exit 2
     ;;
 esac

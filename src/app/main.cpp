@@ -3,6 +3,7 @@
 #include "app/EquipmentFactory.h"
 #include "platform/QtServices.h"
 #include "shell/ConsoleDlg.h"
+#include "shell/Installation.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -15,6 +16,10 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("RUVADUVARED"));
     QApplication::setApplicationName(QStringLiteral("Torvan"));
     QApplication::setWindowIcon(torvan::ApplicationIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.ruvaduvared.Torvan"));
+    // An installed program runs in the user's data folder, laid out from the shipped tree.
+    if (!torvan::EnterInstalledTree(QGuiApplication::platformName() != QLatin1String("offscreen")))
+        return 1;
     torvan::CSimulatorApp app(std::make_unique<torvan::CQtServices>(),
                               torvan::MakeEquipmentFactory());
     // Without its installation tree the console would be an unusable grey window: say where

@@ -24,6 +24,11 @@
 #include <cstdio>
 #include <deque>
 
+// The installed sound module's folder relative to the programs' folder; the build passes it.
+#ifndef TORVAN_MODULE_FROM_BIN
+#define TORVAN_MODULE_FROM_BIN "../lib/torvan"
+#endif
+
 namespace torvan {
 
 namespace {
@@ -160,13 +165,15 @@ public:
 
 private:
     // The sound effect of the player module, loaded at the first sound: from beside the
-    // program, else from the library path.
+    // program (the build folder), from the installed module folder, else from the library path.
     QObject* Effect() {
         if (effect_ || tried_) return effect_.get();
         tried_ = true;
         using Create = QObject* (*)();
         for (const QString& name :
              {QCoreApplication::applicationDirPath() + QStringLiteral("/torvan_sound"),
+              QCoreApplication::applicationDirPath() +
+                  QStringLiteral("/" TORVAN_MODULE_FROM_BIN "/torvan_sound"),
               QStringLiteral("torvan_sound")}) {
             QLibrary module(name);
             if (auto create = reinterpret_cast<Create>(module.resolve("TorvanCreateSoundEffect"))) {

@@ -5,11 +5,13 @@
 #   ./torvan.sh test       install what is missing, build and run every test
 #   ./torvan.sh sanitize   the whole test suite under AddressSanitizer and UBSan (build-asan/)
 #   ./torvan.sh bench      build and run the benchmarks (build-bench/)
+#   ./torvan.sh classroom  write a classroom broker's configuration, start the broker, then the simulator
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES="qt6-base-dev qt6-svg-dev qt6-multimedia-dev libgtest-dev libgmock-dev libbenchmark-dev
-cmake g++ make fonts-dseg fonts-dejavu-core xvfb xauth"
+cmake g++ make fonts-dseg fonts-dejavu-core xvfb xauth
+libmosquitto-dev mosquitto pkg-config"
 
 install_missing() {
     local missing=""
@@ -76,8 +78,30 @@ bench)
         build-bench/torvan 20 || status=1
     exit "$status"
     ;;
+classroom)
+    # The instructor's machine: a broker for the room, then the simulator. The room, the
+    # address the broker listens on, its port and the seat names come from the environment.
+    install_missing
+    build build -DTORVAN_TESTS=OFF
+    room=${TORVAN_ROOM:-room1}
+    address=${TORVAN_LISTEN:-0.0.0.0}
+    port=${TORVAN_PORT:-1883}
+    # shellcheck disable=SC2086
+    seats=${TORVAN_SEATS:-$(printf 'seat%02d ' $(seq 1 12))}
+    dir="${XDG_DATA_HOME:-$HOME/.local/share}/RUVADUVARED/Torvan/classroom/$room"
+    # shellcheck disable=SC2086
+    tools/classroom/broker-setup.sh "$dir" "$room" "$address" "$port" $seats
+    echo "Room $room: broker on $address:$port; the seats' passwords are in $dir/seats.txt"
+    mosquitto -c "$dir/mosquitto.conf" &
+    broker=$!
+    trap 'kill "$broker" 2>/dev/null' EXIT
+    sleep 1
+    kill -0 "$broker" 2>/dev/null || { echo "The broker did not start: see $dir/broker.log" >&2; exit 1; }
+    cd build/torvan
+    ../src/app/torvan
+    ;;
 *)
-    echo "usage: $0 run|test|sanitize|bench" >&2
+    echo "usage: $0 run|test|sanitize|bench|classroom" >&2
     exit 2
     ;;
 esac

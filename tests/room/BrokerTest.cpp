@@ -1,0 +1,196 @@
+// Seats on a real broker on a loopback port, configured by the classroom's own set-up script.
+// Skipped, with the reason, when the broker program is not installed.
+
+#include "platform/Broker.h"
+#include "room/RoomLink.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace torvan;
+using namespace torvan::room;
+using namespace torvan::traffic;
+
+namespace {
+
+// Runs the event loop until done() holds or timeout_ms passes.
+template <typename Fn> bool PumpUntil(Fn done, int timeout_ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeout_ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+class BrokerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        broker_ = QStandardPaths::findExecutable("mosquitto", {"/usr/sbin", "/usr/bin"});
+        if (broker_.isEmpty())
+            GTEST_SKIP() << "the mosquitto broker is not installed (Debian package mosquitto)";
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port_ = probe.serverPort();
+        probe.close();
+        QProcess setup;
+        setup.start(QStringLiteral(TORVAN_SOURCE "/tools/classroom/broker-setup.sh"),
+                    {dir_.path(), "R1", "127.0.0.1", QString::number(port_), "A", "B", "C"});
+        ASSERT_TRUE(setup.waitForFinished(20000));
+        ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
+        QFile seats(dir_.path() + "/seats.txt");
+        ASSERT_TRUE(seats.open(QIODevice::ReadOnly));
+        for (const QByteArray& line : seats.readAll().split('\n')) {
+            const QList<QByteArray> f = line.split(' ');
+            if (f.size() == 2)
+                passwords_[QString::fromUtf8(f[0])] = QString::fromUtf8(f[1]);
+        }
+        StartBroker();
+    }
+    void TearDown() override {
+        seats_.clear();
+        StopBroker();
+    }
+    void StartBroker() {
+        process_.start(broker_, {"-c", dir_.path() + "/mosquitto.conf"});
+        ASSERT_TRUE(process_.waitForStarted());
+        ASSERT_TRUE(PumpUntil([&] {
+            QTcpSocket s;
+            s.connectToHost(QHostAddress::LocalHost, port_);
+            return s.waitForConnected(100);
+        })) << "the broker did not open its port";
+    }
+    void StopBroker() {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        process_.terminate();
+        process_.waitForFinished(5000);
+    }
+
+    struct SSeat {
+        std::int64_t now_ms = 0;
+        QStringList log;
+        CTrafficHub hub{[this] { return now_ms; }, [this](const QString& l) { log << l; }};
+        std::unique_ptr<CRoomLink> room;
+    };
+    SSeat& Seat(const QString& name, std::int32_t mmsi, const QString& password = {}) {
+        auto seat = std::make_unique<SSeat>();
+        SSeat* s = seat.get();
+        s->room = std::make_unique<CRoomLink>(
+            s->hub, MakeMosquittoLink(), [s](const QString& l) { s->log << l; },
+            [] { return QDateTime::currentMSecsSinceEpoch(); });
+        s->room->Join(Config(name, password.isEmpty() ? passwords_[name] : password), ERole::Seat, {name, "SHIP " + name, mmsi, SPosition{3012, -90}});
+        seats_.push_back(std::move(seat));
+        return *s;
+    }
+    SRoomConfig Config(const QString& seat, const QString& password) const {
+        SRoomConfig c;
+        c.host = "127.0.0.1";
+        c.port = port_;
+        c.room = "R1";
+        c.seat = seat;
+        c.password = password;
+        return c;
+    }
+    static SDscCall Call(std::int32_t from, std::int32_t to) {
+        SDscCall c;
+        c.format = EDscFormat::Individual;
+        c.from = from;
+        c.to = to;
+        c.tc1 = ETelecommand::J3E;
+        c.tc2 = ETelecommand::NO;
+        c.channel = 6;
+        return c;
+    }
+    bool Connected(SSeat& s) { return s.room->State() == EBrokerState::Connected; }
+
+    QString broker_;
+    QTemporaryDir dir_;
+    quint16 port_ = 0;
+    std::map<QString, QString> passwords_;
+    QProcess process_;
+    std::vector<std::unique_ptr<SSeat>> seats_;
+};
+
+} // namespace
+
+TEST_F(BrokerTest, TwoSeatsHearEachOtherAndTheLaterOneCatchesUpAfterItWasAway) {
+    SSeat& a = Seat("A", 235001234);
+    SSeat& b = Seat("B", 235009876);
+    ASSERT_TRUE(PumpUntil([&] { return Connected(a) && Connected(b); }));
+    ASSERT_TRUE(PumpUntil([&] { return b.room->Seats().size() == 2; }));
+    a.hub.Publish(3, Call(235001234, 235009876));
+    ASSERT_TRUE(PumpUntil([&] { return b.hub.PendingCount() == 1; }));
+    b.hub.Publish(3, Call(235009876, 235001234));
+    ASSERT_TRUE(PumpUntil([&] { return a.hub.PendingCount() == 1; }));
+
+    // B leaves; what A sends meanwhile waits in B's session on the broker.
+    b.room->Leave();
+    ASSERT_TRUE(PumpUntil([&] { return a.room->DescribeRoom().contains("seat B 235009876 gone"); }));
+    a.hub.Publish(3, Call(235001234, 235009876));
+    a.hub.Publish(3, Call(235001234, 235009876));
+    b.room->Join(Config("B", passwords_["B"]), ERole::Seat,
+                 {"B", "SHIP B", 235009876, SPosition{3012, -90}});
+    ASSERT_TRUE(PumpUntil([&] { return b.hub.PendingCount() == 3; }));
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(b.hub.PendingCount(), 3u) << "each message arrives once";
+}
+
+TEST_F(BrokerTest, AWrongPasswordIsRefusedAndNeverLogged) {
+    SSeat& a = Seat("A", 235001234, "not-the-password");
+    ASSERT_TRUE(PumpUntil([&] { return a.room->State() == EBrokerState::Refused; }));
+    const QString log = a.log.join('\n');
+    EXPECT_TRUE(log.contains("password was refused")) << log.toStdString();
+    EXPECT_FALSE(log.contains("not-the-password"));
+}
+
+TEST_F(BrokerTest, TheBrokerRefusesASeatPublishingUnderAnotherSeatsTopic) {
+    SSeat& c = Seat("C", 235000003);
+    // Seat A's own login, used by hand to publish as if it were seat B.
+    std::unique_ptr<IBrokerLink> raw = MakeMosquittoLink();
+    EBrokerState state = EBrokerState::Offline;
+    SBrokerConfig forger;
+    forger.host = "127.0.0.1";
+    forger.port = port_;
+    forger.clientId = "forger";
+    forger.user = "A";
+    forger.password = passwords_["A"];
+    raw->Open(forger, {},
+              [&](EBrokerState s, const QString&) { state = s; });
+    ASSERT_TRUE(PumpUntil([&] { return state == EBrokerState::Connected && Connected(c); }));
+    PumpUntil([] { return false; }, 200);
+    raw->Publish("torvan/R1/seat/B/traffic",
+                 EncodeTraffic({"B-1-1", "B", Call(235009876, 235000003), std::nullopt}), false);
+    raw->Publish("torvan/R1/seat/A/traffic",
+                 EncodeTraffic({"A-1-1", "A", Call(235001234, 235000003), std::nullopt}), false);
+    ASSERT_TRUE(PumpUntil([&] { return c.room->Received() == 1; }));
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(c.room->Received(), 1) << "only seat A's own topic reached the room";
+    raw->Close();
+}
+
+TEST_F(BrokerTest, SeatsReconnectByThemselvesAfterTheBrokerRestarts) {
+    SSeat& a = Seat("A", 235001234);
+    SSeat& b = Seat("B", 235009876);
+    ASSERT_TRUE(PumpUntil([&] { return Connected(a) && Connected(b); }));
+    StopBroker();
+    ASSERT_TRUE(PumpUntil([&] { return !Connected(a) && !Connected(b); }));
+    EXPECT_TRUE(a.log.join('\n').contains("works alone and reconnects"));
+    StartBroker();
+    ASSERT_TRUE(PumpUntil([&] { return Connected(a) && Connected(b); }, 15000));
+    a.hub.Publish(3, Call(235001234, 235009876));
+    ASSERT_TRUE(PumpUntil([&] { return b.hub.PendingCount() == 1; }));
+}

@@ -87,7 +87,8 @@ private:
     IRandom& random_;
     std::vector<SCoastStation> stations_;
     bool enabled_ = false;
-    std::vector<std::uint64_t> posted_;           // answers that may still be waiting
+    // Answers that may still be waiting: id and when they go on the air.
+    std::vector<std::pair<std::uint64_t, std::int64_t>> posted_;
     std::map<std::int32_t, std::int64_t> alerts_; // ship in distress -> when its ack goes out
 };
 

@@ -12,6 +12,7 @@
 
 #include "traffic/TrafficMessage.h"
 
+#include <climits>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -75,6 +76,8 @@ public:
     // The own ship's position, asked at each delivery and publication.
     void SetOwnPosition(PositionFn position) { ownPosition_ = std::move(position); }
     std::optional<SPosition> OwnPosition() const;
+    // The simulator's clock as the hub reads it.
+    std::int64_t Now_ms() const;
 
     // Puts a message on the air after delay_ms. The envelope's id and time are set here; the
     // source and origin are the caller's. Returns the id, or 0 when the message fails

@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             torvan::traffic::ValidateBody(t.value->body))
             std::abort();
         const auto again = DecodeTraffic(EncodeTraffic(*t.value));
-        if (!again.value || !(again.value->body == t.value->body))
-            std::abort();
+        if (!again.value || !(again.value->body == t.value->body)) std::abort();
     }
     if (auto p = DecodePresence(bytes); p.value)
         if (!IsValidName(p.value->identity.seat) || p.value->identity.mmsi < 0 ||
@@ -27,7 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             torvan::traffic::ValidateBody(i.value->body))
             std::abort();
     if (auto l = DecodeLogLine(bytes); l.value)
-        if (l.value->text.size() > kMaxLogText)
-            std::abort();
+        if (l.value->text.size() > kMaxLogText) std::abort();
     return 0;
 }

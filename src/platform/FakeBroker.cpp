@@ -29,8 +29,7 @@ int CFakeBroker::Flush() {
         if (link->connectPending_) {
             link->connectPending_ = false;
             link->state_ = EBrokerState::Connected;
-            if (link->onState_)
-                link->onState_(EBrokerState::Connected, QString());
+            if (link->onState_) link->onState_(EBrokerState::Connected, QString());
         }
         for (const QString& filter : std::exchange(link->newFilters_, {}))
             for (const auto& [topic, payload] : retained_)
@@ -45,10 +44,10 @@ int CFakeBroker::Flush() {
         // A copy: a callback may open or close links.
         const std::vector<CFakeBrokerLink*> links = links_;
         for (CFakeBrokerLink* link : links) {
-            if (link->state_ != EBrokerState::Connected)
-                continue;
-            const bool match = std::any_of(link->filters_.begin(), link->filters_.end(),
-                                           [&](const QString& f) { return TopicMatches(f, m.topic); });
+            if (link->state_ != EBrokerState::Connected) continue;
+            const bool match =
+                std::any_of(link->filters_.begin(), link->filters_.end(),
+                            [&](const QString& f) { return TopicMatches(f, m.topic); });
             if (match && link->onMessage_) {
                 link->onMessage_(m.topic, m.payload);
                 ++deliveries;
@@ -59,13 +58,13 @@ int CFakeBroker::Flush() {
 }
 
 void CFakeBroker::Drop(CFakeBrokerLink& link) {
-    if (link.state_ != EBrokerState::Connected)
-        return;
+    if (link.state_ != EBrokerState::Connected) return;
     link.state_ = EBrokerState::Connecting;
     if (!link.config_.willTopic.isEmpty())
         Publish(link.config_.willTopic, link.config_.willPayload, link.config_.willRetain);
     if (link.onState_)
-        link.onState_(EBrokerState::Connecting, QStringLiteral("the connection to the broker was lost"));
+        link.onState_(EBrokerState::Connecting,
+                      QStringLiteral("the connection to the broker was lost"));
 }
 
 void CFakeBroker::Detach(CFakeBrokerLink& link) {
@@ -73,8 +72,7 @@ void CFakeBroker::Detach(CFakeBrokerLink& link) {
 }
 
 CFakeBrokerLink::~CFakeBrokerLink() {
-    if (broker_)
-        broker_->Detach(*this);
+    if (broker_) broker_->Detach(*this);
 }
 
 bool CFakeBrokerLink::Open(const SBrokerConfig& config, MessageFn onMessage, StateFn onState) {
@@ -98,8 +96,7 @@ bool CFakeBrokerLink::Subscribe(const QString& filter) {
 }
 
 bool CFakeBrokerLink::Publish(const QString& topic, const QByteArray& payload, bool retain) {
-    if (state_ == EBrokerState::Offline || payload.size() > kMaxBrokerPayload)
-        return false;
+    if (state_ == EBrokerState::Offline || payload.size() > kMaxBrokerPayload) return false;
     broker_->Publish(topic, payload, retain);
     return true;
 }

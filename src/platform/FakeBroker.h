@@ -6,8 +6,8 @@
 // filter matches, in publishing order, so a test decides when the air moves. Retained
 // messages are kept per topic and given to a later subscriber; Drop ends a client as a lost
 // connection does, publishing its will. Like the real link, nothing calls back from inside
-// a call of the link: connections, retained messages and deliveries all happen in Flush. No access list and no persistent sessions: the tests
-// on the real broker cover those.
+// a call of the link: connections, retained messages and deliveries all happen in Flush. No access
+// list and no persistent sessions: the tests on the real broker cover those.
 
 #include "platform/Broker.h"
 

@@ -26,12 +26,9 @@ bool TopicMatches(const QString& filter, const QString& topic) {
     const QStringList f = filter.split(u'/');
     const QStringList t = topic.split(u'/');
     for (int i = 0; i < f.size(); ++i) {
-        if (f[i] == u"#")
-            return i == f.size() - 1;
-        if (i >= t.size())
-            return false;
-        if (f[i] != u"+" && f[i] != t[i])
-            return false;
+        if (f[i] == u"#") return i == f.size() - 1;
+        if (i >= t.size()) return false;
+        if (f[i] != u"+" && f[i] != t[i]) return false;
     }
     return f.size() == t.size();
 }
@@ -52,9 +49,8 @@ QString ConnackText(int rc) {
     case 3:
         return QStringLiteral("the broker is unavailable");
     case 4:
-        return QStringLiteral("the user name or password was refused");
-    case 5:
-        return QStringLiteral("the seat is not authorised on this broker");
+    case 5: // what the broker answers a wrong password with
+        return QStringLiteral("the broker refused the seat: its name or password was refused");
     default:
         return QStringLiteral("the broker refused the connection (code %1)").arg(rc);
     }
@@ -97,10 +93,9 @@ public:
             const QByteArray ca = config.caFile.toLocal8Bit();
             const QByteArray cert = config.certFile.toLocal8Bit();
             const QByteArray key = config.keyFile.toLocal8Bit();
-            if (mosquitto_tls_set(mosq_, ca.constData(), nullptr,
-                                  cert.isEmpty() ? nullptr : cert.constData(),
-                                  key.isEmpty() ? nullptr : key.constData(),
-                                  nullptr) != MOSQ_ERR_SUCCESS) {
+            if (mosquitto_tls_set(
+                    mosq_, ca.constData(), nullptr, cert.isEmpty() ? nullptr : cert.constData(),
+                    key.isEmpty() ? nullptr : key.constData(), nullptr) != MOSQ_ERR_SUCCESS) {
                 Report(EBrokerState::Refused,
                        QStringLiteral("the certificate files could not be read"));
                 Destroy();
@@ -124,8 +119,7 @@ public:
     }
 
     void Close() override {
-        if (!mosq_)
-            return;
+        if (!mosq_) return;
         mosquitto_disconnect(mosq_);
         mosquitto_loop_stop(mosq_, false);
         Destroy();
@@ -143,15 +137,13 @@ public:
             std::lock_guard lock(mutex_);
             filters_.push_back(filter.toUtf8());
         }
-        if (!mosq_)
-            return false;
+        if (!mosq_) return false;
         const QByteArray f = filter.toUtf8();
         return mosquitto_subscribe(mosq_, nullptr, f.constData(), 1) == MOSQ_ERR_SUCCESS;
     }
 
     bool Publish(const QString& topic, const QByteArray& payload, bool retain) override {
-        if (!mosq_ || payload.size() > kMaxBrokerPayload)
-            return false;
+        if (!mosq_ || payload.size() > kMaxBrokerPayload) return false;
         const QByteArray t = topic.toUtf8();
         // Queued while offline: the library sends it once the connection is back.
         return mosquitto_publish(mosq_, nullptr, t.constData(), int(payload.size()),
@@ -173,16 +165,14 @@ private:
         QMetaObject::invokeMethod(
             receiver_,
             [alive = alive_, fn = std::move(fn)] {
-                if (*alive)
-                    fn();
+                if (*alive) fn();
             },
             Qt::QueuedConnection);
     }
 
     void Report(EBrokerState state, const QString& why) {
         state_ = state;
-        if (onState_)
-            onState_(state, why);
+        if (onState_) onState_(state, why);
     }
 
     static void OnConnect(mosquitto* mosq, void* obj, int rc) {
@@ -199,16 +189,14 @@ private:
             return;
         }
         // A refused login is not retried: the same password would be refused again.
-        if (rc == 4 || rc == 5)
-            mosquitto_disconnect(mosq);
+        if (rc == 4 || rc == 5) mosquitto_disconnect(mosq);
         const QString why = ConnackText(rc);
         self->ToGuiThread([self, why] { self->Report(EBrokerState::Refused, why); });
     }
 
     static void OnDisconnect(mosquitto*, void* obj, int rc) {
         auto* self = static_cast<CMosquittoLink*>(obj);
-        if (rc == 0)
-            return; // our own Close
+        if (rc == 0) return; // our own Close
         self->ToGuiThread([self] {
             if (self->state_ != EBrokerState::Refused)
                 self->Report(EBrokerState::Connecting,
@@ -218,13 +206,11 @@ private:
 
     static void OnMessageThread(mosquitto*, void* obj, const mosquitto_message* m) {
         auto* self = static_cast<CMosquittoLink*>(obj);
-        if (!m || !m->topic || m->payloadlen < 0 || m->payloadlen > kMaxBrokerPayload)
-            return;
+        if (!m || !m->topic || m->payloadlen < 0 || m->payloadlen > kMaxBrokerPayload) return;
         QString topic = QString::fromUtf8(m->topic);
         QByteArray payload(static_cast<const char*>(m->payload), m->payloadlen);
         self->ToGuiThread([self, topic = std::move(topic), payload = std::move(payload)] {
-            if (self->onMessage_)
-                self->onMessage_(topic, payload);
+            if (self->onMessage_) self->onMessage_(topic, payload);
         });
     }
 

@@ -49,8 +49,7 @@ bool CRoomLink::Join(const SRoomConfig& config, ERole role, const SSeatIdentity&
     joined_ = link_->Open(
         b, [this](const QString& t, const QByteArray& p) { OnMessage(t, p); },
         [this](EBrokerState s, const QString& why) { OnState(s, why); });
-    if (!joined_)
-        return false;
+    if (!joined_) return false;
     link_->Subscribe(SeatsFilter(config.room, "presence"));
     link_->Subscribe(SeatsFilter(config.room, "traffic"));
     if (role == ERole::Seat)
@@ -66,11 +65,9 @@ bool CRoomLink::Join(const SRoomConfig& config, ERole role, const SSeatIdentity&
 }
 
 void CRoomLink::Leave() {
-    if (!joined_)
-        return;
+    if (!joined_) return;
     hub_.RemoveObserver(this);
-    if (role_ == ERole::Seat && link_->State() == EBrokerState::Connected)
-        PublishPresence(false);
+    if (role_ == ERole::Seat && link_->State() == EBrokerState::Connected) PublishPresence(false);
     link_->Close();
     joined_ = false;
     log_(QStringLiteral("Classroom: left room %1").arg(config_.room));
@@ -80,8 +77,7 @@ void CRoomLink::OnState(EBrokerState state, const QString& why) {
     switch (state) {
     case EBrokerState::Connected:
         log_(QStringLiteral("Classroom: connected to room %1").arg(config_.room));
-        if (role_ == ERole::Seat)
-            PublishPresence(true);
+        if (role_ == ERole::Seat) PublishPresence(true);
         break;
     case EBrokerState::Connecting:
         log_(QStringLiteral("Classroom: %1; the seat works alone and reconnects").arg(why));
@@ -108,15 +104,13 @@ void CRoomLink::UpdateIdentity(const SSeatIdentity& identity) {
 }
 
 void CRoomLink::PublishLog(int equipment, std::int64_t time_ms, const QString& text) {
-    if (!joined_ || role_ != ERole::Seat)
-        return;
+    if (!joined_ || role_ != ERole::Seat) return;
     link_->Publish(LogTopic(config_.room, config_.seat),
                    EncodeLogLine({config_.seat, time_ms, equipment, text}), false);
 }
 
 bool CRoomLink::Inject(const SInjection& injection) {
-    if (!joined_ || role_ != ERole::Instructor || ValidateBody(injection.body))
-        return false;
+    if (!joined_ || role_ != ERole::Instructor || ValidateBody(injection.body)) return false;
     return link_->Publish(InjectTopic(config_.room), EncodeInjection(injection), false);
 }
 
@@ -131,13 +125,11 @@ void CRoomLink::OnPublished(const SMessage& message) {
     t.seat = config_.seat;
     t.body = message.body;
     t.origin = message.envelope.origin ? message.envelope.origin : identity_.position;
-    if (link_->Publish(TrafficTopic(config_.room, config_.seat), EncodeTraffic(t), false))
-        ++sent_;
+    if (link_->Publish(TrafficTopic(config_.room, config_.seat), EncodeTraffic(t), false)) ++sent_;
 }
 
 void CRoomLink::OnMessage(const QString& topic, const QByteArray& payload) {
-    if (!joined_)
-        return;
+    if (!joined_) return;
     if (QString seat = SeatOfTopic(config_.room, topic, "presence"); !seat.isEmpty())
         OnPresence(seat, payload);
     else if (QString s = SeatOfTopic(config_.room, topic, "traffic"); !s.isEmpty())
@@ -189,8 +181,7 @@ void CRoomLink::OnPresence(const QString& seat, const QByteArray& payload) {
         return;
     }
     seats_[seat].presence = *p.value;
-    if (role_ != ERole::Seat || seat == config_.seat || mmsiConflict_)
-        return;
+    if (role_ != ERole::Seat || seat == config_.seat || mmsiConflict_) return;
     const SPresence& other = *p.value;
     // Two seats with one MMSI would hear each other's calls as their own: the seat that
     // joined later leaves.
@@ -206,8 +197,7 @@ void CRoomLink::OnPresence(const QString& seat, const QByteArray& payload) {
 }
 
 void CRoomLink::OnTraffic(const QString& seat, const QByteArray& payload) {
-    if (seat == config_.seat)
-        return; // our own, back from the broker
+    if (seat == config_.seat) return; // our own, back from the broker
     SDecoded<SRoomTraffic> t = DecodeTraffic(payload);
     if (!t.value) {
         Drop(QStringLiteral("a message of seat %1").arg(seat), t.error);
@@ -216,14 +206,13 @@ void CRoomLink::OnTraffic(const QString& seat, const QByteArray& payload) {
     // The topic is what the broker's access list vouches for; a document naming another
     // seat is not believed.
     if (t.value->seat != seat) {
-        Drop(QStringLiteral("a message of seat %1").arg(seat), QStringLiteral("it names another seat"));
+        Drop(QStringLiteral("a message of seat %1").arg(seat),
+             QStringLiteral("it names another seat"));
         return;
     }
-    if (!FirstSight(t.value->id))
-        return;
+    if (!FirstSight(t.value->id)) return;
     ++received_;
-    if (role_ != ERole::Seat)
-        return;
+    if (role_ != ERole::Seat) return;
     SEnvelope e;
     e.source = ESource::Classroom;
     e.origin = t.value->origin;
@@ -239,10 +228,8 @@ void CRoomLink::OnInjection(const QByteArray& payload) {
         Drop(QStringLiteral("an injection"), in.error);
         return;
     }
-    if (!in.value->to.isEmpty() && in.value->to != config_.seat)
-        return;
-    if (!FirstSight(in.value->id))
-        return;
+    if (!in.value->to.isEmpty() && in.value->to != config_.seat) return;
+    if (!FirstSight(in.value->id)) return;
     ++received_;
     SEnvelope e;
     e.source = ESource::Classroom;
@@ -253,12 +240,12 @@ void CRoomLink::OnInjection(const QByteArray& payload) {
 void CRoomLink::OnLogLine(const QString& seat, const QByteArray& payload) {
     SDecoded<SLogLine> l = DecodeLogLine(payload);
     if (!l.value || l.value->seat != seat) {
-        Drop(QStringLiteral("a log line of seat %1").arg(seat), l.value ? QStringLiteral("it names another seat") : l.error);
+        Drop(QStringLiteral("a log line of seat %1").arg(seat),
+             l.value ? QStringLiteral("it names another seat") : l.error);
         return;
     }
     roomLog_.push_back(*l.value);
-    if (roomLog_.size() > kLogLinesKept)
-        roomLog_.pop_front();
+    if (roomLog_.size() > kLogLinesKept) roomLog_.pop_front();
 }
 
 QString CRoomLink::DescribeRoom() const {

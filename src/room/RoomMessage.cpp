@@ -10,7 +10,8 @@ namespace torvan::room {
 using namespace torvan::traffic;
 
 bool IsValidName(const QString& name) {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_-]{1,32}$"));
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{1,32}")));
     return re.match(name).hasMatch();
 }
 
@@ -69,11 +70,9 @@ QByteArray Write(const QJsonObject& o) {
 // A string field no longer than max_length; empty optional when absent or of another type.
 std::optional<QString> String(const QJsonObject& o, const char* key, int max_length) {
     const QJsonValue v = o.value(QLatin1String(key));
-    if (!v.isString())
-        return std::nullopt;
+    if (!v.isString()) return std::nullopt;
     QString s = v.toString();
-    if (s.size() > max_length)
-        return std::nullopt;
+    if (s.size() > max_length) return std::nullopt;
     return s;
 }
 
@@ -84,14 +83,11 @@ QJsonObject PositionObject(const SPosition& p) {
 // "position" absent is fine (nullopt in `out`); present, it must be valid.
 bool ReadPosition(const QJsonObject& o, const char* key, std::optional<SPosition>& out) {
     const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined() || v.isNull())
-        return true;
-    if (!v.isObject())
-        return false;
+    if (v.isUndefined() || v.isNull()) return true;
+    if (!v.isObject()) return false;
     const auto lat = String(v.toObject(), "lat", 8);
     const auto lon = String(v.toObject(), "lon", 8);
-    if (!lat || !lon)
-        return false;
+    if (!lat || !lon) return false;
     out = ParseLatitudeLongitude(*lat, *lon);
     return out.has_value();
 }
@@ -151,23 +147,22 @@ QByteArray EncodePresence(const SPresence& p) {
                   {"mmsi", QStringLiteral("%1").arg(p.identity.mmsi, 9, 10, QChar(u'0'))},
                   {"connected", p.connected},
                   {"since", double(p.since_ms)}};
-    if (p.identity.position)
-        o.insert(u"position", PositionObject(*p.identity.position));
+    if (p.identity.position) o.insert(u"position", PositionObject(*p.identity.position));
     return Write(o);
 }
 
 SDecoded<SPresence> DecodePresence(const QByteArray& payload) {
     SDecoded<SPresence> r;
     const auto o = Parse(payload, r.error);
-    if (!o)
-        return r;
+    if (!o) return r;
     SPresence p;
     const auto seat = String(*o, "seat", kMaxNameLength);
     const auto ship = String(*o, "ship", kMaxNameLength);
     const auto mmsi = String(*o, "mmsi", 9);
     const QJsonValue connected = o->value(u"connected");
     const QJsonValue since = o->value(u"since");
-    static const QRegularExpression nine(QStringLiteral("^[0-9]{9}$"));
+    static const QRegularExpression nine(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{9}")));
     if (!seat || !IsValidName(*seat) || !ship || !mmsi || !nine.match(*mmsi).hasMatch() ||
         !connected.isBool() || !since.isDouble() || since.toDouble() < 0 ||
         since.toDouble() > 9.0e15 || !ReadPosition(*o, "position", p.identity.position)) {
@@ -186,27 +181,26 @@ SDecoded<SPresence> DecodePresence(const QByteArray& payload) {
 QByteArray EncodeTraffic(const SRoomTraffic& t) {
     QString kind;
     QJsonObject keys = BodyFields(t.body, kind);
-    QJsonObject o{{"schema", kSchema}, {"id", t.id}, {"seat", t.seat}, {"kind", kind}, {"keys", keys}};
-    if (t.origin)
-        o.insert(u"origin", PositionObject(*t.origin));
+    QJsonObject o{
+        {"schema", kSchema}, {"id", t.id}, {"seat", t.seat}, {"kind", kind}, {"keys", keys}};
+    if (t.origin) o.insert(u"origin", PositionObject(*t.origin));
     return Write(o);
 }
 
 SDecoded<SRoomTraffic> DecodeTraffic(const QByteArray& payload) {
     SDecoded<SRoomTraffic> r;
     const auto o = Parse(payload, r.error);
-    if (!o)
-        return r;
+    if (!o) return r;
     SRoomTraffic t;
     const auto id = String(*o, "id", kMaxIdLength);
     const auto seat = String(*o, "seat", kMaxNameLength);
-    if (!id || id->isEmpty() || !seat || !IsValidName(*seat) || !ReadPosition(*o, "origin", t.origin)) {
+    if (!id || id->isEmpty() || !seat || !IsValidName(*seat) ||
+        !ReadPosition(*o, "origin", t.origin)) {
         r.error = QStringLiteral("id, seat or origin missing or out of range");
         return r;
     }
     auto body = ReadBody(*o, r.error);
-    if (!body)
-        return r;
+    if (!body) return r;
     t.id = *id;
     t.seat = *seat;
     t.body = std::move(*body);
@@ -217,31 +211,28 @@ SDecoded<SRoomTraffic> DecodeTraffic(const QByteArray& payload) {
 QByteArray EncodeInjection(const SInjection& in) {
     QString kind;
     QJsonObject keys = BodyFields(in.body, kind);
-    QJsonObject o{{"schema", kSchema}, {"id", in.id},       {"to", in.to},
-                  {"kind", kind},      {"keys", keys},      {"delay", in.delay_s}};
-    if (in.origin)
-        o.insert(u"origin", PositionObject(*in.origin));
+    QJsonObject o{{"schema", kSchema}, {"id", in.id},  {"to", in.to},
+                  {"kind", kind},      {"keys", keys}, {"delay", in.delay_s}};
+    if (in.origin) o.insert(u"origin", PositionObject(*in.origin));
     return Write(o);
 }
 
 SDecoded<SInjection> DecodeInjection(const QByteArray& payload) {
     SDecoded<SInjection> r;
     const auto o = Parse(payload, r.error);
-    if (!o)
-        return r;
+    if (!o) return r;
     SInjection in;
     const auto id = String(*o, "id", kMaxIdLength);
     const auto to = String(*o, "to", kMaxNameLength);
     const QJsonValue delay = o->value(u"delay");
-    if (!id || id->isEmpty() || !to || (!to->isEmpty() && !IsValidName(*to)) ||
-        !delay.isDouble() || delay.toDouble() < 0 || delay.toDouble() > 24 * 3600 ||
+    if (!id || id->isEmpty() || !to || (!to->isEmpty() && !IsValidName(*to)) || !delay.isDouble() ||
+        delay.toDouble() < 0 || delay.toDouble() > 24 * 3600 ||
         !ReadPosition(*o, "origin", in.origin)) {
         r.error = QStringLiteral("id, to, delay or origin missing or out of range");
         return r;
     }
     auto body = ReadBody(*o, r.error);
-    if (!body)
-        return r;
+    if (!body) return r;
     in.id = *id;
     in.to = *to;
     in.delay_s = delay.toInt();
@@ -261,8 +252,7 @@ QByteArray EncodeLogLine(const SLogLine& l) {
 SDecoded<SLogLine> DecodeLogLine(const QByteArray& payload) {
     SDecoded<SLogLine> r;
     const auto o = Parse(payload, r.error);
-    if (!o)
-        return r;
+    if (!o) return r;
     const auto seat = String(*o, "seat", kMaxNameLength);
     const auto text = String(*o, "text", kMaxLogText);
     const QJsonValue time = o->value(u"time");

@@ -29,8 +29,7 @@ template <typename Fn> bool PumpUntil(Fn done, int timeout_ms = 5000) {
     QElapsedTimer t;
     t.start();
     while (!done()) {
-        if (t.elapsed() > timeout_ms)
-            return false;
+        if (t.elapsed() > timeout_ms) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
@@ -55,8 +54,7 @@ protected:
         ASSERT_TRUE(seats.open(QIODevice::ReadOnly));
         for (const QByteArray& line : seats.readAll().split('\n')) {
             const QList<QByteArray> f = line.split(' ');
-            if (f.size() == 2)
-                passwords_[QString::fromUtf8(f[0])] = QString::fromUtf8(f[1]);
+            if (f.size() == 2) passwords_[QString::fromUtf8(f[0])] = QString::fromUtf8(f[1]);
         }
         StartBroker();
     }
@@ -74,8 +72,7 @@ protected:
         })) << "the broker did not open its port";
     }
     void StopBroker() {
-        if (process_.state() == QProcess::NotRunning)
-            return;
+        if (process_.state() == QProcess::NotRunning) return;
         process_.terminate();
         process_.waitForFinished(5000);
     }
@@ -92,7 +89,8 @@ protected:
         s->room = std::make_unique<CRoomLink>(
             s->hub, MakeMosquittoLink(), [s](const QString& l) { s->log << l; },
             [] { return QDateTime::currentMSecsSinceEpoch(); });
-        s->room->Join(Config(name, password.isEmpty() ? passwords_[name] : password), ERole::Seat, {name, "SHIP " + name, mmsi, SPosition{3012, -90}});
+        s->room->Join(Config(name, password.isEmpty() ? passwords_[name] : password), ERole::Seat,
+                      {name, "SHIP " + name, mmsi, SPosition{3012, -90}});
         seats_.push_back(std::move(seat));
         return *s;
     }
@@ -139,7 +137,8 @@ TEST_F(BrokerTest, TwoSeatsHearEachOtherAndTheLaterOneCatchesUpAfterItWasAway) {
 
     // B leaves; what A sends meanwhile waits in B's session on the broker.
     b.room->Leave();
-    ASSERT_TRUE(PumpUntil([&] { return a.room->DescribeRoom().contains("seat B 235009876 gone"); }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return a.room->DescribeRoom().contains("seat B 235009876 gone"); }));
     a.hub.Publish(3, Call(235001234, 235009876));
     a.hub.Publish(3, Call(235001234, 235009876));
     b.room->Join(Config("B", passwords_["B"]), ERole::Seat,
@@ -168,8 +167,7 @@ TEST_F(BrokerTest, TheBrokerRefusesASeatPublishingUnderAnotherSeatsTopic) {
     forger.clientId = "forger";
     forger.user = "A";
     forger.password = passwords_["A"];
-    raw->Open(forger, {},
-              [&](EBrokerState s, const QString&) { state = s; });
+    raw->Open(forger, {}, [&](EBrokerState s, const QString&) { state = s; });
     ASSERT_TRUE(PumpUntil([&] { return state == EBrokerState::Connected && Connected(c); }));
     PumpUntil([] { return false; }, 200);
     raw->Publish("torvan/R1/seat/B/traffic",

@@ -102,7 +102,8 @@ TEST(RoomMessageTest, ADocumentThatFailsAnyCheckIsRefused) {
 }
 
 TEST(RoomMessageTest, NamesThatCouldReachAnotherTopicAreRefused) {
-    for (const char* bad : {"", "a/b", "+", "#", "seat one", "x\n", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456"})
+    for (const char* bad :
+         {"", "a/b", "+", "#", "seat one", "x\n", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456"})
         EXPECT_FALSE(IsValidName(bad)) << bad;
     EXPECT_TRUE(IsValidName("Bridge-07_b"));
     EXPECT_EQ(SeatOfTopic("R1", "torvan/R1/seat/A/traffic", "traffic"), "A");

@@ -70,6 +70,8 @@ void CRoomLink::Leave() {
     if (role_ == ERole::Seat && link_->State() == EBrokerState::Connected) PublishPresence(false);
     link_->Close();
     joined_ = false;
+    // What the room shows from here on: this seat gone, the others as last heard.
+    if (role_ == ERole::Seat) seats_[config_.seat].presence = {identity_, false, since_ms_};
     log_(QStringLiteral("Classroom: left room %1").arg(config_.room));
 }
 
@@ -185,8 +187,8 @@ void CRoomLink::OnPresence(const QString& seat, const QByteArray& payload) {
     const SPresence& other = *p.value;
     // Two seats with one MMSI would hear each other's calls as their own: the seat that
     // joined later leaves.
-    const bool laterThanOther =
-        other.since_ms < since_ms_ || (other.since_ms == since_ms_ && other.identity.seat < seat);
+    const bool laterThanOther = other.since_ms < since_ms_ ||
+                                (other.since_ms == since_ms_ && other.identity.seat < config_.seat);
     if (other.connected && other.identity.mmsi == identity_.mmsi && laterThanOther) {
         mmsiConflict_ = true;
         log_(QStringLiteral("Classroom: seat %1 has MMSI %2 already; this seat leaves the room")

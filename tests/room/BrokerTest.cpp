@@ -192,3 +192,37 @@ TEST_F(BrokerTest, SeatsReconnectByThemselvesAfterTheBrokerRestarts) {
     a.hub.Publish(3, Call(235001234, 235009876));
     ASSERT_TRUE(PumpUntil([&] { return b.hub.PendingCount() == 1; }));
 }
+
+// Two driver processes on one broker, each a seat with its own vessel, see each other in the
+// room; the second seat's vessel has the first one's MMSI in a third process, which leaves.
+TEST_F(BrokerTest, DriverProcessesJoinTheRoomAndASecondMmsiIsRefused) {
+    auto script = [&](const QString& seat, const QString& mmsi, int wait_s) {
+        QFile f(dir_.path() + "/" + seat + ".txt");
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("show 18\nfield 1003 %1\nsave\njoin 127.0.0.1:%2 R1 %3 %4\n"
+                               "wait %5\ndump room\ndump log\n")
+                    .arg(mmsi)
+                    .arg(port_)
+                    .arg(seat, passwords_[seat])
+                    .arg(wait_s)
+                    .toUtf8());
+        return f.fileName();
+    };
+    auto start = [&](QProcess& p, const QString& file) {
+        p.setWorkingDirectory(QStringLiteral(TORVAN_TREE));
+        p.start(QStringLiteral(TORVAN_DRIVER), {file});
+        EXPECT_TRUE(p.waitForStarted());
+    };
+    QProcess a, b, c;
+    start(a, script("A", "235001234", 4));
+    start(b, script("B", "235009876", 6));
+    PumpUntil([] { return false; }, 1500);
+    start(c, script("C", "235001234", 1));
+    for (QProcess* p : {&a, &b, &c})
+        ASSERT_TRUE(p->waitForFinished(30000));
+    const QString outA = a.readAllStandardOutput(), outC = c.readAllStandardOutput();
+    EXPECT_TRUE(outA.contains("seat B 235009876 connected")) << outA.toStdString();
+    EXPECT_TRUE(outC.contains("seat A has MMSI 235001234 already")) << outC.toStdString();
+    EXPECT_TRUE(outC.contains("seat C 235001234 gone")) << outC.toStdString();
+    EXPECT_FALSE(outA.contains(passwords_["A"])) << "the password is never logged";
+}

@@ -67,6 +67,10 @@ void CFakeBroker::Drop(CFakeBrokerLink& link) {
                       QStringLiteral("the connection to the broker was lost"));
 }
 
+void CFakeBroker::Restore(CFakeBrokerLink& link) {
+    if (link.state_ == EBrokerState::Connecting) link.connectPending_ = true;
+}
+
 void CFakeBroker::Detach(CFakeBrokerLink& link) {
     links_.erase(std::remove(links_.begin(), links_.end(), &link), links_.end());
 }

@@ -26,6 +26,8 @@ public:
     int Flush();
     // The client loses its connection: its will is published, it stays offline.
     void Drop(CFakeBrokerLink& link);
+    // A dropped client gets through again at the next Flush.
+    void Restore(CFakeBrokerLink& link);
     // Every message published, for the test to read.
     struct SPublished {
         QString topic;

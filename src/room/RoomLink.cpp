@@ -70,6 +70,7 @@ void CRoomLink::Leave() {
     if (role_ == ERole::Seat && link_->State() == EBrokerState::Connected) PublishPresence(false);
     link_->Close();
     joined_ = false;
+    outbox_.clear();
     // What the room shows from here on: this seat gone, the others as last heard.
     if (role_ == ERole::Seat) seats_[config_.seat].presence = {identity_, false, since_ms_};
     log_(QStringLiteral("Classroom: left room %1").arg(config_.room));
@@ -79,7 +80,10 @@ void CRoomLink::OnState(EBrokerState state, const QString& why) {
     switch (state) {
     case EBrokerState::Connected:
         log_(QStringLiteral("Classroom: connected to room %1").arg(config_.room));
-        if (role_ == ERole::Seat) PublishPresence(true);
+        if (role_ == ERole::Seat) {
+            PublishPresence(true);
+            FlushOutbox();
+        }
         break;
     case EBrokerState::Connecting:
         log_(QStringLiteral("Classroom: %1; the seat works alone and reconnects").arg(why));
@@ -107,8 +111,8 @@ void CRoomLink::UpdateIdentity(const SSeatIdentity& identity) {
 
 void CRoomLink::PublishLog(int equipment, std::int64_t time_ms, const QString& text) {
     if (!joined_ || role_ != ERole::Seat) return;
-    link_->Publish(LogTopic(config_.room, config_.seat),
-                   EncodeLogLine({config_.seat, time_ms, equipment, text}), false);
+    Send(LogTopic(config_.room, config_.seat),
+         EncodeLogLine({config_.seat, time_ms, equipment, text}));
 }
 
 bool CRoomLink::Inject(const SInjection& injection) {
@@ -127,7 +131,28 @@ void CRoomLink::OnPublished(const SMessage& message) {
     t.seat = config_.seat;
     t.body = message.body;
     t.origin = message.envelope.origin ? message.envelope.origin : identity_.position;
-    if (link_->Publish(TrafficTopic(config_.room, config_.seat), EncodeTraffic(t), false)) ++sent_;
+    Send(TrafficTopic(config_.room, config_.seat), EncodeTraffic(t));
+}
+
+void CRoomLink::Send(const QString& topic, QByteArray document) {
+    if (link_->State() == EBrokerState::Connected && outbox_.empty() &&
+        link_->Publish(topic, document, false)) {
+        ++sent_;
+        return;
+    }
+    outbox_.emplace_back(topic, std::move(document));
+    if (outbox_.size() > kOutboxMax) {
+        outbox_.pop_front();
+        ++outboxDropped_;
+    }
+}
+
+void CRoomLink::FlushOutbox() {
+    while (!outbox_.empty() && link_->State() == EBrokerState::Connected) {
+        if (!link_->Publish(outbox_.front().first, outbox_.front().second, false)) return;
+        outbox_.pop_front();
+        ++sent_;
+    }
 }
 
 void CRoomLink::OnMessage(const QString& topic, const QByteArray& payload) {

@@ -51,6 +51,9 @@ public:
     static constexpr std::size_t kSeenIds = 4096;
     static constexpr std::size_t kLogLinesKept = 2000;
     static constexpr std::size_t kMaxSeats = 200;
+    // What the seat sent while the broker was out of reach waits here, oldest first, and goes
+    // out when the connection is back; beyond this many the oldest are dropped and counted.
+    static constexpr std::size_t kOutboxMax = 1000;
 
     CRoomLink(traffic::CTrafficHub& hub, std::unique_ptr<IBrokerLink> link, LogFn log, WallFn wall);
     ~CRoomLink() override;
@@ -83,6 +86,7 @@ public:
     int Duplicates() const { return duplicates_; }
     int Received() const { return received_; }
     int Sent() const { return sent_; }
+    int OutboxDropped() const { return outboxDropped_; }
 
     // traffic::ITrafficObserver
     void OnPublished(const traffic::SMessage& message) override;
@@ -98,6 +102,9 @@ private:
     void Drop(const QString& what, const QString& why);
     // False when the id was seen before; remembers it otherwise.
     bool FirstSight(const QString& id);
+    // Sends a document of the seat's, or keeps it for the next connection.
+    void Send(const QString& topic, QByteArray document);
+    void FlushOutbox();
 
     traffic::CTrafficHub& hub_;
     std::unique_ptr<IBrokerLink> link_;
@@ -118,6 +125,8 @@ private:
     int duplicates_ = 0;
     int received_ = 0;
     int sent_ = 0;
+    int outboxDropped_ = 0;
+    std::deque<std::pair<QString, QByteArray>> outbox_;
 };
 
 } // namespace torvan::room

@@ -162,6 +162,23 @@ TEST(RoomLinkTest, ASeatThatDropsIsShownGoneThroughItsWill) {
     EXPECT_EQ(b.room->DescribeRoom(), "seat A 235001234 gone\nseat B 235009876 connected\n");
 }
 
+TEST(RoomLinkTest, WhatASeatSendsWithoutTheBrokerGoesOutWhenItIsBack) {
+    CFakeBroker broker;
+    SSeat a(broker, 1000), b(broker, 2000);
+    a.Join("A", 235001234);
+    b.Join("B", 235009876);
+    broker.Flush();
+    broker.Drop(*a.link);
+    a.hub.Publish(3, Individual(235001234, 235009876));
+    a.hub.Publish(3, Individual(235001234, 235009876));
+    broker.Flush();
+    EXPECT_EQ(b.hub.PendingCount(), 0u);
+    broker.Restore(*a.link);
+    broker.Flush();
+    EXPECT_EQ(b.hub.PendingCount(), 2u);
+    EXPECT_EQ(a.room->Sent(), 2);
+}
+
 TEST(RoomLinkTest, TheLaterSeatWithAnMmsiAlreadyInTheRoomLeaves) {
     CFakeBroker broker;
     SSeat a(broker, 1000), b(broker, 2000);

@@ -2,6 +2,7 @@
 // Skipped, with the reason, when the broker program is not installed.
 
 #include "platform/Broker.h"
+#include "BrokerProcess.h"
 #include "room/RoomLink.h"
 
 #include <QCoreApplication>
@@ -24,58 +25,21 @@ using namespace torvan::traffic;
 
 namespace {
 
-// Runs the event loop until done() holds or timeout_ms passes.
-template <typename Fn> bool PumpUntil(Fn done, int timeout_ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeout_ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 class BrokerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        broker_ = QStandardPaths::findExecutable("mosquitto", {"/usr/sbin", "/usr/bin"});
-        if (broker_.isEmpty())
+        if (CBrokerProcess::Program().isEmpty())
             GTEST_SKIP() << "the mosquitto broker is not installed (Debian package mosquitto)";
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        port_ = probe.serverPort();
-        probe.close();
-        QProcess setup;
-        setup.start(QStringLiteral(TORVAN_SOURCE "/tools/classroom/broker-setup.sh"),
-                    {dir_.path(), "R1", "127.0.0.1", QString::number(port_), "A", "B", "C"});
-        ASSERT_TRUE(setup.waitForFinished(20000));
-        ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
-        QFile seats(dir_.path() + "/seats.txt");
-        ASSERT_TRUE(seats.open(QIODevice::ReadOnly));
-        for (const QByteArray& line : seats.readAll().split('\n')) {
-            const QList<QByteArray> f = line.split(' ');
-            if (f.size() == 2) passwords_[QString::fromUtf8(f[0])] = QString::fromUtf8(f[1]);
-        }
+        const QString why = broker_.Configure("R1", {"A", "B", "C"});
+        ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+        port_ = broker_.Port();
+        for (const char* user : {"A", "B", "C"})
+            passwords_[user] = broker_.Password(user);
         StartBroker();
     }
-    void TearDown() override {
-        seats_.clear();
-        StopBroker();
-    }
-    void StartBroker() {
-        process_.start(broker_, {"-c", dir_.path() + "/mosquitto.conf"});
-        ASSERT_TRUE(process_.waitForStarted());
-        ASSERT_TRUE(PumpUntil([&] {
-            QTcpSocket s;
-            s.connectToHost(QHostAddress::LocalHost, port_);
-            return s.waitForConnected(100);
-        })) << "the broker did not open its port";
-    }
-    void StopBroker() {
-        if (process_.state() == QProcess::NotRunning) return;
-        process_.terminate();
-        process_.waitForFinished(5000);
-    }
+    void TearDown() override { seats_.clear(); }
+    void StartBroker() { ASSERT_TRUE(broker_.Start()) << "the broker did not open its port"; }
+    void StopBroker() { broker_.Stop(); }
 
     struct SSeat {
         std::int64_t now_ms = 0;
@@ -115,11 +79,9 @@ protected:
     }
     bool Connected(SSeat& s) { return s.room->State() == EBrokerState::Connected; }
 
-    QString broker_;
-    QTemporaryDir dir_;
+    CBrokerProcess broker_;
     quint16 port_ = 0;
     std::map<QString, QString> passwords_;
-    QProcess process_;
     std::vector<std::unique_ptr<SSeat>> seats_;
 };
 
@@ -197,7 +159,7 @@ TEST_F(BrokerTest, SeatsReconnectByThemselvesAfterTheBrokerRestarts) {
 // room; the second seat's vessel has the first one's MMSI in a third process, which leaves.
 TEST_F(BrokerTest, DriverProcessesJoinTheRoomAndASecondMmsiIsRefused) {
     auto script = [&](const QString& seat, const QString& mmsi, int wait_s) {
-        QFile f(dir_.path() + "/" + seat + ".txt");
+        QFile f(broker_.Folder() + "/" + seat + ".txt");
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QStringLiteral("show 18\nfield 1003 %1\nsave\njoin 127.0.0.1:%2 R1 %3 %4\n"
                                "wait %5\ndump room\ndump log\n")

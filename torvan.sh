@@ -6,6 +6,7 @@
 #   ./torvan.sh sanitize   the whole test suite under AddressSanitizer and UBSan (build-asan/)
 #   ./torvan.sh bench      build and run the benchmarks (build-bench/)
 #   ./torvan.sh classroom  write a classroom broker's configuration, start the broker, then the simulator
+#   ./torvan.sh soak       30 seats and the instructor on one broker for 10 minutes, the broker restarted half way
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -78,6 +79,11 @@ bench)
         build-bench/torvan 20 || status=1
     exit "$status"
     ;;
+soak)
+    install_missing
+    build build -DTORVAN_TESTS=ON
+    build/tests/room/torvan-soak "${TORVAN_SOAK_SEATS:-30}" "${TORVAN_SOAK_SECONDS:-600}"
+    ;;
 classroom)
     # The instructor's machine: a broker for the room, then the simulator. The room, the
     # address the broker listens on, its port and the seat names come from the environment.
@@ -101,7 +107,7 @@ classroom)
     ../src/app/torvan
     ;;
 *)
-    echo "usage: $0 run|test|sanitize|bench|classroom" >&2
+    echo "usage: $0 run|test|sanitize|bench|classroom|soak" >&2
     exit 2
     ;;
 esac

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -204,14 +205,17 @@ QString CDriver::Join(const QString& arg) {
 
 void CDriver::WaitWallClock(int seconds) {
     // The network runs on the event loop while the virtual clock keeps pace with the wall
-    // clock, a tick for every 250 ms that passed.
+    // clock, a tick for every 250 ms that passed. The loop sleeps between events; a 20 ms timer
+    // wakes it to look at the clock.
     CFakePump& pump = fakes_->FakePump();
     QElapsedTimer wall;
     wall.start();
+    QTimer wake;
+    wake.start(20);
     qint64 ticked = 0;
     const qint64 total = qint64(seconds) * 4;
     while (ticked < total) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const qint64 due = std::min(total, wall.elapsed() / 250);
         for (; ticked < due; ++ticked)
             pump.Tick();

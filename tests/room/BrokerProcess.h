@@ -11,18 +11,22 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <map>
 
 namespace torvan::room {
 
-// Runs the event loop until done() holds or timeout_ms passes.
+// Runs the event loop until done() holds or timeout_ms passes, asleep between events (a 20 ms
+// timer wakes it to look again).
 template <typename Fn> bool PumpUntil(Fn done, int timeout_ms = 5000) {
     QElapsedTimer t;
     t.start();
+    QTimer wake;
+    wake.start(20);
     while (!done()) {
         if (t.elapsed() > timeout_ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

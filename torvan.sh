@@ -6,11 +6,14 @@
 #   ./torvan.sh sanitize   the whole test suite under AddressSanitizer and UBSan (build-asan/)
 #   ./torvan.sh bench      build and run the benchmarks (build-bench/)
 #   ./torvan.sh package    build the Debian package (build/package/) and check it with lintian
+#   ./torvan.sh classroom  write a classroom broker's configuration, start the broker, then the simulator
+#   ./torvan.sh soak       30 seats and the instructor on one broker for 10 minutes, the broker restarted half way
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES="qt6-base-dev qt6-svg-dev qt6-multimedia-dev libgtest-dev libgmock-dev libbenchmark-dev
-cmake g++ make fonts-dseg fonts-dejavu-core xvfb xauth desktop-file-utils appstream"
+cmake g++ make fonts-dseg fonts-dejavu-core xvfb xauth desktop-file-utils appstream
+libmosquitto-dev mosquitto pkg-config"
 # What the package command needs besides.
 PACKAGE_PACKAGES="dpkg-dev lintian"
 
@@ -91,8 +94,35 @@ package)
     echo "Checking $deb with lintian"
     lintian --fail-on error "$deb"
     ;;
+soak)
+    install_missing
+    build build -DTORVAN_TESTS=ON
+    build/tests/room/torvan-soak "${TORVAN_SOAK_SEATS:-30}" "${TORVAN_SOAK_SECONDS:-600}"
+    ;;
+classroom)
+    # The instructor's machine: a broker for the room, then the simulator. The room, the
+    # address the broker listens on, its port and the seat names come from the environment.
+    install_missing
+    build build -DTORVAN_TESTS=OFF
+    room=${TORVAN_ROOM:-room1}
+    address=${TORVAN_LISTEN:-0.0.0.0}
+    port=${TORVAN_PORT:-1883}
+    # shellcheck disable=SC2086
+    seats=${TORVAN_SEATS:-$(printf 'seat%02d ' $(seq 1 12))}
+    dir="${XDG_DATA_HOME:-$HOME/.local/share}/RUVADUVARED/Torvan/classroom/$room"
+    # shellcheck disable=SC2086
+    tools/classroom/broker-setup.sh "$dir" "$room" "$address" "$port" $seats
+    echo "Room $room: broker on $address:$port; the seats' passwords are in $dir/seats.txt"
+    mosquitto -c "$dir/mosquitto.conf" &
+    broker=$!
+    trap 'kill "$broker" 2>/dev/null' EXIT
+    sleep 1
+    kill -0 "$broker" 2>/dev/null || { echo "The broker did not start: see $dir/broker.log" >&2; exit 1; }
+    cd build/torvan
+    ../src/app/torvan
+    ;;
 *)
-    echo "usage: $0 run|test|sanitize|bench|package" >&2
+    echo "usage: $0 run|test|sanitize|bench|package|classroom|soak" >&2
     exit 2
     ;;
 esac

@@ -37,6 +37,11 @@ for sub in satc:SatcData nbdp:NbdpTables satb:SatbData; do
   clang++ $FLAGS "$HERE/fuzz_$name.cpp" "$SRC/$name/$reader.cpp" "$SRC/framework/RecordFile.cpp" \
     "$SRC/platform/Paths.cpp" $LIBS -o "$OUT/fuzz_$name"
 done
+# The classroom's documents, checked through the traffic hub's own parser.
+if [ -f "$SRC/room/RoomMessage.cpp" ] && [ -f "$SRC/traffic/TrafficMessage.cpp" ]; then
+  clang++ $FLAGS "$HERE/fuzz_room.cpp" "$SRC/room/RoomMessage.cpp" "$SRC/traffic/TrafficMessage.cpp" \
+    $LIBS -o "$OUT/fuzz_room"
+fi
 if [ "$1" = run ]; then
   # AddressSanitizer keeps freed blocks in a quarantine of 256 MB by default and keeps the
   # memory of every size class it has handed out. A reader that makes many short-lived

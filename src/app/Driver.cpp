@@ -2,10 +2,18 @@
 
 #include "app/EquipmentFactory.h"
 #include "framework/GraphicsDlg.h"
+#include "platform/Broker.h"
 #include "shell/ConsoleDlg.h"
 #include "shell/LogsDlg.h"
 #include "shell/OwnShipDlg.h"
 #include "traffic/CoastStations.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <QKeyEvent>
 #include <QWidget>
@@ -169,6 +177,51 @@ int CDriver::Run(const QString& script, QTextStream& out) {
     return failed_ ? 1 : 0;
 }
 
+QString CDriver::Join(const QString& arg) {
+    // join HOST:PORT ROOM SEAT PASSWORD, the seat being the script's own vessel.
+    const QStringList f = arg.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const int colon = f.isEmpty() ? -1 : f[0].lastIndexOf(QLatin1Char(':'));
+    bool portOk = false;
+    const int port = colon < 0 ? 0 : f[0].mid(colon + 1).toInt(&portOk);
+    if (f.size() != 4 || colon <= 0 || !portOk || port < 1 || port > 65535)
+        return QStringLiteral("takes HOST:PORT ROOM SEAT PASSWORD");
+    room::SRoomConfig config;
+    config.host = f[0].left(colon);
+    config.port = port;
+    config.room = f[1];
+    config.seat = f[2];
+    config.password = f[3];
+    const SOwnShipRecord& ship = app_->OwnShip();
+    room::SSeatIdentity identity{config.seat, ship.Name, ship.MMSINo,
+                                 app_->Traffic()->OwnPosition()};
+    room_ = std::make_unique<room::CRoomLink>(
+        *app_->Traffic(), MakeMosquittoLink(),
+        [this](const QString& text) { app_->AddLogEntry(0, text); },
+        [] { return QDateTime::currentMSecsSinceEpoch(); });
+    if (!room_->Join(config, room::ERole::Seat, identity))
+        return QStringLiteral("the room or seat name is not acceptable");
+    return QString();
+}
+
+void CDriver::WaitWallClock(int seconds) {
+    // The network runs on the event loop while the virtual clock keeps pace with the wall
+    // clock, a tick for every 250 ms that passed. The loop sleeps between events; a 20 ms timer
+    // wakes it to look at the clock.
+    CFakePump& pump = fakes_->FakePump();
+    QElapsedTimer wall;
+    wall.start();
+    QTimer wake;
+    wake.start(20);
+    qint64 ticked = 0;
+    const qint64 total = qint64(seconds) * 4;
+    while (ticked < total) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const qint64 due = std::min(total, wall.elapsed() / 250);
+        for (; ticked < due; ++ticked)
+            pump.Tick();
+    }
+}
+
 void CDriver::Execute(const QString& line, int lineNo, QTextStream& out) {
     const int sp = line.indexOf(QLatin1Char(' '));
     const QString cmd = sp < 0 ? line : line.left(sp);
@@ -241,6 +294,13 @@ void CDriver::Execute(const QString& line, int lineNo, QTextStream& out) {
         if (!app_->Traffic()->Post(envelope, parsed.traffic->body,
                                    parsed.traffic->delay_s * std::int64_t{1000}))
             return Fail(lineNo, QStringLiteral("traffic: refused by the hub"), out);
+    } else if (cmd == QLatin1String("join")) {
+        if (const QString why = Join(arg); !why.isEmpty())
+            return Fail(lineNo, QStringLiteral("join: ") + why, out);
+    } else if (cmd == QLatin1String("wait")) {
+        if (!ok || n < 0 || n > 3600)
+            return Fail(lineNo, QStringLiteral("wait takes seconds from 0 to 3600"), out);
+        WaitWallClock(n);
     } else if (cmd == QLatin1String("coast")) {
         if (arg != QLatin1String("on") && arg != QLatin1String("off"))
             return Fail(lineNo, QStringLiteral("coast takes on or off"), out);
@@ -286,6 +346,8 @@ void CDriver::Dump(const QString& what, QTextStream& out) {
     } else if (what == QLatin1String("traffic")) {
         for (const auto& m : app_->Traffic()->Published())
             lines << traffic::FormatBody(m.body);
+    } else if (what == QLatin1String("room")) {
+        if (room_) lines << room_->DescribeRoom().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     } else if (what == QLatin1String("coast")) {
         for (const auto& s : app_->Coast()->Stations())
             lines << traffic::FormatCoastStation(s);

@@ -6,6 +6,7 @@
 // its input, and the script's end ends every wait still open.
 
 #include "platform/FakeServices.h"
+#include "room/RoomLink.h"
 #include "shell/SimulatorApp.h"
 
 #include <QStringList>
@@ -39,9 +40,13 @@ private:
     void Dump(const QString& what, QTextStream& out);
     void Fail(int lineNo, const QString& why, QTextStream& out);
     CWindowObject* Shown() const;
+    // The classroom lines: `join` (why it failed, or empty) and `wait`.
+    QString Join(const QString& arg);
+    void WaitWallClock(int seconds);
 
     CFakeServices* fakes_ = nullptr; // owned by the app
     std::unique_ptr<CSimulatorApp> app_;
+    std::unique_ptr<room::CRoomLink> room_; // after app_: it leaves the room before the hub goes
     QString lastDump_;
     bool failed_ = false;
     bool started_ = false;

@@ -1,0 +1,31 @@
+// The classroom's documents from the network: any bytes are refused or give a document whose
+// every field is in range, and a decoded document encodes and decodes to the same message.
+#include "room/RoomMessage.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+using namespace torvan::room;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
+    if (auto t = DecodeTraffic(bytes); t.value) {
+        if (!IsValidName(t.value->seat) || t.value->id.size() > kMaxIdLength ||
+            torvan::traffic::ValidateBody(t.value->body))
+            std::abort();
+        const auto again = DecodeTraffic(EncodeTraffic(*t.value));
+        if (!again.value || !(again.value->body == t.value->body)) std::abort();
+    }
+    if (auto p = DecodePresence(bytes); p.value)
+        if (!IsValidName(p.value->identity.seat) || p.value->identity.mmsi < 0 ||
+            p.value->identity.mmsi > 999999999)
+            std::abort();
+    if (auto i = DecodeInjection(bytes); i.value)
+        if (i.value->delay_s < 0 || i.value->delay_s > 24 * 3600 ||
+            torvan::traffic::ValidateBody(i.value->body))
+            std::abort();
+    if (auto l = DecodeLogLine(bytes); l.value)
+        if (l.value->text.size() > kMaxLogText) std::abort();
+    return 0;
+}

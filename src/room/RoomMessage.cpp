@@ -1,0 +1,270 @@
+#include "room/RoomMessage.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace torvan::room {
+
+using namespace torvan::traffic;
+
+bool IsValidName(const QString& name) {
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{1,32}")));
+    return re.match(name).hasMatch();
+}
+
+QString PresenceTopic(const QString& room, const QString& seat) {
+    return QStringLiteral("torvan/%1/seat/%2/presence").arg(room, seat);
+}
+QString TrafficTopic(const QString& room, const QString& seat) {
+    return QStringLiteral("torvan/%1/seat/%2/traffic").arg(room, seat);
+}
+QString LogTopic(const QString& room, const QString& seat) {
+    return QStringLiteral("torvan/%1/seat/%2/log").arg(room, seat);
+}
+QString InjectTopic(const QString& room) {
+    return QStringLiteral("torvan/%1/instructor/inject").arg(room);
+}
+QString SeatsFilter(const QString& room, const char* leaf) {
+    return QStringLiteral("torvan/%1/seat/+/%2").arg(room, QLatin1String(leaf));
+}
+
+QString SeatOfTopic(const QString& room, const QString& topic, const char* leaf) {
+    const QStringList parts = topic.split(u'/');
+    if (parts.size() != 5 || parts[0] != u"torvan" || parts[1] != room || parts[2] != u"seat" ||
+        parts[4] != QLatin1String(leaf) || !IsValidName(parts[3]))
+        return QString();
+    return parts[3];
+}
+
+namespace {
+
+// The whole document, or why not: a JSON object of the right schema, no larger than a link
+// carries.
+std::optional<QJsonObject> Parse(const QByteArray& payload, QString& error) {
+    if (payload.size() > kMaxDocumentBytes) {
+        error = QStringLiteral("larger than %1 bytes").arg(kMaxDocumentBytes);
+        return std::nullopt;
+    }
+    QJsonParseError e;
+    const QJsonDocument doc = QJsonDocument::fromJson(payload, &e);
+    if (e.error != QJsonParseError::NoError || !doc.isObject()) {
+        error = QStringLiteral("not a JSON object");
+        return std::nullopt;
+    }
+    QJsonObject o = doc.object();
+    const QJsonValue schema = o.value(u"schema");
+    if (!schema.isDouble() || schema.toDouble() != kSchema) {
+        error = QStringLiteral("schema is not %1").arg(kSchema);
+        return std::nullopt;
+    }
+    return o;
+}
+
+QByteArray Write(const QJsonObject& o) {
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+// A string field no longer than max_length; empty optional when absent or of another type.
+std::optional<QString> String(const QJsonObject& o, const char* key, int max_length) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (!v.isString()) return std::nullopt;
+    QString s = v.toString();
+    if (s.size() > max_length) return std::nullopt;
+    return s;
+}
+
+QJsonObject PositionObject(const SPosition& p) {
+    return QJsonObject{{"lat", FormatLatitude(p.lat_min)}, {"lon", FormatLongitude(p.lon_min)}};
+}
+
+// "position" absent is fine (nullopt in `out`); present, it must be valid.
+bool ReadPosition(const QJsonObject& o, const char* key, std::optional<SPosition>& out) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined() || v.isNull()) return true;
+    if (!v.isObject()) return false;
+    const auto lat = String(v.toObject(), "lat", 8);
+    const auto lon = String(v.toObject(), "lon", 8);
+    if (!lat || !lon) return false;
+    out = ParseLatitudeLongitude(*lat, *lon);
+    return out.has_value();
+}
+
+// The message as its traffic line's kind word and keys.
+QJsonObject BodyFields(const TMessageBody& body, QString& kind) {
+    const QString line = FormatBody(body);
+    const int blank = line.indexOf(u' ');
+    kind = blank < 0 ? line : line.left(blank);
+    QJsonObject keys;
+    if (blank >= 0)
+        for (const auto& [k, v] : SplitKeyValues(QStringView(line).mid(blank + 1)).pairs)
+            keys.insert(k, v);
+    return keys;
+}
+
+// The message back from its kind and keys, through the hub's own parser and validator.
+std::optional<TMessageBody> ReadBody(const QJsonObject& o, QString& error) {
+    const auto kind = String(o, "kind", 16);
+    const QJsonValue keys = o.value(u"keys");
+    if (!kind || !IsValidName(*kind) || !keys.isObject()) {
+        error = QStringLiteral("no kind or keys");
+        return std::nullopt;
+    }
+    const QJsonObject k = keys.toObject();
+    if (k.size() > kMaxPairs) {
+        error = QStringLiteral("more than %1 keys").arg(kMaxPairs);
+        return std::nullopt;
+    }
+    QString line = *kind;
+    for (auto it = k.begin(); it != k.end(); ++it) {
+        if (!it.value().isString() || !IsValidName(it.key()) ||
+            it.value().toString().size() > kMaxValueLength) {
+            error = QStringLiteral("key %1 is not a short text").arg(it.key().left(kMaxNameLength));
+            return std::nullopt;
+        }
+        if (it.key() == u"delay") {
+            error = QStringLiteral("key delay is not taken from the network");
+            return std::nullopt;
+        }
+        line += u' ' + it.key() + u'=' + QuoteValue(it.value().toString());
+    }
+    const SParseResult parsed = ParseTrafficLine(line, /*allowDelay=*/false);
+    if (!parsed.traffic) {
+        error = QStringLiteral("key %1: %2").arg(parsed.error.key, parsed.error.why);
+        return std::nullopt;
+    }
+    return parsed.traffic->body;
+}
+
+} // namespace
+
+QByteArray EncodePresence(const SPresence& p) {
+    QJsonObject o{{"schema", kSchema},
+                  {"seat", p.identity.seat},
+                  {"ship", p.identity.ship},
+                  {"mmsi", QStringLiteral("%1").arg(p.identity.mmsi, 9, 10, QChar(u'0'))},
+                  {"connected", p.connected},
+                  {"since", double(p.since_ms)}};
+    if (p.identity.position) o.insert(u"position", PositionObject(*p.identity.position));
+    return Write(o);
+}
+
+SDecoded<SPresence> DecodePresence(const QByteArray& payload) {
+    SDecoded<SPresence> r;
+    const auto o = Parse(payload, r.error);
+    if (!o) return r;
+    SPresence p;
+    const auto seat = String(*o, "seat", kMaxNameLength);
+    const auto ship = String(*o, "ship", kMaxNameLength);
+    const auto mmsi = String(*o, "mmsi", 9);
+    const QJsonValue connected = o->value(u"connected");
+    const QJsonValue since = o->value(u"since");
+    static const QRegularExpression nine(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{9}")));
+    if (!seat || !IsValidName(*seat) || !ship || !mmsi || !nine.match(*mmsi).hasMatch() ||
+        !connected.isBool() || !since.isDouble() || since.toDouble() < 0 ||
+        since.toDouble() > 9.0e15 || !ReadPosition(*o, "position", p.identity.position)) {
+        r.error = QStringLiteral("a presence field is missing or out of range");
+        return r;
+    }
+    p.identity.seat = *seat;
+    p.identity.ship = *ship;
+    p.identity.mmsi = mmsi->toInt();
+    p.connected = connected.toBool();
+    p.since_ms = std::int64_t(since.toDouble());
+    r.value = p;
+    return r;
+}
+
+QByteArray EncodeTraffic(const SRoomTraffic& t) {
+    QString kind;
+    QJsonObject keys = BodyFields(t.body, kind);
+    QJsonObject o{
+        {"schema", kSchema}, {"id", t.id}, {"seat", t.seat}, {"kind", kind}, {"keys", keys}};
+    if (t.origin) o.insert(u"origin", PositionObject(*t.origin));
+    return Write(o);
+}
+
+SDecoded<SRoomTraffic> DecodeTraffic(const QByteArray& payload) {
+    SDecoded<SRoomTraffic> r;
+    const auto o = Parse(payload, r.error);
+    if (!o) return r;
+    SRoomTraffic t;
+    const auto id = String(*o, "id", kMaxIdLength);
+    const auto seat = String(*o, "seat", kMaxNameLength);
+    if (!id || id->isEmpty() || !seat || !IsValidName(*seat) ||
+        !ReadPosition(*o, "origin", t.origin)) {
+        r.error = QStringLiteral("id, seat or origin missing or out of range");
+        return r;
+    }
+    auto body = ReadBody(*o, r.error);
+    if (!body) return r;
+    t.id = *id;
+    t.seat = *seat;
+    t.body = std::move(*body);
+    r.value = std::move(t);
+    return r;
+}
+
+QByteArray EncodeInjection(const SInjection& in) {
+    QString kind;
+    QJsonObject keys = BodyFields(in.body, kind);
+    QJsonObject o{{"schema", kSchema}, {"id", in.id},  {"to", in.to},
+                  {"kind", kind},      {"keys", keys}, {"delay", in.delay_s}};
+    if (in.origin) o.insert(u"origin", PositionObject(*in.origin));
+    return Write(o);
+}
+
+SDecoded<SInjection> DecodeInjection(const QByteArray& payload) {
+    SDecoded<SInjection> r;
+    const auto o = Parse(payload, r.error);
+    if (!o) return r;
+    SInjection in;
+    const auto id = String(*o, "id", kMaxIdLength);
+    const auto to = String(*o, "to", kMaxNameLength);
+    const QJsonValue delay = o->value(u"delay");
+    if (!id || id->isEmpty() || !to || (!to->isEmpty() && !IsValidName(*to)) || !delay.isDouble() ||
+        delay.toDouble() < 0 || delay.toDouble() > 24 * 3600 ||
+        !ReadPosition(*o, "origin", in.origin)) {
+        r.error = QStringLiteral("id, to, delay or origin missing or out of range");
+        return r;
+    }
+    auto body = ReadBody(*o, r.error);
+    if (!body) return r;
+    in.id = *id;
+    in.to = *to;
+    in.delay_s = delay.toInt();
+    in.body = std::move(*body);
+    r.value = std::move(in);
+    return r;
+}
+
+QByteArray EncodeLogLine(const SLogLine& l) {
+    return Write(QJsonObject{{"schema", kSchema},
+                             {"seat", l.seat},
+                             {"time", double(l.time_ms)},
+                             {"equipment", l.equipment},
+                             {"text", l.text.left(kMaxLogText)}});
+}
+
+SDecoded<SLogLine> DecodeLogLine(const QByteArray& payload) {
+    SDecoded<SLogLine> r;
+    const auto o = Parse(payload, r.error);
+    if (!o) return r;
+    const auto seat = String(*o, "seat", kMaxNameLength);
+    const auto text = String(*o, "text", kMaxLogText);
+    const QJsonValue time = o->value(u"time");
+    const QJsonValue equipment = o->value(u"equipment");
+    if (!seat || !IsValidName(*seat) || !text || !time.isDouble() || time.toDouble() < 0 ||
+        time.toDouble() > 9.0e15 || !equipment.isDouble() || equipment.toDouble() < 0 ||
+        equipment.toDouble() > 99) {
+        r.error = QStringLiteral("a log field is missing or out of range");
+        return r;
+    }
+    r.value = SLogLine{*seat, std::int64_t(time.toDouble()), equipment.toInt(), *text};
+    return r;
+}
+
+} // namespace torvan::room

@@ -1,0 +1,190 @@
+// Seats on a real broker on a loopback port, configured by the classroom's own set-up script.
+// Skipped, with the reason, when the broker program is not installed.
+
+#include "platform/Broker.h"
+#include "BrokerProcess.h"
+#include "room/RoomLink.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace torvan;
+using namespace torvan::room;
+using namespace torvan::traffic;
+
+namespace {
+
+class BrokerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (CBrokerProcess::Program().isEmpty())
+            GTEST_SKIP() << "the mosquitto broker is not installed (Debian package mosquitto)";
+        const QString why = broker_.Configure("R1", {"A", "B", "C"});
+        ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+        port_ = broker_.Port();
+        for (const char* user : {"A", "B", "C"})
+            passwords_[user] = broker_.Password(user);
+        StartBroker();
+    }
+    void TearDown() override { seats_.clear(); }
+    void StartBroker() { ASSERT_TRUE(broker_.Start()) << "the broker did not open its port"; }
+    void StopBroker() { broker_.Stop(); }
+
+    struct SSeat {
+        std::int64_t now_ms = 0;
+        QStringList log;
+        CTrafficHub hub{[this] { return now_ms; }, [this](const QString& l) { log << l; }};
+        std::unique_ptr<CRoomLink> room;
+    };
+    SSeat& Seat(const QString& name, std::int32_t mmsi, const QString& password = {}) {
+        auto seat = std::make_unique<SSeat>();
+        SSeat* s = seat.get();
+        s->room = std::make_unique<CRoomLink>(
+            s->hub, MakeMosquittoLink(), [s](const QString& l) { s->log << l; },
+            [] { return QDateTime::currentMSecsSinceEpoch(); });
+        s->room->Join(Config(name, password.isEmpty() ? passwords_[name] : password), ERole::Seat,
+                      {name, "SHIP " + name, mmsi, SPosition{3012, -90}});
+        seats_.push_back(std::move(seat));
+        return *s;
+    }
+    SRoomConfig Config(const QString& seat, const QString& password) const {
+        SRoomConfig c;
+        c.host = "127.0.0.1";
+        c.port = port_;
+        c.room = "R1";
+        c.seat = seat;
+        c.password = password;
+        return c;
+    }
+    static SDscCall Call(std::int32_t from, std::int32_t to) {
+        SDscCall c;
+        c.format = EDscFormat::Individual;
+        c.from = from;
+        c.to = to;
+        c.tc1 = ETelecommand::J3E;
+        c.tc2 = ETelecommand::NO;
+        c.channel = 6;
+        return c;
+    }
+    bool Connected(SSeat& s) { return s.room->State() == EBrokerState::Connected; }
+
+    CBrokerProcess broker_;
+    quint16 port_ = 0;
+    std::map<QString, QString> passwords_;
+    std::vector<std::unique_ptr<SSeat>> seats_;
+};
+
+} // namespace
+
+TEST_F(BrokerTest, TwoSeatsHearEachOtherAndTheLaterOneCatchesUpAfterItWasAway) {
+    SSeat& a = Seat("A", 235001234);
+    SSeat& b = Seat("B", 235009876);
+    ASSERT_TRUE(PumpUntil([&] { return Connected(a) && Connected(b); }));
+    ASSERT_TRUE(PumpUntil([&] { return b.room->Seats().size() == 2; }));
+    a.hub.Publish(3, Call(235001234, 235009876));
+    ASSERT_TRUE(PumpUntil([&] { return b.hub.PendingCount() == 1; }));
+    b.hub.Publish(3, Call(235009876, 235001234));
+    ASSERT_TRUE(PumpUntil([&] { return a.hub.PendingCount() == 1; }));
+
+    // B leaves; what A sends meanwhile waits in B's session on the broker.
+    b.room->Leave();
+    ASSERT_TRUE(
+        PumpUntil([&] { return a.room->DescribeRoom().contains("seat B 235009876 gone"); }));
+    a.hub.Publish(3, Call(235001234, 235009876));
+    a.hub.Publish(3, Call(235001234, 235009876));
+    b.room->Join(Config("B", passwords_["B"]), ERole::Seat,
+                 {"B", "SHIP B", 235009876, SPosition{3012, -90}});
+    ASSERT_TRUE(PumpUntil([&] { return b.hub.PendingCount() == 3; }));
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(b.hub.PendingCount(), 3u) << "each message arrives once";
+}
+
+TEST_F(BrokerTest, AWrongPasswordIsRefusedAndNeverLogged) {
+    SSeat& a = Seat("A", 235001234, "not-the-password");
+    ASSERT_TRUE(PumpUntil([&] { return a.room->State() == EBrokerState::Refused; }));
+    const QString log = a.log.join('\n');
+    EXPECT_TRUE(log.contains("password was refused")) << log.toStdString();
+    EXPECT_FALSE(log.contains("not-the-password"));
+}
+
+TEST_F(BrokerTest, TheBrokerRefusesASeatPublishingUnderAnotherSeatsTopic) {
+    SSeat& c = Seat("C", 235000003);
+    // Seat A's own login, used by hand to publish as if it were seat B.
+    std::unique_ptr<IBrokerLink> raw = MakeMosquittoLink();
+    EBrokerState state = EBrokerState::Offline;
+    SBrokerConfig forger;
+    forger.host = "127.0.0.1";
+    forger.port = port_;
+    forger.clientId = "forger";
+    forger.user = "A";
+    forger.password = passwords_["A"];
+    raw->Open(forger, {}, [&](EBrokerState s, const QString&) { state = s; });
+    ASSERT_TRUE(PumpUntil([&] { return state == EBrokerState::Connected && Connected(c); }));
+    PumpUntil([] { return false; }, 200);
+    raw->Publish("torvan/R1/seat/B/traffic",
+                 EncodeTraffic({"B-1-1", "B", Call(235009876, 235000003), std::nullopt}), false);
+    raw->Publish("torvan/R1/seat/A/traffic",
+                 EncodeTraffic({"A-1-1", "A", Call(235001234, 235000003), std::nullopt}), false);
+    ASSERT_TRUE(PumpUntil([&] { return c.room->Received() == 1; }));
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(c.room->Received(), 1) << "only seat A's own topic reached the room";
+    raw->Close();
+}
+
+TEST_F(BrokerTest, SeatsReconnectByThemselvesAfterTheBrokerRestarts) {
+    SSeat& a = Seat("A", 235001234);
+    SSeat& b = Seat("B", 235009876);
+    ASSERT_TRUE(PumpUntil([&] { return Connected(a) && Connected(b); }));
+    StopBroker();
+    ASSERT_TRUE(PumpUntil([&] { return !Connected(a) && !Connected(b); }));
+    EXPECT_TRUE(a.log.join('\n').contains("works alone and reconnects"));
+    StartBroker();
+    ASSERT_TRUE(PumpUntil([&] { return Connected(a) && Connected(b); }, 15000));
+    a.hub.Publish(3, Call(235001234, 235009876));
+    ASSERT_TRUE(PumpUntil([&] { return b.hub.PendingCount() == 1; }));
+}
+
+// Two driver processes on one broker, each a seat with its own vessel, see each other in the
+// room; the second seat's vessel has the first one's MMSI in a third process, which leaves.
+TEST_F(BrokerTest, DriverProcessesJoinTheRoomAndASecondMmsiIsRefused) {
+    auto script = [&](const QString& seat, const QString& mmsi, int wait_s) {
+        QFile f(broker_.Folder() + "/" + seat + ".txt");
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("show 18\nfield 1003 %1\nsave\njoin 127.0.0.1:%2 R1 %3 %4\n"
+                               "wait %5\ndump room\ndump log\n")
+                    .arg(mmsi)
+                    .arg(port_)
+                    .arg(seat, passwords_[seat])
+                    .arg(wait_s)
+                    .toUtf8());
+        return f.fileName();
+    };
+    auto start = [&](QProcess& p, const QString& file) {
+        p.setWorkingDirectory(QStringLiteral(TORVAN_TREE));
+        p.start(QStringLiteral(TORVAN_DRIVER), {file});
+        EXPECT_TRUE(p.waitForStarted());
+    };
+    QProcess a, b, c;
+    start(a, script("A", "235001234", 4));
+    start(b, script("B", "235009876", 6));
+    PumpUntil([] { return false; }, 1500);
+    start(c, script("C", "235001234", 1));
+    for (QProcess* p : {&a, &b, &c})
+        ASSERT_TRUE(p->waitForFinished(30000));
+    const QString outA = a.readAllStandardOutput(), outC = c.readAllStandardOutput();
+    EXPECT_TRUE(outA.contains("seat B 235009876 connected")) << outA.toStdString();
+    EXPECT_TRUE(outC.contains("seat A has MMSI 235001234 already")) << outC.toStdString();
+    EXPECT_TRUE(outC.contains("seat C 235001234 gone")) << outC.toStdString();
+    EXPECT_FALSE(outA.contains(passwords_["A"])) << "the password is never logged";
+}

@@ -1,8 +1,8 @@
 // The table walk of the DSC controller as pure functions, and the selection list lines.
 
-#include "dsc/DscDlg.h"
+#include "RecordingDscClient.h"
+#include "dsc/DscController.h"
 #include "dsc/DscTables.h"
-#include "support/TestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@ std::vector<SScreenStep> Pairs(std::initializer_list<SScreenStep> p) {
 }
 
 // A controller with no model of its own, to show the shared list lines.
-class CListProbe : public CDscDlg {
+class CListProbe : public CDscController {
 public:
-    CListProbe() : CDscDlg(99, QStringLiteral("none")) {}
+    explicit CListProbe(IDscClient& client) : CDscController(client, true) {}
     std::string Title(List list, int index) {
         OpenList(list, index);
         return ListTitleLine();
@@ -107,8 +107,8 @@ struct SListRow {
 };
 
 TEST(DscList, TitleIsCentredAndTheCurrentCodeIsAlwaysWhollyOnTheLine) {
-    test::CTestApp t;
-    CListProbe probe;
+    test::CRecordingDscClient client;
+    CListProbe probe(client);
     const SListRow rows[] = {
         {"odd length: the extra blank goes after the name", kCategoryList, 3,
          "Category<   Routine    >", "DIS   URG   SAF   ROU   ", "DIS   URG   SAF         "},

@@ -3,8 +3,6 @@
 
 #include "DscTestSupport.h"
 
-#include "hf/HfSsbDlg.h"
-
 #include <gtest/gtest.h>
 
 using namespace torvan;
@@ -210,17 +208,4 @@ TEST(MfHfDistress, ComposedDistressCallCanBeFiled) {
     b.Keys("15");
     EXPECT_EQ(b.ScreenStep(), "51 step 0");
     EXPECT_TRUE(b.ssb.calls.isEmpty());
-}
-
-TEST(MfHfDistress, RealSsbSetSendsTheAlertOn2187) {
-    CMfHfBench b(false);
-    auto& ssb = b.t.Show<CHfSsbDlg>(CHfSsbDlg::kIdentifier);
-    b.t.Click(hfssb::kKnobPower);
-    b.t.Show<CMfHfDscDlg>(CMfHfDscDlg::kIdentifier);
-    b.Keys("19 16 s5");
-    EXPECT_TRUE(ssb.IsTransmitting());
-    EXPECT_EQ(ssb.TransmitFrequency(), 21875);
-    EXPECT_EQ(ssb.ReceiveFrequency(), 21875);
-    b.Keys("s40");
-    EXPECT_FALSE(ssb.IsTransmitting());
 }

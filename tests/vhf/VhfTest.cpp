@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <utility>
@@ -399,14 +400,25 @@ TEST(Vhf, ChannelDisplayAndLabelColours) {
 
     QImage image = render();
     EXPECT_TRUE(any(image, kChannelDisplay, exactly(QColor(50, 50, 50))));
-    EXPECT_FALSE(any(image, kChannelDisplay, exactly(QColor(128, 192, 128)))) << "no digits";
+    EXPECT_FALSE(any(image, kChannelDisplay, exactly(GhostSegment(150).Colour()))) << "no digits";
     EXPECT_FALSE(any(image, off, red)) << "no label is lit while off";
     EXPECT_TRUE(any(image, off, white));
 
     b.Keys("19 23");
     image = render();
     EXPECT_TRUE(any(image, kChannelDisplay, exactly(QColor(0, 150, 0)))) << "backlight";
-    EXPECT_TRUE(any(image, kChannelDisplay, exactly(QColor(128, 192, 128)))) << "unlit segments";
+    EXPECT_TRUE(any(image, kChannelDisplay, exactly(GhostSegment(150).Colour())))
+        << "unlit segments";
+    // The ghost of an unlit segment stays nearer the backlight than the lit digits, so that
+    // "17" never reads as "817".
+    const auto distance = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue());
+    };
+    for (const int dimmer : {100, 150, 200, 250}) {
+        const QColor back(0, dimmer, 0), ghost = GhostSegment(dimmer).Colour();
+        EXPECT_LT(3 * distance(ghost, back), distance(ghost, kLitSegment.Colour())) << dimmer;
+    }
     EXPECT_TRUE(any(image, kChannelDisplay, exactly(QColor(0, 0, 0)))) << "lit segments";
     EXPECT_TRUE(any(image, off, red)) << "watch mode off is lit";
     EXPECT_FALSE(any(image, tx, red));
@@ -416,4 +428,6 @@ TEST(Vhf, ChannelDisplayAndLabelColours) {
     image = render();
     EXPECT_TRUE(any(image, tx, red)) << "Tx lit while sending";
     EXPECT_TRUE(any(image, kChannelDisplay, exactly(QColor(0, 200, 0)))) << "dimmer level";
+    EXPECT_TRUE(any(image, kChannelDisplay, exactly(GhostSegment(200).Colour())))
+        << "the ghost follows the dimmer";
 }

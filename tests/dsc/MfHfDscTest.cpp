@@ -63,6 +63,8 @@ TEST(MfHfDsc, MenusAndSettingsScreens) {
         {"scan set-up stores the typed receive", "19 14 0 15 11 0 2 1 8 0 0 15 12 12", "0 step 0",
          "Watch   2180  4219  6331", "auto    8436 12657 16903"},
         {"month 0 shows as January", "19 14 15 0 0 11", "38 step 1", "UTC <Jan/", nullptr},
+        {"a month above 12 is stored as December", "19 14 15 1 3 11", "38 step 1", "UTC <Dec/",
+         nullptr},
         {"daily self-test", "19 3", "48 step 0", "MF/HF DSC SELF-TEST", ""},
         {"daily self-test after 3 s", "19 3 s3", "48 step 1", "  * Test in progress *",
          " Please wait !"},

@@ -563,9 +563,11 @@ int CDscController::OnDistressKey(int step, int key) {
 // Geographic area (screen 50)
 
 int& CDscController::AreaField(int step) {
-    int* fields[] = {&call_.areaNorth, &call_.areaNorthExt, &call_.areaSouth, &call_.areaSouthExt,
-                     &call_.areaEast,  &call_.areaEastExt,  &call_.areaWest,  &call_.areaWestExt};
-    return *fields[std::clamp(step, 0, 7)];
+    // Steps 0 to 7 in the order the area entry shows them.
+    static constexpr int SCall::*kFields[] = {
+        &SCall::areaNorth, &SCall::areaNorthExt, &SCall::areaSouth, &SCall::areaSouthExt,
+        &SCall::areaEast,  &SCall::areaEastExt,  &SCall::areaWest,  &SCall::areaWestExt};
+    return call_.*kFields[std::clamp(step, 0, 7)];
 }
 
 void CDscController::AreaStep(int step) {

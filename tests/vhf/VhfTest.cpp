@@ -100,6 +100,17 @@ TEST(Vhf, RadiotelephoneKeys) {
     });
 }
 
+TEST(Vhf, PowerChannel16AndTransmitPowerAreLogged) {
+    CVhfBench b;
+    b.Keys("19 23 22 21 21 23 14 15 12 19");
+    QStringList texts;
+    for (const auto& e : b.t.App().Log())
+        texts << e.text;
+    EXPECT_EQ(texts, (QStringList{"VHF radiotelephone turned on", "VHF switched to channel 16",
+                                  "VHF transmit power set to high", "VHF transmit power set to low",
+                                  "VHF radiotelephone turned off"}));
+}
+
 TEST(Vhf, DualWatchAndScanRunOnTimer10) {
     CVhfBench b;
     b.Keys("19 23 20");

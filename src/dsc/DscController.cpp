@@ -388,6 +388,12 @@ void CDscController::SetTestLamp(bool on) {
     client_.Lamps(distressLamp_ != 0, testLamp_ != 0);
 }
 
+void CDscController::SoundAlarm(EAlarm alarm) {
+    if (alarm_ == alarm) return;
+    alarm_ = alarm;
+    client_.Alarm(alarm);
+}
+
 void CDscController::SetLine(int line, const std::string& text) {
     lines_[static_cast<std::size_t>(line & 1)] = FitLine(text);
 }

@@ -452,6 +452,8 @@ protected:
     void KeyTransmitter(bool on);
     void SetDistressLamp(bool on);
     void SetTestLamp(bool on);
+    // Sounds the alarm of a received call through the client, or silences it with kNone.
+    void SoundAlarm(dsc::EAlarm alarm);
     // A fixed text of the model's table for the current (screen, step); true when found.
     bool ComposeFromTable();
     // The nature-of-distress name of the call record.

@@ -441,7 +441,9 @@ int CDscController::ComposeDistress(int step) {
     case 1:
         switch (step) {
         case 0: {
-            const QTime now = client_.LocalNow().time();
+            // A clock that gives no time shows 00:00 rather than a negative hour.
+            QTime now = client_.LocalNow().time();
+            if (!now.isValid()) now = QTime(0, 0);
             SetLines("DISTRESS CALL",
                      Format("%02d %02d%c %03d %02d%c at %02d:%02d", std::abs(c.quickLatDeg),
                             c.quickLatMin, c.quickLatDeg < 0 ? 'S' : 'N', std::abs(c.quickLongDeg),

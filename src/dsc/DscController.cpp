@@ -127,6 +127,11 @@ void CDscController::PeekKey(int key, bool down) {
     Recompose();
 }
 
+void CDscController::EndPeek() {
+    peeking_ = false;
+    ComposeShown();
+}
+
 void CDscController::OnTimer(unsigned timerId) {
     if (timerId == kSecondTimer && walk_.armed) {
         SCountdownTick t = TickCountdown(std::move(walk_));

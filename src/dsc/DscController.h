@@ -368,6 +368,8 @@ public:
     // of one of the two timers.
     void PressKey(int key);
     void PeekKey(int key, bool down);
+    // The window went with key 1 held: the peek ends without a repaint.
+    void EndPeek();
     void OnTimer(unsigned timerId);
     // Composes the display again (a model's radio keys change what a screen shows).
     void Recompose();

@@ -36,7 +36,7 @@ void CDscDlg::OnDestroy() {
     CGraphicsDlg::OnDestroy();
     text_.reset();
     // A key held while the window goes is released with it.
-    Controller().PeekKey(1, false);
+    Controller().EndPeek();
 }
 
 void CDscDlg::OnResize(QSize size) {

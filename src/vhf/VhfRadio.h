@@ -124,8 +124,8 @@ private:
     bool highPower_ = false;
     int phase_ = 0;
     bool transmit_ = false;
-    // No key of the description sets the channel mode; the right button on the channel 16
-    // key steps it, and the set starts in the USA mode.
+    // The channel mode is the second function of the channel 16 key: its right button steps
+    // USA, WX, PRIV. The set starts in the USA mode.
     int channelMode_ = kUsa;
 };
 

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <type_traits>
+
 namespace torvan::test {
 
 class CRecordingDscClient : public IDscClient {
@@ -54,11 +56,18 @@ public:
 
 // A controller under test with its recording client, and time as the console gives it: a
 // tick of 250 ms, the second timer on every fourth and the blink timer on every second tick,
-// counted from the start as the window's timers are.
-template <class TController> struct CControllerRig {
-    CRecordingDscClient client;
-    TController d{client};
+// counted from the start as the window's timers are. A client with a radio part (`radio`)
+// hands it to the controller too, as the VHF panel does.
+template <class TController, class TClient = CRecordingDscClient> struct CControllerRig {
+    TClient client;
+    TController d;
     long ticks = 0;
+
+    CControllerRig() requires std::is_constructible_v<TController, TClient&> : d(client) {}
+    CControllerRig() requires requires(TClient& c) {
+        TController(c, c.radio);
+    } : d(client, client.radio) {
+    }
 
     void Tick() {
         ++ticks;

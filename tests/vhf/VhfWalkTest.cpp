@@ -4,8 +4,8 @@
 // them repeated CANCEL and POWER alike end on the watch display with nothing keyed; leaving a
 // transmission that way puts the set back on channel 16.
 
+#include "VhfRadioClient.h"
 #include "dsc/DscWalkSupport.h"
-#include "dsc/RecordingDscClient.h"
 #include "vhf/VhfDscController.h"
 
 #include <gtest/gtest.h>
@@ -18,19 +18,6 @@ using namespace torvan;
 using namespace torvan::test;
 
 namespace {
-
-// The controller's client bound to a radiotelephone part, as the panel binds them.
-struct CRadioClient : CRecordingDscClient {
-    vhf::CVhfRadio radio;
-    void Channel(int ch) override {
-        CRecordingDscClient::Channel(ch);
-        radio.SetChannel(ch);
-    }
-    void Transmit(bool tx) override {
-        CRecordingDscClient::Transmit(tx);
-        radio.SetTransmit(tx);
-    }
-};
 
 // A VHF controller of its own with its radio and no window; time passes by its one-second
 // timer.

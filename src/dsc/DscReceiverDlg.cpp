@@ -79,6 +79,7 @@ void CDscReceiverDlg::OnButtonClick(int key) {
         break;
     case kKeySelfTest:
         test_ = 1;
+        LogActivity(QStringLiteral("DSC watch receiver self-test"));
         break;
     case kKeyScan:
         if (test_ > 0) return;
@@ -144,9 +145,9 @@ void CDscReceiverDlg::DrawPanel(QPainter& p) {
     for (std::size_t i = 0; i < kIndicators.size(); ++i) {
         const SIndicator& ind = kIndicators[i];
         const QString text = QString::fromLatin1(ind.text);
-        // Every indicator is drawn, so a lit one that goes out is painted white again.
+        // Every indicator is drawn, so a lit one that goes out is painted dark again.
         text_->Draw(p, ind.left, ind.top, kCellWidth, kCellHeight, text,
-                    IndicatorLit(static_cast<int>(i)) ? red : QColor(Qt::white));
+                    IndicatorLit(static_cast<int>(i)) ? red : kUnlitLegend.Colour());
     }
 }
 

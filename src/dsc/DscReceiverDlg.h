@@ -5,13 +5,14 @@
 // 8414.5 kHz always, 4207.5, 6312, 12577 and 16804.5 kHz by the operator's choice, at least one
 // of these four at any time. A brightness key, a scan display that steps through the watched
 // frequencies and a self-test that lights the indicators one after another. It talks to no
-// other equipment. Owned by the application for the whole run; timer 1 (every 500 ms, started
-// when the window is first created and left running while it is hidden) blinks the optional
-// frequencies, steps the scan display and the self-test.
+// other equipment; it logs its self-test. Owned by the application for the whole run; timer 1
+// (every 500 ms, started when the window is first created and left running while it is
+// hidden) blinks the optional frequencies, steps the scan display and the self-test.
 
 #include "framework/GraphicsDlg.h"
 #include "framework/PanelText.h"
 
+#include <QColor>
 #include <QStringList>
 
 #include <array>
@@ -67,6 +68,13 @@ inline constexpr int kCellWidth = 8, kCellHeight = 41;
 inline constexpr SHotSpot kLamp = {452, 564, 474, 602};
 
 inline constexpr int kBrightnessMin = 175, kBrightnessMax = 250, kBrightnessStep = 25;
+// An indicator that is not lit shows its legend dark on the black window, so a lit one (red
+// at the brightness) is the one that catches the eye.
+struct SRgb {
+    int r, g, b;
+    QColor Colour() const { return QColor(r, g, b); }
+};
+inline constexpr SRgb kUnlitLegend = {48, 48, 48};
 inline constexpr int kTestSteps = 8;
 inline constexpr unsigned kTimer = 1;
 

@@ -7,7 +7,7 @@
 // The compiler checks the keys, that no (screen, from step, key) appears twice and that every
 // target exists.
 
-#include "dsc/DscDlg.h"
+#include "dsc/DscController.h"
 
 #include <algorithm>
 #include <array>

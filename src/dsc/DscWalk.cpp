@@ -1,7 +1,7 @@
 // The pure part of the DSC controller: table look-ups, the history stack, the walk from one
 // (screen, step) to the next and the one-second countdown.
 
-#include "dsc/DscDlg.h"
+#include "dsc/DscController.h"
 
 #include <algorithm>
 

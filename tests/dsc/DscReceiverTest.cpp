@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace torvan;
@@ -116,4 +118,21 @@ TEST(DscReceiver, OptionalFrequenciesBlinkAndLitIndicatorsAreRed) {
             red |= c.red() > 150 && c.green() < 40 && c.blue() < 40;
         }
     EXPECT_TRUE(red);
+    // An unwatched frequency's legend stays dark: nothing in the 6312 window is brighter than
+    // the lit red, so lit reads as lit.
+    const QRect off = b.r.GridToClient(QRect(438, 288, 32, 41));
+    int brightest = 0;
+    for (int y = off.top(); y <= off.bottom(); ++y)
+        for (int x = off.left(); x <= off.right(); ++x)
+            brightest = std::max(brightest, QColor(image.pixel(x, y)).value());
+    EXPECT_LT(brightest, 100) << "unlit legends are dim";
+}
+
+TEST(DscReceiver, TheSelfTestIsLogged) {
+    CReceiverBench b;
+    b.Keys("0 4");
+    EXPECT_TRUE(b.t.App().Log().empty()) << "power and watch keys are not logged";
+    b.Keys("9");
+    ASSERT_EQ(b.t.App().Log().size(), 1u);
+    EXPECT_EQ(b.t.App().Log().back().text, "DSC watch receiver self-test");
 }

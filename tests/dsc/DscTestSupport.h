@@ -1,12 +1,9 @@
 #pragma once
-// The MF/HF DSC terminal under test: keys and seconds written as one string, the state lines
-// read back by name, and the HF SSB set replaced by the recording fake unless a test asks for
-// the real one; and the table of key strings with the screen and display lines they end on.
+// The MF/HF DSC controller under test with its recording client, no application and no
+// window; and the table of key strings with the screen and display lines they end on.
 
-#include "BenchScript.h"
-#include "dsc/MfHfDscDlg.h"
-#include "support/FakeSsbControl.h"
-#include "support/TestApp.h"
+#include "RecordingDscClient.h"
+#include "dsc/MfHfDscController.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,19 +20,9 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 
 namespace torvan::test {
 
-struct CMfHfBench {
-    CTestApp t;
-    CFakeSsbControl ssb;
-    CMfHfDscDlg& d;
-
-    explicit CMfHfBench(bool fakeSsb = true) : d(t.Show<CMfHfDscDlg>(CMfHfDscDlg::kIdentifier)) {
-        if (fakeSsb) d.SetSsbControl(&ssb);
-    }
-
-    // "19 15 14 s8 t2": a number is a click on that key, sN N seconds, tN N ticks of 250 ms.
-    void Keys(const QString& keys) { RunKeys(t, keys); }
-    QString Line(const QString& name) const { return StateLine(d.DescribeState(), name); }
-    QString ScreenStep() const { return Line(QStringLiteral("screen")); }
+// The controller alone: `d` the controller, `ssb` what it asked of its radio.
+struct CMfHfBench : CControllerRig<CMfHfDscController> {
+    CRecordingDscClient& ssb = client;
 };
 
 // A display line as the state line shows it, padded to its 24 characters.
@@ -51,7 +38,7 @@ struct SKeyRow {
     const char* line1; // null: only the start of line0 is checked
 };
 
-// Runs each row on a terminal of its own, `prefix` and then the row's keys, and checks the
+// Runs each row on a controller of its own, `prefix` and then the row's keys, and checks the
 // screen and both display lines it ends on.
 inline void RunKeyRows(std::span<const SKeyRow> rows, const char* prefix = "") {
     for (const SKeyRow& r : rows) {

@@ -8,7 +8,7 @@
 // kTimeStep, lets the step's time pass; `State()` tells two places apart, its first two values
 // the screen and the step; `Controller()` is the controller itself.
 
-#include "dsc/DscDlg.h"
+#include "dsc/DscController.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ inline std::string DescribePath(const SWalkPath& path) {
 }
 
 // "screen S step T by PATH", to name the place in a failure.
-inline std::string WhereOf(const CDscDlg& d, const SWalkPath& path) {
+inline std::string WhereOf(const CDscController& d, const SWalkPath& path) {
     return "screen " + std::to_string(d.Screen()) + " step " + std::to_string(d.Step()) + " by " +
            DescribePath(path);
 }
@@ -68,7 +68,7 @@ SWalkPlaces WalkFromPowerOn(TKeys keysAt, TVisit visit) {
         {
             TRig rig;
             Replay(rig, path);
-            const CDscDlg& d = rig.Controller();
+            const CDscController& d = rig.Controller();
             if (d.OpenListPtr()) {
                 for (int i = 0; i < dsc::ListCount(d.OpenListPtr()); ++i) {
                     SWalkPath m(static_cast<std::size_t>(i), dsc::kKeyDown);
@@ -108,7 +108,7 @@ inline std::set<std::pair<int, int>> StepsOf(const SWalkPlaces& places) {
 }
 
 // Both display lines hold their 24 characters.
-inline void ExpectFullLines(const CDscDlg& d, const std::string& where) {
+inline void ExpectFullLines(const CDscController& d, const std::string& where) {
     EXPECT_EQ(d.Line(0).size(), 24) << where;
     EXPECT_EQ(d.Line(1).size(), 24) << where;
 }

@@ -1,8 +1,8 @@
 // The table walk of the DSC controller as pure functions, and the selection list lines.
 
-#include "dsc/DscDlg.h"
+#include "RecordingDscClient.h"
+#include "dsc/DscController.h"
 #include "dsc/DscTables.h"
-#include "support/TestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@ std::vector<SScreenStep> Pairs(std::initializer_list<SScreenStep> p) {
 }
 
 // A controller with no model of its own, to show the shared list lines.
-class CListProbe : public CDscDlg {
+class CListProbe : public CDscController {
 public:
-    CListProbe() : CDscDlg(99, QStringLiteral("none")) {}
+    explicit CListProbe(IDscClient& client) : CDscController(client, true) {}
     std::string Title(List list, int index) {
         OpenList(list, index);
         return ListTitleLine();
@@ -107,8 +107,8 @@ struct SListRow {
 };
 
 TEST(DscList, TitleIsCentredAndTheCurrentCodeIsAlwaysWhollyOnTheLine) {
-    test::CTestApp t;
-    CListProbe probe;
+    test::CRecordingDscClient client;
+    CListProbe probe(client);
     const SListRow rows[] = {
         {"odd length: the extra blank goes after the name", kCategoryList, 3,
          "Category<   Routine    >", "DIS   URG   SAF   ROU   ", "DIS   URG   SAF         "},
@@ -133,4 +133,35 @@ TEST(DscList, TitleIsCentredAndTheCurrentCodeIsAlwaysWhollyOnTheLine) {
         EXPECT_NE(codes.find(ListCode(r.list, r.index)), std::string::npos)
             << r.name << ": the current code is on its page";
     }
+}
+
+TEST(DscReceivedCalls, KeepTheNewestTwentyDistressAndFiftyOtherCallsApart) {
+    CReceivedCalls memory;
+    for (int i = 0; i < 30; ++i) {
+        SReceivedCall call;
+        call.from = 211000000 + i;
+        call.category = i % 3 == 0 ? kDistress : kRoutine;
+        memory.Store(call);
+    }
+    for (int i = 0; i < 60; ++i) {
+        SReceivedCall call;
+        call.from = 212000000 + i;
+        call.category = kSafety;
+        memory.Store(call);
+    }
+    ASSERT_EQ(memory.Distress().size(), 10u) << "every third of the first thirty";
+    EXPECT_EQ(memory.Distress().front().from, 211000027) << "newest first";
+    ASSERT_EQ(memory.Other().size(), CReceivedCalls::kOtherCalls);
+    EXPECT_EQ(memory.Other().front().from, 212000059);
+    EXPECT_EQ(memory.Other().back().from, 212000010) << "the oldest went first";
+    for (int i = 0; i < 25; ++i) {
+        SReceivedCall call;
+        call.from = 213000000 + i;
+        call.category = kDistress;
+        memory.Store(call);
+    }
+    EXPECT_EQ(memory.Distress().size(), CReceivedCalls::kDistressCalls);
+    EXPECT_EQ(memory.Distress().back().from, 213000005);
+    EXPECT_EQ(memory.Other().size(), CReceivedCalls::kOtherCalls) << "distress calls push out none";
+    EXPECT_EQ(memory.Count(), 70);
 }

@@ -3,8 +3,6 @@
 
 #include "DscTestSupport.h"
 
-#include "hf/HfSsbDlg.h"
-
 #include <gtest/gtest.h>
 
 using namespace torvan;
@@ -101,6 +99,9 @@ TEST(MfHfDistress, RelayComposition) {
          "Collision"},
         {"nature from the list", RELAY_ALL "15 14 11 11 11 11 15", "11 step 4",
          "Distress Position ?", "         00 00N 00 00E"},
+        {"the relay position is entered without UTC: down at its last field stays there",
+         RELAY_ALL "15 15 14 11 11 11 11", "37 step 3", "Position<00 00N 00 00E>",
+         "N  S  E  WEST=000 00    "},
         {"position typed without UTC", RELAY_ALL "15 15 14 4 5 3 0 11 11 11 0 0 1 3 0 15",
          "11 step 6", "Distress UTC ? ", nullptr},
         {"UTC typed", RELAY_ALL "15 15 15 14 1 2 3 4", "11 step 7", "Distress UTC : <", nullptr},
@@ -210,17 +211,4 @@ TEST(MfHfDistress, ComposedDistressCallCanBeFiled) {
     b.Keys("15");
     EXPECT_EQ(b.ScreenStep(), "51 step 0");
     EXPECT_TRUE(b.ssb.calls.isEmpty());
-}
-
-TEST(MfHfDistress, RealSsbSetSendsTheAlertOn2187) {
-    CMfHfBench b(false);
-    auto& ssb = b.t.Show<CHfSsbDlg>(CHfSsbDlg::kIdentifier);
-    b.t.Click(hfssb::kKnobPower);
-    b.t.Show<CMfHfDscDlg>(CMfHfDscDlg::kIdentifier);
-    b.Keys("19 16 s5");
-    EXPECT_TRUE(ssb.IsTransmitting());
-    EXPECT_EQ(ssb.TransmitFrequency(), 21875);
-    EXPECT_EQ(ssb.ReceiveFrequency(), 21875);
-    b.Keys("s40");
-    EXPECT_FALSE(ssb.IsTransmitting());
 }

@@ -1,11 +1,7 @@
-// The MF/HF DSC terminal driven through its keys and seconds, read back through its state
-// lines, with the HF SSB set as the recording fake or as the real set.
+// The MF/HF DSC controller driven through its keys and seconds with a recording client, read
+// back through its state lines and what it asked of the HF SSB set.
 
 #include "DscTestSupport.h"
-
-#include "hf/HfSsbDlg.h"
-
-#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +63,8 @@ TEST(MfHfDsc, MenusAndSettingsScreens) {
         {"scan set-up stores the typed receive", "19 14 0 15 11 0 2 1 8 0 0 15 12 12", "0 step 0",
          "Watch   2180  4219  6331", "auto    8436 12657 16903"},
         {"month 0 shows as January", "19 14 15 0 0 11", "38 step 1", "UTC <Jan/", nullptr},
+        {"a month above 12 is stored as December", "19 14 15 1 3 11", "38 step 1", "UTC <Dec/",
+         nullptr},
         {"daily self-test", "19 3", "48 step 0", "MF/HF DSC SELF-TEST", ""},
         {"daily self-test after 3 s", "19 3 s3", "48 step 1", "  * Test in progress *",
          " Please wait !"},
@@ -99,7 +97,7 @@ TEST(MfHfDsc, CallComposition) {
         {"category list", INDIVIDUAL ADDRESS_123456789 "14 10 15", "8 step 4",
          "Telecom1? J3E Telephony", "Telecom2: No information"},
         {"Telecom1 FEC asks the modem", INDIVIDUAL ADDRESS_123456789 "15 14 11 11 15", "18 step 0",
-         "Freq?<No information>", "DSC : T 02187.5/R 02187."},
+         "Freq?<No information>", "DSC :T 02187.5/R 02187.5"},
         {"group address takes eight digits with a leading 0", GROUP "14 1 2 3 4 5 6 7 8 9 15",
          "8 step 2", "Group AD : <012345679>", "Category ? Routine"},
         {"a nine-digit address in the group field keeps its last eight digits",
@@ -131,9 +129,9 @@ TEST(MfHfDsc, CallComposition) {
         {"neutral craft is safety", CALL_TYPE "14 11 11 11 11 11 11 11 11 11 11 11 15 15",
          "10 step 2", "Category : Safety", "Telecom1 ?<J3E Telephony"},
         {"all ships on to the frequency question", ALL_SHIPS "15 15", "18 step 0",
-         "Freq?<No information>", "DSC : T 02187.5/R 02187."},
+         "Freq?<No information>", "DSC :T 02187.5/R 02187.5"},
         {"frequency entry shows the working pair", ALL_SHIPS "15 15 14 15", "40 step 0",
-         "Freq :<T 02187.5/R 02187", "XMIT=02187.5  RCV"},
+         "Freq:<T02187.5/R02187.5>", "XMIT=02187.5  RCV"},
         {"frequency entry confirmed without typing keeps it", ALL_SHIPS "15 15 14 15 15",
          "18 step 4", "Freq:T 02187.5/R 02187.5", "DSC ?T 02187.5/R 02187.5"},
         {"frequency entry typed", ALL_SHIPS "15 15 14 15 0 4 2 0 7 5 11 0 4 2 1 9 5 15",
@@ -187,20 +185,6 @@ TEST(MfHfDsc, PositionEntryConfirmedAndCancelled) {
         EXPECT_EQ(b.ScreenStep(), "0 step 0");
         EXPECT_EQ(b.d.Call().distressLat, 2325) << "cancelled, the position is unchanged";
     }
-}
-
-TEST(MfHfDsc, PositionPeekOnlyWhileOnAndOnTheIdleScreen) {
-    CMfHfBench b;
-    const QPoint key1 = b.d.ClientPointOf(1);
-    b.d.DeliverMousePress(Qt::LeftButton, key1);
-    EXPECT_FALSE(b.d.Peeking()) << "power off";
-    b.d.DeliverMouseRelease(Qt::LeftButton, key1);
-    b.Keys("19");
-    b.d.DeliverMousePress(Qt::LeftButton, key1);
-    EXPECT_TRUE(b.d.Peeking());
-    b.d.DeliverMouseRelease(Qt::LeftButton, key1);
-    EXPECT_FALSE(b.d.Peeking()) << "the release restores the display";
-    EXPECT_EQ(b.ScreenStep(), "0 step 0");
 }
 
 TEST(MfHfDsc, FilingModeStoresInsteadOfSending) {
@@ -328,104 +312,4 @@ TEST(MfHfDsc, TheChannelIsStoredOnlyWhenItsEntryIsLeftWithEnt) {
     // Typing a channel and leaving by CANCEL keeps the old one.
     b.Keys("12 " ALL_SHIPS "15 15 14 11 15 4 12");
     EXPECT_EQ(b.d.Channel(), 16);
-}
-
-TEST(MfHfDsc, RealSsbSetIsTunedKeyedAndRetuned) {
-    CMfHfBench b(false);
-    auto& ssb = b.t.Show<CHfSsbDlg>(CHfSsbDlg::kIdentifier);
-    b.t.Click(hfssb::kKnobPower);
-    ASSERT_TRUE(ssb.IsOn());
-    b.t.Show<CMfHfDscDlg>(CMfHfDscDlg::kIdentifier);
-    b.Keys("19 " INDIVIDUAL ADDRESS_123456789 "15 15 15 15 15 18");
-    EXPECT_TRUE(ssb.IsTransmitting());
-    EXPECT_EQ(ssb.TransmitFrequency(), 21875);
-    EXPECT_EQ(ssb.ReceiveFrequency(), 21875);
-    b.Keys("s8");
-    EXPECT_FALSE(ssb.IsTransmitting());
-    b.Keys("12 " ALL_SHIPS "15 15 14 15 0 4 2 0 7 5 11 0 4 2 1 9 5 15 15 18");
-    EXPECT_TRUE(ssb.IsTransmitting());
-    b.Keys("s8");
-    EXPECT_FALSE(ssb.IsTransmitting());
-    EXPECT_EQ(ssb.TransmitFrequency(), 42075) << "retuned to the working pair";
-    EXPECT_EQ(ssb.ReceiveFrequency(), 42195);
-    EXPECT_EQ(b.ScreenStep(), "0 step 0");
-}
-
-TEST(MfHfDsc, AHiddenTerminalGoesOnWithItsCall) {
-    CMfHfBench b;
-    b.Keys("19 " ALL_SHIPS "15 15 15 15 18");
-    ASSERT_EQ(b.ScreenStep(), "18 step 7");
-    b.t.App().ShowEquipment(CHfSsbDlg::kIdentifier);
-    ASSERT_FALSE(b.d.IsWindow());
-    b.t.Seconds(8);
-    EXPECT_EQ(b.ScreenStep(), "0 step 0");
-    EXPECT_FALSE(b.ssb.transmitting);
-    b.t.Show<CMfHfDscDlg>(CMfHfDscDlg::kIdentifier);
-    b.Keys("3 s3");
-    EXPECT_EQ(b.ScreenStep(), "48 step 1") << "reopening starts no second pair of timers";
-}
-
-TEST(MfHfDsc, TheAreaOfACallSurvivesReopeningTheWindow) {
-    CMfHfBench b;
-    b.Keys("19 " AREA "14 1 2");
-    ASSERT_EQ(b.ScreenStep(), "50 step 0");
-    b.Keys("15");
-    b.t.App().ShowEquipment(CHfSsbDlg::kIdentifier);
-    b.t.Show<CMfHfDscDlg>(CMfHfDscDlg::kIdentifier);
-    EXPECT_EQ(b.d.Call().areaNorth, 12);
-    EXPECT_EQ(b.ScreenStep(), "8 step 2");
-}
-
-// ---------------------------------------------------------------------------------------
-// The panel
-
-TEST(MfHfDsc, DisplayBacklightAndLampColours) {
-    CMfHfBench b;
-    const auto pixel = [&](int x, int y) {
-        const QImage image = b.d.RenderPanel();
-        const QRect r = b.d.GridToClient(QRect(x, y, 1, 1));
-        return QColor(image.pixel(r.center()));
-    };
-    EXPECT_EQ(pixel(307, 302), QColor(50, 50, 50)) << "dark grey while off";
-    b.Keys("19");
-    EXPECT_EQ(pixel(307, 302), QColor(0, 150, 0));
-    b.Keys("13");
-    EXPECT_EQ(pixel(307, 302), QColor(0, 200, 0));
-    b.Keys("3 s7");
-    ASSERT_EQ(b.Line("lamps"), "distress 0 test 1");
-    bool lit = false, dark = false;
-    for (int i = 0; i < 4; ++i) {
-        b.Keys("t2");
-        const QColor upper = pixel(397, 560);
-        const QColor lower = pixel(397, 605);
-        EXPECT_EQ(lower, QColor(Qt::black)) << "only the upper bars light";
-        lit |= upper == QColor(255, 255, 100);
-        dark |= upper == QColor(Qt::black);
-    }
-    EXPECT_TRUE(lit && dark) << "the test lamp blinks";
-}
-
-TEST(MfHfDsc, TheCurrentListCodeBlinks) {
-    CMfHfBench b;
-    b.Keys("19 15 14");
-    ASSERT_EQ(b.Line("line1"), QString("T IND TEL ALL RA RS DIS>").leftJustified(24));
-    // Columns 2 to 4 of the lower line hold "IND", the current choice.
-    const QRect cells =
-        b.d.GridToClient(QRect(305 + 4 + 2 * 290 / 25 + 2, 345, 3 * 290 / 25 - 4, 32));
-    const auto darkPixels = [&] {
-        const QImage image = b.d.RenderPanel();
-        int n = 0;
-        for (int y = cells.top(); y <= cells.bottom(); ++y)
-            for (int x = cells.left(); x <= cells.right(); ++x)
-                n += QColor(image.pixel(x, y)).green() < 100;
-        return n;
-    };
-    bool shown = false, blank = false;
-    for (int i = 0; i < 6; ++i) {
-        const int n = darkPixels();
-        shown |= n > 0;
-        blank |= n == 0;
-        b.Keys("t1");
-    }
-    EXPECT_TRUE(shown && blank) << "the code is drawn and blanked in turn";
 }

@@ -2,10 +2,9 @@
 // lines of 24 characters, repeated CANCEL always brings the watch display back, and nothing
 // stays keyed once it is there.
 
+#include "RecordingDscClient.h"
 #include "dsc/DscWalkSupport.h"
-#include "dsc/MfHfDscDlg.h"
-#include "support/FakeSsbControl.h"
-#include "support/TestApp.h"
+#include "dsc/MfHfDscController.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +18,16 @@ using namespace torvan::test;
 namespace {
 
 struct CTerminal {
-    CFakeSsbControl ssb;
-    CMfHfDscDlg d;
-    CTerminal() { d.SetSsbControl(&ssb); }
-    const CDscDlg& Controller() const { return d; }
+    CRecordingDscClient ssb;
+    CMfHfDscController d{ssb};
+    const CDscController& Controller() const { return d; }
     void Do(int action) {
         if (action != kTimeStep) {
             d.PressKey(action);
             return;
         }
         for (int s = 0; s < 400 && d.Countdown() > 0; ++s)
-            d.OnEquipmentTimer(CDscDlg::kSecondTimer);
+            d.OnTimer(CDscController::kSecondTimer);
     }
     // What tells two places of the walk apart: the step, the open list and its choice, and
     // the call choices that lead the walk different ways.
@@ -42,7 +40,7 @@ struct CTerminal {
 
 // Every digit is a shortcut on the watch display and in the set-up menu; elsewhere one digit
 // types like another.
-std::vector<int> KeysAt(const CDscDlg& d) {
+std::vector<int> KeysAt(const CDscController& d) {
     const bool shortcuts = d.Screen() == 0 || d.Screen() == 2;
     std::vector<int> keys;
     for (int k = 0; k <= dsc::kKeyCall; ++k)
@@ -53,7 +51,6 @@ std::vector<int> KeysAt(const CDscDlg& d) {
 } // namespace
 
 TEST(MfHfWalk, EveryReachableStepShowsFullLinesAndCancelLeadsHome) {
-    CTestApp t;
     const SWalkPlaces seen =
         WalkFromPowerOn<CTerminal>(KeysAt, [](CTerminal& term, const SWalkPath& path) {
             const std::string where = WhereOf(term.d, path);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <utility>
@@ -97,6 +98,17 @@ TEST(Vhf, RadiotelephoneKeys) {
          {"mode WX", "labels DW Low WX", "channel  16"}},
         {"channel mode wraps", "19 r22*3", {"mode USA"}},
     });
+}
+
+TEST(Vhf, PowerChannel16AndTransmitPowerAreLogged) {
+    CVhfBench b;
+    b.Keys("19 23 22 21 21 23 14 15 12 19");
+    QStringList texts;
+    for (const auto& e : b.t.App().Log())
+        texts << e.text;
+    EXPECT_EQ(texts, (QStringList{"VHF radiotelephone turned on", "VHF switched to channel 16",
+                                  "VHF transmit power set to high", "VHF transmit power set to low",
+                                  "VHF radiotelephone turned off"}));
 }
 
 TEST(Vhf, DualWatchAndScanRunOnTimer10) {
@@ -399,14 +411,25 @@ TEST(Vhf, ChannelDisplayAndLabelColours) {
 
     QImage image = render();
     EXPECT_TRUE(any(image, kChannelDisplay, exactly(QColor(50, 50, 50))));
-    EXPECT_FALSE(any(image, kChannelDisplay, exactly(QColor(128, 192, 128)))) << "no digits";
+    EXPECT_FALSE(any(image, kChannelDisplay, exactly(GhostSegment(150).Colour()))) << "no digits";
     EXPECT_FALSE(any(image, off, red)) << "no label is lit while off";
     EXPECT_TRUE(any(image, off, white));
 
     b.Keys("19 23");
     image = render();
     EXPECT_TRUE(any(image, kChannelDisplay, exactly(QColor(0, 150, 0)))) << "backlight";
-    EXPECT_TRUE(any(image, kChannelDisplay, exactly(QColor(128, 192, 128)))) << "unlit segments";
+    EXPECT_TRUE(any(image, kChannelDisplay, exactly(GhostSegment(150).Colour())))
+        << "unlit segments";
+    // The ghost of an unlit segment stays nearer the backlight than the lit digits, so that
+    // "17" never reads as "817".
+    const auto distance = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue());
+    };
+    for (const int dimmer : {100, 150, 200, 250}) {
+        const QColor back(0, dimmer, 0), ghost = GhostSegment(dimmer).Colour();
+        EXPECT_LT(3 * distance(ghost, back), distance(ghost, kLitSegment.Colour())) << dimmer;
+    }
     EXPECT_TRUE(any(image, kChannelDisplay, exactly(QColor(0, 0, 0)))) << "lit segments";
     EXPECT_TRUE(any(image, off, red)) << "watch mode off is lit";
     EXPECT_FALSE(any(image, tx, red));
@@ -416,4 +439,6 @@ TEST(Vhf, ChannelDisplayAndLabelColours) {
     image = render();
     EXPECT_TRUE(any(image, tx, red)) << "Tx lit while sending";
     EXPECT_TRUE(any(image, kChannelDisplay, exactly(QColor(0, 200, 0)))) << "dimmer level";
+    EXPECT_TRUE(any(image, kChannelDisplay, exactly(GhostSegment(200).Colour())))
+        << "the ghost follows the dimmer";
 }

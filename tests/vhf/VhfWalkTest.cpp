@@ -4,9 +4,9 @@
 // them repeated CANCEL and POWER alike end on the watch display with nothing keyed; leaving a
 // transmission that way puts the set back on channel 16.
 
+#include "VhfRadioClient.h"
 #include "dsc/DscWalkSupport.h"
-#include "support/TestApp.h"
-#include "vhf/VhfDlg.h"
+#include "vhf/VhfDscController.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,14 @@ using namespace torvan::test;
 
 namespace {
 
-// A VHF set of its own, without a window; time passes by its one-second timer.
+// A VHF controller of its own with its radio and no window; time passes by its one-second
+// timer.
 struct CSet {
-    CVhfDlg v;
-    const CDscDlg& Controller() const { return v; }
+    CRadioClient client;
+    CVhfDscController v{client, client.radio};
+    const CDscController& Controller() const { return v; }
+    bool Transmitting() const { return client.radio.Transmitting(); }
+    int Channel() const { return client.radio.Channel(); }
     void Do(int action) {
         if (action != kTimeStep) {
             v.PressKey(action);
@@ -31,7 +35,7 @@ struct CSet {
         // Until the step's record fires (a step that re-arms itself counts as moved on).
         const int screen = v.Screen(), step = v.Step();
         for (int s = 0; s < 400 && v.Countdown() > 0; ++s) {
-            v.OnEquipmentTimer(CDscDlg::kSecondTimer);
+            v.OnTimer(CDscController::kSecondTimer);
             if (v.Screen() != screen || v.Step() != step) break;
         }
     }
@@ -46,15 +50,11 @@ struct CSet {
                 v.WorkingChannel() == dsc::kNone ? 0 : 1,
                 v.EntryValue() != 0 ? 1 : 0};
     }
-    bool InTransmittingStep() const {
-        for (const dsc::SScreenStep& s : vhf::kTransmittingSteps)
-            if (v.Screen() == s.screen && v.Step() == s.step) return true;
-        return false;
-    }
+    bool InTransmittingStep() const { return v.InTransmittingStep(); }
 };
 
 // Each DSC key; the radiotelephone keys do not move the controller.
-std::vector<int> KeysAt(const CDscDlg&) {
+std::vector<int> KeysAt(const CDscController&) {
     std::vector<int> keys;
     for (int k = 0; k <= dsc::kKeyCall; ++k)
         keys.push_back(k);
@@ -64,28 +64,27 @@ std::vector<int> KeysAt(const CDscDlg&) {
 } // namespace
 
 TEST(VhfWalk, EveryReachableStepEndsOnTheWatchWithNothingKeyed) {
-    CTestApp t;
     std::set<std::pair<int, int>> transmissions;
     const SWalkPlaces seen =
         WalkFromPowerOn<CSet>(KeysAt, [&transmissions](CSet& set, const SWalkPath& path) {
             const std::string where = WhereOf(set.v, path);
             ExpectFullLines(set.v, where);
             const bool transmitting = set.InTransmittingStep();
-            EXPECT_TRUE(!set.v.Transmitting() || transmitting) << where << ": Tx lit";
+            EXPECT_TRUE(!set.Transmitting() || transmitting) << where << ": Tx lit";
             if (transmitting) transmissions.insert({set.v.Screen(), set.v.Step()});
 
             CSet off;
             Replay(off, path);
             off.Do(dsc::kKeyPower);
-            EXPECT_FALSE(off.v.Transmitting() || off.v.Keyed()) << where << ": keyed after POWER";
+            EXPECT_FALSE(off.Transmitting() || off.v.Keyed()) << where << ": keyed after POWER";
             if (transmitting) {
-                EXPECT_EQ(off.v.Channel(), vhf::kCallingChannel) << where;
+                EXPECT_EQ(off.Channel(), vhf::kCallingChannel) << where;
             }
 
             ExpectCancelLeadsHome(set, where);
-            EXPECT_FALSE(set.v.Transmitting() || set.v.Keyed()) << where << ": keyed after CANCEL";
+            EXPECT_FALSE(set.Transmitting() || set.v.Keyed()) << where << ": keyed after CANCEL";
             if (transmitting) {
-                EXPECT_EQ(set.v.Channel(), vhf::kCallingChannel) << where;
+                EXPECT_EQ(set.Channel(), vhf::kCallingChannel) << where;
             }
         });
     RecordProperty("states", static_cast<int>(seen.size()));

@@ -262,8 +262,10 @@ TEST_F(NbdpTest, FileSendsEndAtTheirLastLineOrWhereTheFileFails) {
         {"no break between lines", Document(2, {{"AB", 0}, {"C", 1}}), true, {"ABC"}},
         {"count 0", Document(0, {{"AB", 1}}), false, {}},
         {"count -1", Document(-1, {{"AB", 1}}), false, {}},
-        {"truncated after the first line", Document(3, {{"AB", 1}}), true, {"AB"}},
-        {"length 0xFFFFFFFF", hugeLength, true, {"AB"}},
+        // The line read whole before the file ends keeps its line end.
+        {"truncated after the first line", Document(3, {{"AB", 1}}), true, {"AB", ""}},
+        {"truncated after a line without a break", Document(3, {{"AB", 0}}), true, {"AB"}},
+        {"length 0xFFFFFFFF", hugeLength, true, {"AB", ""}},
         {"empty file", QByteArray(), false, {}},
     };
     for (const SRow& row : rows) {
@@ -281,6 +283,22 @@ TEST_F(NbdpTest, FileSendsEndAtTheirLastLineOrWhereTheFileFails) {
         EXPECT_EQ(lines, row.lines) << row.name;
         Stop();
     }
+}
+
+TEST_F(NbdpTest, AFileThatEndsEarlyDoesNotRunOnIntoTheNextOne) {
+    Start();
+    WriteFile(MessageFile("cut.txt"), Document(2, {{"XY", 1}}));
+    WriteFile(MessageFile("next.txt"), Document(1, {{"AB", 1}}));
+    Connect();
+    for (const char* name : {"cut.txt", "next.txt"}) {
+        // The file list is sorted: the first Enter takes cut.txt, Down then next.txt.
+        if (std::string(name) == "next.txt") Queue({key::kDown});
+        Queue({key::kEnter});
+        Cmd(nbdp::cmd::kFileToSend);
+        Ticks(20);
+        ASSERT_FALSE(nbdp->SendingFile()) << name;
+    }
+    EXPECT_EQ(nbdp->LinkLines(), (std::vector<std::string>{"XY", "AB"}));
 }
 
 TEST_F(NbdpTest, OneFileSendAtATimeAndDisconnectStopsIt) {

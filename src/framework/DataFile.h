@@ -27,6 +27,7 @@ public:
     // owner: the equipment identifier the activity log names; name: the file as the operator
     // knows it ("data\\les.dat").
     CDataFile(int owner, QString path, QString name);
+    CDataFile() = default;
 
     const QString& Path() const { return path_; }
     const QString& Name() const { return name_; }
@@ -53,7 +54,7 @@ public:
 private:
     void Report(const QString& text);
 
-    int owner_;
+    int owner_ = 0;
     QString path_;
     QString name_;
     bool existed_ = false;

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 
 #include <functional>
-#include <optional>
 #include <sys/stat.h>
 
 using namespace torvan;
@@ -32,26 +31,6 @@ ino_t Inode(const QString& path) {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
-
-// A data folder that refuses every write. Permissions do not bind root, so there the limit on
-// file sizes stands in for it: every write and every copy of a data file then fails as well.
-class CRefusingFolder {
-public:
-    explicit CRefusingFolder(QString folder) : folder_(std::move(folder)) {
-        if (PermissionsIgnored())
-            full_.emplace(0);
-        else
-            QFile::setPermissions(folder_, QFile::ReadOwner | QFile::ExeOwner);
-    }
-    ~CRefusingFolder() {
-        if (!full_)
-            QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-
-private:
-    QString folder_;
-    std::optional<CFullDisk> full_;
-};
 
 class SatcHostileTables : public SatcTerminalTest {
 public:

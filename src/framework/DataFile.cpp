@@ -56,7 +56,8 @@ void CDataFile::Parsed(const SParseCheck& check, const QByteArray& contents) {
                        .arg(name_, what, asideName)
                  : QStringLiteral("%1 is damaged (%2). It was copied to %3; what could be read "
                                   "of it is kept.")
-                       .arg(name_, what, asideName));
+                       .arg(name_, what, asideName),
+           false);
 }
 
 void CDataFile::Parsed(bool whole, const QByteArray& contents) {
@@ -79,11 +80,13 @@ void CDataFile::ReportSave(ESave result) {
     if (result == ESave::Kept)
         Report(QStringLiteral("%1 was not written: the damaged file could not be copied aside, "
                               "so the changes of this session are not saved.")
-                   .arg(name_));
+                   .arg(name_),
+               true);
     else if (result == ESave::Failed)
         Report(QStringLiteral("%1 could not be written to %2. Its folder may be read-only, or "
                               "the name is a link or no regular file.")
-                   .arg(name_, path_));
+                   .arg(name_, path_),
+               true);
 }
 
 bool CDataFile::SaveReported(const QByteArray& contents) {
@@ -92,11 +95,12 @@ bool CDataFile::SaveReported(const QByteArray& contents) {
     return result == ESave::Unchanged || result == ESave::Written;
 }
 
-void CDataFile::Report(const QString& text) {
+void CDataFile::Report(const QString& text, bool error) {
     if (!HasApp()) return;
     TheApp().AddLogEntry(owner_, text);
+    // A save that failed is told as a session log that could not be written is.
     TheApp().Services().Box().Show(text, QStringLiteral("Data file"), BoxButtons::Ok,
-                                   BoxIcon::Warning);
+                                   error ? BoxIcon::Error : BoxIcon::Warning);
 }
 
 } // namespace torvan

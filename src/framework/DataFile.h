@@ -52,7 +52,7 @@ public:
     bool Damaged() const { return damaged_; }
 
 private:
-    void Report(const QString& text);
+    void Report(const QString& text, bool error);
 
     int owner_ = 0;
     QString path_;

@@ -190,7 +190,13 @@ TEST_F(SatcHostileTables, LinksOutOfTheTreeAreNeverWrittenThrough) {
         {kSatcLesFile, satccmd::kLesList, {key::kEsc}, "LES list could not be written"},
         {kSatcStationFile, satccmd::kStatList, {key::kEsc}, "Station list could not be written"},
         {kSatcSysSetupFile, satccmd::kSetup, {key::kEnter}, "System setup could not be written"},
+        {kSatcEgcSetupFile, satccmd::kEgcSetup, {key::kEnter}, "EGC setup could not be written"},
+        {kSatcDistressFile,
+         satccmd::kDistressUpdate,
+         {key::kEnter, key::kEnter},
+         "Distress data could not be written"},
     };
+    bdu.on = true;
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.file);
         // A damaged file outside: what could be read of it differs and must be saved.
@@ -205,6 +211,7 @@ TEST_F(SatcHostileTables, LinksOutOfTheTreeAreNeverWrittenThrough) {
         QueueSnap();
         Queue({key::kEnter});
         Command(row.command);
+        app->Pump().ClearScript();
         EXPECT_TRUE(SnapHas(row.failure));
         EXPECT_EQ(Bytes(target), original);
         EXPECT_TRUE(QFileInfo(Data(row.file)).isSymLink());
@@ -230,40 +237,68 @@ TEST_F(SatcHostileTables, LinksOutOfTheTreeAreNeverWrittenThrough) {
     EXPECT_EQ(Bytes(logTarget), QByteArray("outside"));
 }
 
-// A pick or a list closed without a change writes nothing, so a folder that refuses writes
-// raises no error in the middle of a send; a damaged file there cannot be copied aside, is
-// told once and is left as it is.
+// A pick, a list or a set-up closed without a change writes nothing, so a folder that refuses
+// writes raises no error in the middle of a send; a damaged file there cannot be copied aside,
+// is told once and is left as it is.
 TEST_F(SatcHostileTables, AFolderThatRefusesWritesIsLeftAloneUnlessSomethingChanged) {
-    const QString lesPath = Data(kSatcLesFile);
-    const ino_t before = Inode(lesPath);
-    const QByteArray les = Bytes(lesPath);
+    // Every file in place first, as the dialogs write them.
+    bdu.on = true;
+    Run({key::kEnter}, satccmd::kSetup);
+    Run({key::kEnter}, satccmd::kEgcSetup);
+    Run({key::kEnter, key::kEnter, 'x'}, satccmd::kDistressUpdate);
+    app->Pump().ClearScript();
+    const char* const names[] = {kSatcMainFile,    kSatcSysSetupFile, kSatcLesFile,
+                                 kSatcStationFile, kSatcEgcSetupFile, kSatcDistressFile};
+    std::vector<QByteArray> bytes;
+    std::vector<ino_t> inodes;
+    for (const char* name : names) {
+        ASSERT_TRUE(QFile::exists(Data(name))) << name;
+        bytes.push_back(Bytes(Data(name)));
+        inodes.push_back(Inode(Data(name)));
+    }
+    const struct {
+        unsigned command;
+        std::vector<std::uint32_t> keys;
+    } uses[] = {
+        {satccmd::kLesList, {key::kEsc}},
+        {satccmd::kStatList, {key::kEsc}},
+        {satccmd::kSetup, {key::kEnter}},
+        {satccmd::kEgcSetup, {key::kEnter}},
+        {satccmd::kDistressUpdate, {key::kEnter, key::kEnter, 'x'}},
+    };
     SLesRecord picked;
     {
         CRefusingFolder refusing(base.filePath(QStringLiteral("data")));
-        for (const unsigned command : {satccmd::kLesList, satccmd::kStatList}) {
+        Restart();
+        for (const auto& use : uses) {
             snaps.clear();
-            Queue({key::kEsc});
+            for (auto k : use.keys)
+                Queue({k});
             QueueSnap();
-            Command(command);
-            EXPECT_FALSE(SnapHas("could not be written")) << command;
+            Command(use.command);
+            app->Pump().ClearScript();
+            EXPECT_FALSE(SnapHas("could not be written")) << use.command;
         }
         Queue({key::kEnter});
         EXPECT_EQ(term->RunTemplateDialog(satctpl::kLesList, &picked), kTemplateOk);
         app->Pump().DrainPosted();
+        app.reset(); // main.dat at exit
     }
-    EXPECT_EQ(picked, ParseLesTable(les)[0][0]);
-    EXPECT_EQ(Inode(lesPath), before) << "les.dat was rewritten";
-    EXPECT_EQ(Bytes(lesPath), les);
+    EXPECT_EQ(picked, ParseLesTable(bytes[2])[0][0]);
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        EXPECT_EQ(Inode(Data(names[i])), inodes[i]) << names[i] << " was rewritten";
+        EXPECT_EQ(Bytes(Data(names[i])), bytes[i]) << names[i];
+    }
 
-    const QByteArray cut = les.left(les.size() - 1);
+    Restart();
+    const QString lesPath = Data(kSatcLesFile);
+    const QByteArray cut = bytes[2].left(bytes[2].size() - 1);
     ASSERT_TRUE(SaveFileAtomically(lesPath, cut));
     QFile::remove(lesPath + ".bad");
     {
         CRefusingFolder refusing(base.filePath(QStringLiteral("data")));
-        for (int i = 0; i < 2; ++i) {
-            Queue({key::kEsc});
-            Command(satccmd::kLesList);
-        }
+        for (int i = 0; i < 2; ++i)
+            Run({key::kEsc}, satccmd::kLesList);
     }
     EXPECT_EQ(Told("could not be copied to les.dat.bad"), 101);
     EXPECT_EQ(Told("data\\les.dat was not written"), 202);

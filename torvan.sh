@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES="qt6-base-dev qt6-svg-dev qt6-multimedia-dev libgtest-dev libgmock-dev libbenchmark-dev
-cmake g++ make fonts-dseg fonts-dejavu-core xvfb xauth desktop-file-utils appstream
+cmake g++ make fonts-dseg fonts-dejavu-core xvfb xauth x11-utils desktop-file-utils appstream
 libmosquitto-dev mosquitto pkg-config"
 # What the package command needs besides.
 PACKAGE_PACKAGES="dpkg-dev lintian"
@@ -47,6 +47,18 @@ run)
         echo "The simulator needs a display, and none is set (DISPLAY or WAYLAND_DISPLAY)." >&2
         echo "On a machine without one, run it on a virtual X server:" >&2
         echo "    xvfb-run -a -s '-screen 0 1920x1080x24' ./torvan.sh run" >&2
+        exit 1
+    fi
+    # An X display that is set but cannot be opened would end the toolkit with an abort and a
+    # text about reinstalling it: say what is wrong instead.
+    if [ -n "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] &&
+        { [ -z "${QT_QPA_PLATFORM:-}" ] || [ "${QT_QPA_PLATFORM}" = xcb ]; } &&
+        command -v xdpyinfo >/dev/null 2>&1 && ! xdpyinfo >/dev/null 2>&1; then
+        echo "The display DISPLAY=$DISPLAY is set but cannot be opened: no X server answers" >&2
+        echo "there, or it does not let this user in (see xauth)." >&2
+        echo "Start the X server, or run the simulator on a virtual one:" >&2
+        echo "    xvfb-run -a -s '-screen 0 1920x1080x24' ./torvan.sh run" >&2
+        echo "(see \"Two commands\" in README.md)." >&2
         exit 1
     fi
     cd build/torvan

@@ -68,6 +68,25 @@ private:
     QByteArray out_;
 };
 
+// What a reader of a table file found: whether the bytes parsed whole, and which records failed
+// their checks. A record that fails keeps every field that passed; only the failed fields take
+// their defaults.
+struct SParseCheck {
+    bool whole = true;
+    bool cut = false;
+    int badRecords = 0;
+    std::string firstBadRecord; // as the operator knows it: "station 3", "AOR-E LES 12"
+    // The file is shorter or longer than its layout, or a field could not be read at all.
+    void Cut() {
+        whole = false;
+        cut = true;
+    }
+    void BadRecord(const std::string& record) {
+        whole = false;
+        if (badRecords++ == 0) firstBadRecord = record;
+    }
+};
+
 // Reads a data file, at most maxBytes; empty when it is missing or not a regular file.
 QByteArray LoadRecordFile(const QString& path, qint64 maxBytes);
 // Saves atomically; false (old file intact) when it cannot be written.

@@ -45,7 +45,9 @@ std::string Padded(std::string text, std::size_t width) {
 
 } // namespace
 
-CNbdpDlg::CNbdpDlg() : CTerminalDlg(kIdentifier) {
+CNbdpDlg::CNbdpDlg()
+    : CTerminalDlg(kIdentifier),
+      tablesFile_(kIdentifier, TablesPath(), QStringLiteral("data\\nbdp.dat")) {
     LoadMenu(kMenuId);
     SetMessageDirectory(QStringLiteral("\\nbdp\\"), QStringLiteral("\\nbdp\\*.*"));
     SetDocumentWindow(1, 2, 5, 77, 20);
@@ -74,40 +76,17 @@ QString CNbdpDlg::SystemPath() {
 }
 
 void CNbdpDlg::LoadTables() {
-    const QString path = TablesPath();
-    tablesFileExisted_ = IsRegularFile(path);
     // One byte more than the format can hold tells an oversized file from a full one.
-    loadedBytes_ = LoadRecordFile(path, kMaxNbdpFileBytes + 1);
-    const ELoad result = ParseNbdpTables(loadedBytes_, tables_);
-    // A file that was not taken exactly as it stood is kept aside before the save at exit
-    // replaces it with what could be read.
-    const bool intact = result == ELoad::Loaded && SerializeNbdpTables(tables_) == loadedBytes_;
-    if (tablesFileExisted_ && !intact) {
-        // The whole file is copied, also beyond what was read of an oversized one; when it
-        // cannot be kept aside it is not written over either.
-        const QString aside = path + QStringLiteral(".bad");
-        QFile::remove(aside);
-        keepDamagedFile_ = !QFile::copy(path, aside);
-        LogActivity(keepDamagedFile_
-                        ? QStringLiteral("data\\nbdp.dat is damaged and is kept as it is")
-                        : QStringLiteral("data\\nbdp.dat was damaged; kept as nbdp.dat.bad"));
-    }
+    const QByteArray bytes = tablesFile_.Read(kMaxNbdpFileBytes + 1);
+    const ELoad result = ParseNbdpTables(bytes, tables_);
+    // A file that was not taken exactly as it stood is damaged: it is kept aside before the
+    // save at exit replaces it with what could be read.
+    const QByteArray contents = SerializeNbdpTables(tables_);
+    tablesFile_.Parsed(result == ELoad::Loaded && contents == bytes, contents);
 }
 
 bool CNbdpDlg::SaveTables() {
-    const QByteArray bytes = SerializeNbdpTables(tables_);
-    if (tablesFileExisted_ && bytes == loadedBytes_) return true;
-    if (keepDamagedFile_) {
-        qWarning("NBDP: data/nbdp.dat is kept as it was: it could not be copied aside");
-        return false;
-    }
-    if (!SaveFileAtomically(TablesPath(), bytes)) {
-        qWarning("NBDP: data/nbdp.dat could not be saved");
-        return false;
-    }
-    loadedBytes_ = bytes;
-    tablesFileExisted_ = true;
-    return true;
+    return tablesFile_.SaveReported(SerializeNbdpTables(tables_));
 }
 
 void CNbdpDlg::OnCreate() {
@@ -423,7 +402,11 @@ bool CNbdpDlg::OnCommand(unsigned c) {
     default:
         break;
     }
-    return BaseCommand(c);
+    const bool handled = BaseCommand(c);
+    // The base close takes the document's window away while its slot still counts as open,
+    // so the rows it covered are drawn again once the slot is closed.
+    if (c == torvan::cmd::kClose) DrawStatusArea();
+    return handled;
 }
 
 void CNbdpDlg::SendAnswerback(const std::string& text, bool remoteForm) {
@@ -573,7 +556,8 @@ void CNbdpDlg::FileToSend() {
     std::string name = "\\nbdp\\*.*";
     const unsigned result = RunTemplateDialog(torvan::tpl::kOpenText, &name);
     inFileStart_ = false;
-    if (result != kTemplateOk || name.empty() || !IsSafeFileName(name)) return;
+    // A name, or a link in its place, that leads out of the message folder is refused.
+    if (result != kTemplateOk || name.empty() || !IsAllowedMessageFile(name)) return;
     if (linesToSend_ > 0 || sendFile_) return;
     const QString path = QDir(MessageDirectory()).filePath(QString::fromLatin1(name.c_str()));
     if (!IsRegularFile(path)) return;
@@ -604,14 +588,16 @@ void CNbdpDlg::SendFileStep() {
         CancelSending();
         return;
     }
+    // The line just sent keeps its line end even when the file ends right after its flag, so
+    // that the next file sent does not run on in the same line.
     const std::int32_t lineBreak = sendFile_->Int32();
+    if (sendFile_->Ok() && lineBreak != 0) PutLinkChar(key::kEnter, false);
     std::string next = sendFile_->ArchiveString();
     // A file that ends before its announced lines stops the sending.
     if (!sendFile_->Ok()) {
         CancelSending();
         return;
     }
-    if (lineBreak != 0) PutLinkChar(key::kEnter, false);
     --linesToSend_;
     sendLine_ = std::move(next);
 }

@@ -15,6 +15,7 @@
 // 4 the call steps (1000 ms), 5 the timer-operation check (1000 ms), 6 started with a timer
 // program (no action), 7 the scan step (the dwell time).
 
+#include "framework/DataFile.h"
 #include "hf/SsbControl.h"
 #include "nbdp/NbdpTables.h"
 #include "terminal/TerminalDlg.h"
@@ -215,7 +216,8 @@ public:
     // Paths of the data files under the base path.
     static QString TablesPath();
     static QString SystemPath();
-    // Saves the tables now (also done at destruction); false when the file cannot be written.
+    // Saves the tables now (also done at destruction) when they changed; false, reported in a
+    // box and the activity log, when the file could not be written.
     bool SaveTables();
 
 protected:
@@ -312,9 +314,7 @@ private:
     ISsbControl* radio_ = nullptr;
     SLink link_;
     nbdp::SNbdpTables tables_;
-    QByteArray loadedBytes_;
-    bool tablesFileExisted_ = false;
-    bool keepDamagedFile_ = false; // a damaged file that could not be copied aside
+    CDataFile tablesFile_;
     std::vector<std::string> lines_;
 
     // Sending a message file.

@@ -26,6 +26,7 @@ bool SaveFileAtomically(const QString& path, const QByteArray& data) {
     // QSaveFile writes a temporary file beside the target and renames it on commit. The writes
     // are unbuffered: a buffered write that the disk cuts short at commit time (a full disk)
     // would still be committed, replacing the old file with a truncated one.
+    if (!IsWritableInItsFolder(path)) return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
     qint64 done = 0;
@@ -42,6 +43,18 @@ bool SaveFileAtomically(const QString& path, const QByteArray& data) {
         return false;
     }
     return file.commit();
+}
+
+bool IsWritableInItsFolder(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        // The save writes to where the link leads: only a file beside the link is accepted.
+        const QString target = info.canonicalFilePath();
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        return !target.isEmpty() && !folder.isEmpty() && QFileInfo(target).isFile() &&
+               QFileInfo(target).absolutePath() == folder;
+    }
+    return !info.exists() || info.isFile();
 }
 
 bool IsRegularFile(const QString& path) {

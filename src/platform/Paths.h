@@ -11,8 +11,15 @@ namespace torvan {
 QString JoinPath(const QString& base, const QString& relative);
 
 // Writes data to path atomically: a temporary file in the same directory, then a rename over
-// the old file. Returns false (and leaves any old file intact) when it cannot be written.
+// the old file. Returns false (and leaves any old file intact) when it cannot be written, and
+// when IsWritableInItsFolder refuses the path.
 bool SaveFileAtomically(const QString& path, const QByteArray& data);
+
+// Whether path may be opened for writing: nothing there yet, a regular file, or a symbolic link
+// to a regular file in the same folder. A link that leads out of its folder or nowhere, a FIFO,
+// a device or a directory in the file's place is refused, so that no save ever writes through
+// to a file somewhere else. Every writer of a data file goes through this check.
+bool IsWritableInItsFolder(const QString& path);
 
 // Whether path names a regular file (or a symbolic link to one). A FIFO, a device or a
 // directory in a file's place counts as missing, so that no reader ever blocks on it.

@@ -11,29 +11,49 @@ namespace torvan::satb {
 
 namespace {
 
-// An int32 within [low, high]; anything else keeps the field's default.
-std::int32_t Bounded(CRecordReader& r, std::int32_t low, std::int32_t high, std::int32_t fallback) {
-    const std::int32_t v = r.Int32();
-    return v >= low && v <= high ? v : fallback;
-}
+// Reads the fields of one record in turn; a value outside its range keeps the field's default
+// and marks the record failed, and the other fields of the record are still taken.
+class CFieldReader {
+public:
+    CFieldReader(CRecordReader& r, SParseCheck* check) : r_(r), check_(check) {}
+    void Begin(std::string record) {
+        record_ = std::move(record);
+        failed_ = false;
+    }
+    void End() {
+        if (failed_ && check_) check_->BadRecord(record_);
+    }
+    std::int32_t Int32() { return r_.Int32(); }
+    // An int32 within [low, high]; anything else keeps the field's default.
+    std::int32_t Bounded(std::int32_t low, std::int32_t high, std::int32_t fallback) {
+        const std::int32_t v = r_.Int32();
+        if (v >= low && v <= high) return v;
+        failed_ = true;
+        return fallback;
+    }
+    float Float32() {
+        const std::uint32_t bits = r_.UInt32();
+        float v = 0;
+        std::memcpy(&v, &bits, sizeof v);
+        // A rate that is no finite number would print as text no field can hold.
+        if (std::isfinite(v)) return v;
+        failed_ = true;
+        return 0.0f;
+    }
+    // A text field up to its first NUL, cut so that it saves back with its NUL.
+    std::string Text(int size) { return FitField(r_.FixedChars(size), size); }
 
-float Float32(CRecordReader& r) {
-    const std::uint32_t bits = r.UInt32();
-    float v = 0;
-    std::memcpy(&v, &bits, sizeof v);
-    // A rate that is no finite number would print as text no field can hold.
-    return std::isfinite(v) ? v : 0.0f;
-}
+private:
+    CRecordReader& r_;
+    SParseCheck* check_;
+    std::string record_;
+    bool failed_ = false;
+};
 
 void Float32(CRecordWriter& w, float v) {
     std::uint32_t bits = 0;
     std::memcpy(&bits, &v, sizeof bits);
     w.UInt32(bits);
-}
-
-// A text field up to its first NUL, cut so that it saves back with its NUL.
-std::string Text(CRecordReader& r, int size) {
-    return FitField(r.FixedChars(size), size);
 }
 
 bool IsBlank(char c) {
@@ -50,38 +70,47 @@ std::string FitField(const std::string& text, int size) {
     return s;
 }
 
-SSatbData ParseSatbMain(const QByteArray& bytes) {
+SSatbData ParseSatbMain(const QByteArray& bytes, SParseCheck* check) {
     SSatbData d;
-    if (bytes.size() < kFileBytes) return d;
+    // A file cut short keeps every field it still holds whole; the rest keep their defaults.
+    if (bytes.size() != kFileBytes && check) check->Cut();
     CRecordReader r(bytes.left(kFileBytes));
+    CFieldReader f(r, check);
+    f.Begin("the terminal settings");
     for (int i = 0; i < kSettingCount; ++i)
         d.settings[static_cast<std::size_t>(i)] =
-            Bounded(r, 0, kSettingChoices[static_cast<std::size_t>(i)] - 1, 0);
+            f.Bounded(0, kSettingChoices[static_cast<std::size_t>(i)] - 1, 0);
+    f.End();
     for (SStation& s : d.stations) {
-        s.name = Text(r, kTextField);
-        s.number = Text(r, kTextField);
-        s.third = Text(r, kTextField);
-        s.fourth = Text(r, kTextField);
+        s.name = f.Text(kTextField);
+        s.number = f.Text(kTextField);
+        s.third = f.Text(kTextField);
+        s.fourth = f.Text(kTextField);
     }
+    int number = 0;
     for (SLes& l : d.les) {
-        l.code = r.Int32();
-        l.name = Text(r, kTextField);
-        l.charge.rate1 = Float32(r);
-        l.charge.text1a = Text(r, kChargeText1);
-        l.charge.text1b = Text(r, kChargeText2);
-        l.charge.rate2 = Float32(r);
-        l.charge.text2a = Text(r, kChargeText1);
-        l.charge.text2b = Text(r, kChargeText2);
-        l.remarks = Text(r, kRemarks);
+        f.Begin("LES record " + std::to_string(++number));
+        l.code = f.Int32();
+        l.name = f.Text(kTextField);
+        l.charge.rate1 = f.Float32();
+        l.charge.text1a = f.Text(kChargeText1);
+        l.charge.text1b = f.Text(kChargeText2);
+        l.charge.rate2 = f.Float32();
+        l.charge.text2a = f.Text(kChargeText1);
+        l.charge.text2b = f.Text(kChargeText2);
+        l.remarks = f.Text(kRemarks);
+        f.End();
     }
-    d.satellite = Bounded(r, 0, 4, 0);
+    f.Begin("the below-deck unit settings");
+    d.satellite = f.Bounded(0, 4, 0);
     for (auto& v : d.operability)
-        v = Bounded(r, 0, 1, 0);
+        v = f.Bounded(0, 1, 0);
     for (auto& v : d.keyLock)
-        v = Bounded(r, 0, 1, 0);
-    d.nature = Bounded(r, 1, 9, kDefaultNature);
-    d.course = Bounded(r, 0, 359, 0);
-    d.speed = Bounded(r, 0, 99, 0);
+        v = f.Bounded(0, 1, 0);
+    d.nature = f.Bounded(1, 9, kDefaultNature);
+    d.course = f.Bounded(0, 359, 0);
+    d.speed = f.Bounded(0, 99, 0);
+    f.End();
     return d;
 }
 

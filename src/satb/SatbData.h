@@ -5,9 +5,11 @@
 // below-deck unit settings in one fixed 39032-byte little-endian layout. ParseSatbMain never
 // trusts a value it reads: an enumerated value or a number outside its range keeps its default,
 // a text field is read up to its first NUL and cut to leave room for one, and a file shorter
-// than the layout gives the defaults throughout. The message reader takes the editor's message
+// than the layout keeps the fields it holds whole. The message reader takes the editor's message
 // files as the telex line sends them: up to where the file ends or stops making sense. Nothing
 // here draws or depends on widgets, so the readers can be built and fuzzed alone.
+
+#include "framework/RecordFile.h"
 
 #include <QByteArray>
 
@@ -104,8 +106,10 @@ struct SSatbData {
     bool operator==(const SSatbData&) const = default;
 };
 
-// Reads Satbmain.dat; anything shorter than the layout gives the defaults.
-SSatbData ParseSatbMain(const QByteArray& bytes);
+// Reads Satbmain.dat. A value outside its range keeps its default and fails its record in
+// check; a file cut short keeps every field it holds whole and is marked cut, as is a longer
+// one. Empty bytes (no file) give the defaults throughout.
+SSatbData ParseSatbMain(const QByteArray& bytes, SParseCheck* check = nullptr);
 // The 39032 bytes of the layout.
 QByteArray SerializeSatbMain(const SSatbData& data);
 

@@ -80,7 +80,12 @@ bool IsFunctionKeyCode(std::uint32_t k) {
 
 } // namespace
 
-CSatbDlg::CSatbDlg() : CTerminalDlg(kIdentifier) {
+CSatbDlg::CSatbDlg()
+    : CTerminalDlg(kIdentifier),
+      // The file is saved where it was read, also when the application is already going away.
+      dataFile_(kIdentifier,
+                JoinPath(TheApp().GetBasePath(), QStringLiteral("\\data\\Satbmain.dat")),
+                QStringLiteral("data\\Satbmain.dat")) {
     SetMessageDirectory(QStringLiteral("\\satb\\"), QStringLiteral("\\satb\\*.*"));
     SetDocumentWindow(1, 1, 5, 77, 19);
     SetDocumentWindow(2, 2, 6, 77, 19);
@@ -88,28 +93,29 @@ CSatbDlg::CSatbDlg() : CTerminalDlg(kIdentifier) {
     SetRulerAndStatus(false);
     SetHotKeys(kHotKeys);
     LoadMenu(kMenuId);
-    // The file is saved where it was read, also when the application is already going away.
-    dataPath_ = JoinPath(TheApp().GetBasePath(), QStringLiteral("\\data\\Satbmain.dat"));
-    onDisk_ = LoadRecordFile(dataPath_, satb::kFileBytes);
-    data_ = satb::ParseSatbMain(onDisk_);
+    // One byte more than the layout tells a longer file from a whole one.
+    SParseCheck check;
+    data_ = satb::ParseSatbMain(dataFile_.Read(satb::kFileBytes + 1), &check);
+    contents_ = satb::SerializeSatbMain(data_);
+    dataFile_.Parsed(check, contents_);
     DrawStatusArea();
 }
 
 CSatbDlg::~CSatbDlg() {
-    // Only a file that would change is written, so a run that changed nothing leaves the
-    // installed file alone; a missing or malformed file always differs and is written whole.
-    // Shut-down has no one to tell: a file that cannot be written is skipped.
-    if (DataChanged()) SaveData();
+    // Only contents that changed are written, so a run that changed nothing leaves the
+    // installed file alone; a missing file is written whole. A save that fails is reported as
+    // the session log's is.
+    SaveData();
 }
 
 bool CSatbDlg::DataChanged() const {
-    return satb::SerializeSatbMain(data_) != onDisk_;
+    return satb::SerializeSatbMain(data_) != contents_;
 }
 
 bool CSatbDlg::SaveData() {
     const QByteArray bytes = satb::SerializeSatbMain(data_);
-    if (!SaveFileAtomically(dataPath_, bytes)) return false;
-    onDisk_ = bytes;
+    if (!dataFile_.SaveReported(bytes)) return false;
+    contents_ = bytes;
     return true;
 }
 
@@ -399,7 +405,8 @@ void CSatbDlg::DialStation() {
 void CSatbDlg::SendMessageFile() {
     std::string name = "\\satb\\*.*";
     if (RunTemplateDialog(tpl::kOpenText, &name) != kTemplateOk || name.empty()) return;
-    if (!IsSafeFileName(name)) return;
+    // A name, or a link in its place, that leads out of the message folder is refused.
+    if (!IsAllowedMessageFile(name)) return;
     const QString path = QDir(MessageDirectory()).filePath(QString::fromLatin1(name.c_str()));
     if (!IsRegularFile(path)) return;
     // The whole file goes on the line at once; the window is drawn once at the end.

@@ -10,6 +10,7 @@
 // made and saved when it goes. No remote party answers: everything on the line is written by
 // the terminal itself at once. Owned by the application for the whole run; it runs no timers.
 
+#include "framework/DataFile.h"
 #include "satb/SatbData.h"
 #include "terminal/TerminalDlg.h"
 
@@ -92,10 +93,11 @@ public:
     const std::string& AbbreviatedShipName() const { return shipName_; }
     bool Maritime() const { return maritime_ != 0; }
     // Where the data file lives: base path + "\data\Satbmain.dat".
-    const QString& DataFilePath() const { return dataPath_; }
-    // Saves the data file now; false when it could not be written.
+    const QString& DataFilePath() const { return dataFile_.Path(); }
+    // Saves the data file now when its contents changed; false, reported in a box and the
+    // activity log, when it could not be written.
     bool SaveData();
-    // The data held differs from the file as it was read or last saved.
+    // The data held differs from what the file holds.
     bool DataChanged() const;
 
 private:
@@ -151,8 +153,8 @@ private:
     std::vector<std::string> lines_; // the telex lines of the call traffic
     int logLine_ = 0;
     int logColumn_ = 0;
-    QString dataPath_;
-    QByteArray onDisk_; // the data file's bytes as read or last saved
+    CDataFile dataFile_;
+    QByteArray contents_; // the data as the file holds it, read or last saved
     satb::SSatbData data_;
 
     int menuScreen_ = 0;

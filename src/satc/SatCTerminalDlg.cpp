@@ -46,9 +46,21 @@ CSatCTerminalDlg::CSatCTerminalDlg() : CTerminalDlg(kIdentifier) {
 
     basePath_ = TheApp().GetBasePath();
     lastPvTest_ = Now() - 86400;
-    main_ = LoadMainSettings(DataPath(kSatcMainFile));
+    const auto file = [this](const char* name) {
+        return CDataFile(kIdentifier, DataPath(name),
+                         QStringLiteral("data\\") + QString::fromLatin1(name));
+    };
+    mainFile_ = file(kSatcMainFile);
+    sysSetupFile_ = file(kSatcSysSetupFile);
+    lesFile_ = file(kSatcLesFile);
+    stationFile_ = file(kSatcStationFile);
+    egcSetupFile_ = file(kSatcEgcSetupFile);
+    distressFile_ = file(kSatcDistressFile);
+    SParseCheck check;
+    main_ = ParseMainSettings(mainFile_.Read(kMainFileBytes + 1), &check);
+    mainFile_.Parsed(check, SerializeMainSettings(main_));
     SSysSetup setup;
-    if (LoadSysSetup(DataPath(kSatcSysSetupFile), setup)) {
+    if (ReadSysSetupFile(setup)) {
         selectedRegion_ = setup.SelectedRegion();
         positionSource_ = setup.positionSource;
     }
@@ -64,7 +76,22 @@ CSatCTerminalDlg::~CSatCTerminalDlg() {
     // The terminal and editor settings are kept for the next run. At program end there is no
     // screen left to report on: a file that cannot be written is skipped, and the one on disk
     // stays whole because the save is atomic.
-    SaveMainSettings(DataPath(kSatcMainFile), main_);
+    mainFile_.Save(SerializeMainSettings(main_));
+}
+
+bool CSatCTerminalDlg::SaveDataFile(CDataFile& file, const QByteArray& contents,
+                                    const char* failure) {
+    const CDataFile::ESave result = file.Save(contents);
+    if (result == CDataFile::ESave::Kept) file.ReportSave(result);
+    if (result == CDataFile::ESave::Failed) ErrorBox(failure);
+    return result == CDataFile::ESave::Unchanged || result == CDataFile::ESave::Written;
+}
+
+bool CSatCTerminalDlg::ReadSysSetupFile(SSysSetup& setup) {
+    SParseCheck check;
+    const bool taken = ParseSysSetup(sysSetupFile_.Read(kMaxSatcSettingsBytes), setup, &check);
+    sysSetupFile_.Parsed(check, SerializeSysSetup(setup));
+    return taken;
 }
 
 std::time_t CSatCTerminalDlg::Now() const {

@@ -14,6 +14,7 @@
 // polling the queue), 1 PV test, 2 distress alert test, 3 login, 4 logout, 5 scan, 6 receive
 // (from construction), 10 the 30-second refresh of the status area.
 
+#include "framework/DataFile.h"
 #include "satc/BduControl.h"
 #include "satc/SatcData.h"
 #include "satc/SatcMes.h"
@@ -186,6 +187,10 @@ private:
     void CreateReceived();
     std::time_t Now() const;
     QString DataPath(const char* name) const;
+    // Writes a data file when its contents changed; a failed write shows failure, a damaged
+    // file that could not be copied aside is reported as such. False when nothing was written.
+    bool SaveDataFile(CDataFile& file, const QByteArray& contents, const char* failure);
+    bool ReadSysSetupFile(SSysSetup& setup);
 
     // status area
     void DrawStatusPage();
@@ -278,6 +283,9 @@ private:
     QString basePath_; // the data files' directory is fixed for the run
     SSatcMainSettings main_;
     std::unique_ptr<CSatcMessageLog> log_;
+    // Each file read and saved through its keeper, which copies a damaged one aside and
+    // writes only contents that changed.
+    CDataFile mainFile_, sysSetupFile_, lesFile_, stationFile_, egcSetupFile_, distressFile_;
     int editCounter_ = 0;
 
     // dialog state kept between dialogs

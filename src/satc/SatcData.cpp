@@ -4,6 +4,7 @@
 
 #include <QStringLiteral>
 
+#include <initializer_list>
 #include <utility>
 
 namespace torvan {
@@ -33,12 +34,29 @@ std::string FieldText(CRecordReader& in) {
 
 // Reads one file or record with `read`. The target takes what was read only when every field
 // was there and in its range, so damaged bytes leave the caller's values as they were.
-template <class T> bool ParseWhole(const QByteArray& bytes, T& target, T (*read)(CRecordReader&)) {
+// Bytes left over after the last field make the file longer than its layout: it is taken, and
+// check says it was not whole.
+template <class T>
+bool ParseWhole(const QByteArray& bytes, T& target, T (*read)(CRecordReader&), SParseCheck* check) {
     CRecordReader in(bytes);
     T value = read(in);
-    if (!in.Ok()) return false;
+    if (!in.Ok()) {
+        if (check) check->Cut();
+        return false;
+    }
+    if (in.Remaining() > 0 && check) check->Cut();
     target = std::move(value);
     return true;
+}
+
+// A record that the end of the file cuts short: the fields it holds whole, then the rest of
+// the default record, so that a cut field keeps its default rather than reading as 0.
+QByteArray CompleteRecord(const QByteArray& part, const QByteArray& defaults,
+                          std::initializer_list<qsizetype> fieldEnds) {
+    qsizetype keep = 0;
+    for (qsizetype end : fieldEnds)
+        if (end <= part.size()) keep = end;
+    return part.left(keep) + defaults.mid(keep);
 }
 
 SSysSetup ReadSysSetup(CRecordReader& in) {
@@ -80,12 +98,13 @@ QString SatcDataPath(const QString& basePath, const char* name) {
 // ---- main.dat ----
 
 SSatcMainSettings LoadMainSettings(const QString& path) {
-    return ParseMainSettings(LoadRecordFile(path, kMainFileBytes));
+    return ParseMainSettings(LoadRecordFile(path, kMainFileBytes), nullptr);
 }
 
-SSatcMainSettings ParseMainSettings(const QByteArray& bytes) {
+SSatcMainSettings ParseMainSettings(const QByteArray& bytes, SParseCheck* check) {
     SSatcMainSettings s;
-    CRecordReader in(bytes);
+    if (bytes.size() != kMainFileBytes && check) check->Cut();
+    CRecordReader in(bytes.left(kMainFileBytes));
     if (in.Remaining() < kMainFileBytes) return s;
     // File order: terminal 1, 2, 6, editor 1..4, terminal 3, 4, 5.
     SSatcMainSettings read;
@@ -120,11 +139,32 @@ QByteArray SerializeMainSettings(const SSatcMainSettings& s) {
 // ---- syssetup.dat ----
 
 bool LoadSysSetup(const QString& path, SSysSetup& setup) {
-    return ParseSysSetup(LoadRecordFile(path, kMaxSettingsBytes), setup);
+    return ParseSysSetup(LoadRecordFile(path, kMaxSettingsBytes), setup, nullptr);
 }
 
-bool ParseSysSetup(const QByteArray& bytes, SSysSetup& setup) {
-    return ParseWhole(bytes, setup, ReadSysSetup);
+bool ParseSysSetup(const QByteArray& bytes, SSysSetup& setup, SParseCheck* check) {
+    // An ocean region outside the list fails its check alone: the set-up keeps every other
+    // field and the region takes Auto. Anything else that does not read leaves setup as it was.
+    QByteArray patched = bytes;
+    bool regionBad = false;
+    if (patched.size() >= 4) {
+        CRecordReader head(patched.left(4));
+        const std::int32_t region = head.Int32();
+        if (region < 0 || region > kOceanRegions) {
+            regionBad = true;
+            patched.replace(0, 4, QByteArray(4, '\0'));
+        }
+    }
+    CRecordReader in(patched);
+    SSysSetup value = ReadSysSetup(in);
+    if (!in.Ok()) {
+        if (check) check->Cut();
+        return false;
+    }
+    if (in.Remaining() > 0 && check) check->Cut();
+    if (regionBad && check) check->BadRecord("the ocean region");
+    setup = std::move(value);
+    return true;
 }
 
 bool SaveSysSetup(const QString& path, const SSysSetup& s) {
@@ -152,11 +192,15 @@ void WriteLesRecord(CRecordWriter& out, const SLesRecord& les) {
     out.FixedChars(les.text, kLesTextSize);
 }
 
-SLesRecord ReadLesRecord(CRecordReader& in) {
+SLesRecord ReadLesRecord(CRecordReader& in, int fallbackRegion) {
     SLesRecord les;
     les.name = FixedText(in, kLesNameSize);
     les.id = in.Int32();
-    les.region = in.Int32In(0, kOceanRegions - 1);
+    // A region outside the list fails the record but keeps the fields around it.
+    const std::int32_t region = in.Int32();
+    const bool regionOk = region >= 0 && region < kOceanRegions;
+    les.region = regionOk ? region : fallbackRegion;
+    if (!regionOk) in.Fail();
     les.text = FixedText(in, kLesTextSize);
     return les;
 }
@@ -170,16 +214,28 @@ CLesTable DefaultLesTable() {
 }
 
 CLesTable LoadLesTable(const QString& path) {
-    return ParseLesTable(LoadRecordFile(path, kLesFileBytes));
+    return ParseLesTable(LoadRecordFile(path, kLesFileBytes), nullptr);
 }
 
-CLesTable ParseLesTable(const QByteArray& bytes) {
+CLesTable ParseLesTable(const QByteArray& bytes, SParseCheck* check) {
     CLesTable table = DefaultLesTable();
-    if (bytes.size() < kLesFileBytes) return table;
+    // A file cut short keeps the records it holds; a record cut in two keeps its whole fields.
+    if (bytes.size() != kLesFileBytes && check) check->Cut();
     for (int region = 0; region < kOceanRegions; ++region) {
         for (int row = 0; row < kLesPerRegion; ++row) {
             const qsizetype at = (region * kLesPerRegion + row) * qsizetype(kLesRecordBytes);
-            ParseWhole(bytes.mid(at, kLesRecordBytes), table[region][row], ReadLesRecord);
+            if (at >= bytes.size() || at >= kLesFileBytes) return table;
+            QByteArray record = bytes.mid(at, kLesRecordBytes);
+            if (record.size() < kLesRecordBytes) {
+                CRecordWriter empty;
+                WriteLesRecord(empty, table[region][row]);
+                record = CompleteRecord(record, empty.Bytes(), {16, 20, 24, kLesRecordBytes});
+            }
+            CRecordReader in(record);
+            table[region][row] = ReadLesRecord(in, region);
+            if (!in.Ok() && check)
+                check->BadRecord(std::string(kOceanRegionNames[region]) + " LES " +
+                                 std::to_string(row + 1));
         }
     }
     return table;
@@ -210,7 +266,11 @@ void WriteStationRecord(CRecordWriter& out, const SStationRecord& station) {
 SStationRecord ReadStationRecord(CRecordReader& in) {
     SStationRecord station;
     station.name = FixedText(in, kStationNameSize);
-    station.destinationType = in.Int32In(0, kDestinationTypes - 1);
+    // A type outside the list fails the record but keeps the fields around it.
+    const std::int32_t type = in.Int32();
+    const bool typeOk = type >= 0 && type < kDestinationTypes;
+    station.destinationType = typeOk ? type : 0;
+    if (!typeOk) in.Fail();
     station.destinationCode = in.Int32();
     station.mobileNumber = in.Int32();
     station.text = FixedText(in, kStationTextSize);
@@ -218,15 +278,25 @@ SStationRecord ReadStationRecord(CRecordReader& in) {
 }
 
 CStationTable LoadStationTable(const QString& path) {
-    return ParseStationTable(LoadRecordFile(path, kStationFileBytes));
+    return ParseStationTable(LoadRecordFile(path, kStationFileBytes), nullptr);
 }
 
-CStationTable ParseStationTable(const QByteArray& bytes) {
+CStationTable ParseStationTable(const QByteArray& bytes, SParseCheck* check) {
     CStationTable table{};
-    if (bytes.size() < kStationFileBytes) return table;
-    for (int i = 0; i < kStations; ++i)
-        ParseWhole(bytes.mid(i * qsizetype(kStationRecordBytes), kStationRecordBytes), table[i],
-                   ReadStationRecord);
+    if (bytes.size() != kStationFileBytes && check) check->Cut();
+    for (int i = 0; i < kStations; ++i) {
+        const qsizetype at = i * qsizetype(kStationRecordBytes);
+        if (at >= bytes.size() || at >= kStationFileBytes) break;
+        QByteArray record = bytes.mid(at, kStationRecordBytes);
+        if (record.size() < kStationRecordBytes) {
+            CRecordWriter empty;
+            WriteStationRecord(empty, table[i]);
+            record = CompleteRecord(record, empty.Bytes(), {16, 20, 24, 28, kStationRecordBytes});
+        }
+        CRecordReader in(record);
+        table[i] = ReadStationRecord(in);
+        if (!in.Ok() && check) check->BadRecord("station " + std::to_string(i + 1));
+    }
     return table;
 }
 
@@ -244,11 +314,11 @@ QByteArray SerializeStationTable(const CStationTable& table) {
 // ---- egcsetup.dat ----
 
 bool LoadEgcSetup(const QString& path, SEgcSetup& setup) {
-    return ParseEgcSetup(LoadRecordFile(path, kMaxSettingsBytes), setup);
+    return ParseEgcSetup(LoadRecordFile(path, kMaxSettingsBytes), setup, nullptr);
 }
 
-bool ParseEgcSetup(const QByteArray& bytes, SEgcSetup& setup) {
-    return ParseWhole(bytes, setup, ReadEgcSetup);
+bool ParseEgcSetup(const QByteArray& bytes, SEgcSetup& setup, SParseCheck* check) {
+    return ParseWhole(bytes, setup, ReadEgcSetup, check);
 }
 
 bool SaveEgcSetup(const QString& path, const SEgcSetup& s) {
@@ -279,12 +349,12 @@ SDistressData DefaultDistressData() {
 
 SDistressData LoadDistressData(const QString& path) {
     SDistressData data = DefaultDistressData();
-    ParseDistressData(LoadRecordFile(path, kMaxSettingsBytes), data);
+    ParseDistressData(LoadRecordFile(path, kMaxSettingsBytes), data, nullptr);
     return data;
 }
 
-bool ParseDistressData(const QByteArray& bytes, SDistressData& data) {
-    return ParseWhole(bytes, data, ReadDistressData);
+bool ParseDistressData(const QByteArray& bytes, SDistressData& data, SParseCheck* check) {
+    return ParseWhole(bytes, data, ReadDistressData, check);
 }
 
 bool SaveDistressData(const QString& path, const SDistressData& d) {

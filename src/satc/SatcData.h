@@ -4,11 +4,12 @@
 //
 // Each file has a Parse and a Serialize over its bytes, which Load and Save wrap. Every file
 // is read whole through CRecordReader and checked before anything is taken from it: a missing
-// file, a file shorter than its layout, a string longer than the bytes left or an enumerated
-// value outside its list (ocean region, destination type) rejects the file (or, for the two
-// tables, that record) and the defaults stay. Fixed text fields are read up to their first NUL
-// and written cut to their size minus one. Every save is atomic and says whether it reached
-// the disk.
+// file, a file shorter than its layout or a string longer than the bytes left rejects the file
+// and the defaults stay; the two tables keep the records a short file holds. An enumerated
+// value outside its list (ocean region, destination type) takes its default and fails its
+// record, whose other fields are kept. Each Parse says in an SParseCheck what it found. Fixed text
+// fields are read up to their first NUL and written cut to their size minus one. Every save is
+// atomic and says whether it reached the disk.
 //
 // Text fields hold the terminal's own bytes (the character set of the template dialogs).
 
@@ -31,6 +32,9 @@ inline constexpr char kSatcStationFile[] = "station.dat";
 inline constexpr char kSatcEgcSetupFile[] = "egcsetup.dat";
 inline constexpr char kSatcDistressFile[] = "distupd.dat";
 inline constexpr char kSatcLogFile[] = "sat-clog.dat";
+
+// The most a settings file (set-ups, distress texts) is read of: far beyond any real one.
+inline constexpr qint64 kMaxSatcSettingsBytes = 1 << 20;
 
 // basePath + "\data\" + name, joined with the platform separator.
 QString SatcDataPath(const QString& basePath, const char* name);
@@ -61,7 +65,8 @@ inline constexpr int kMainFileBytes = 40;
 // it is missing or shorter than 40 bytes.
 SSatcMainSettings LoadMainSettings(const QString& path);
 bool SaveMainSettings(const QString& path, const SSatcMainSettings& settings);
-SSatcMainSettings ParseMainSettings(const QByteArray& bytes);
+// check says whether the bytes were exactly the 40 of the layout.
+SSatcMainSettings ParseMainSettings(const QByteArray& bytes, SParseCheck* check = nullptr);
 QByteArray SerializeMainSettings(const SSatcMainSettings& settings);
 
 // ---- "syssetup.dat": system set-up ("Setup11.dlg") ----
@@ -85,7 +90,9 @@ struct SSysSetup {
 // short, has an ocean region outside 0..4 or a text longer than the bytes left.
 bool LoadSysSetup(const QString& path, SSysSetup& setup);
 bool SaveSysSetup(const QString& path, const SSysSetup& setup);
-bool ParseSysSetup(const QByteArray& bytes, SSysSetup& setup);
+// An ocean region outside 0..4 takes Auto and fails its check in check; the other fields are
+// taken. Bytes that do not read as a set-up leave setup untouched and give false.
+bool ParseSysSetup(const QByteArray& bytes, SSysSetup& setup, SParseCheck* check = nullptr);
 QByteArray SerializeSysSetup(const SSysSetup& setup);
 
 // ---- LES record (56 bytes) and "les.dat" (4 blocks of 44 records, 9856 bytes) ----
@@ -110,16 +117,17 @@ using CLesTable = std::array<std::array<SLesRecord, kLesPerRegion>, kOceanRegion
 
 // Every slot empty with id -1 and its block's region index.
 CLesTable DefaultLesTable();
-// The table of the file. Missing or shorter than 9856 bytes: the default table. A record whose
-// region index is outside 0..3 is rejected and keeps its default.
+// The table of the file; missing: the default table.
 CLesTable LoadLesTable(const QString& path);
 bool SaveLesTable(const QString& path, const CLesTable& table);
-CLesTable ParseLesTable(const QByteArray& bytes);
+// A file cut short keeps the records it holds; a record whose region is outside 0..3 takes its
+// block's region, keeps its other fields and is named in check.
+CLesTable ParseLesTable(const QByteArray& bytes, SParseCheck* check = nullptr);
 QByteArray SerializeLesTable(const CLesTable& table);
 
 void WriteLesRecord(CRecordWriter& out, const SLesRecord& les);
-// Reads 56 bytes; a region outside 0..3 fails the reader.
-SLesRecord ReadLesRecord(CRecordReader& in);
+// Reads 56 bytes; a region outside 0..3 fails the reader and takes fallbackRegion.
+SLesRecord ReadLesRecord(CRecordReader& in, int fallbackRegion = 0);
 
 // ---- Station record (60 bytes) and "station.dat" (64 records, 3840 bytes) ----
 
@@ -140,15 +148,16 @@ struct SStationRecord {
 
 using CStationTable = std::array<SStationRecord, kStations>;
 
-// Missing or shorter than 3840 bytes: 64 empty stations with zero numbers. A record whose
-// destination type is outside 0..6 is rejected and stays empty.
+// Missing: 64 empty stations with zero numbers.
 CStationTable LoadStationTable(const QString& path);
 bool SaveStationTable(const QString& path, const CStationTable& table);
-CStationTable ParseStationTable(const QByteArray& bytes);
+// A file cut short keeps the records it holds; a record whose destination type is outside 0..6
+// takes TELEX, keeps its other fields and is named in check.
+CStationTable ParseStationTable(const QByteArray& bytes, SParseCheck* check = nullptr);
 QByteArray SerializeStationTable(const CStationTable& table);
 
 void WriteStationRecord(CRecordWriter& out, const SStationRecord& station);
-// Reads 60 bytes; a destination type outside 0..6 fails the reader.
+// Reads 60 bytes; a destination type outside 0..6 fails the reader and takes TELEX.
 SStationRecord ReadStationRecord(CRecordReader& in);
 
 // ---- "egcsetup.dat": EGC set-up ("EGCSetup.dlg") ----
@@ -165,7 +174,7 @@ struct SEgcSetup {
 // when the file is missing or damaged.
 bool LoadEgcSetup(const QString& path, SEgcSetup& setup);
 bool SaveEgcSetup(const QString& path, const SEgcSetup& setup);
-bool ParseEgcSetup(const QByteArray& bytes, SEgcSetup& setup);
+bool ParseEgcSetup(const QByteArray& bytes, SEgcSetup& setup, SParseCheck* check = nullptr);
 QByteArray SerializeEgcSetup(const SEgcSetup& setup);
 
 // ---- "distupd.dat": the texts of the distress dialogs ----
@@ -189,7 +198,7 @@ SDistressData DefaultDistressData();
 SDistressData LoadDistressData(const QString& path);
 bool SaveDistressData(const QString& path, const SDistressData& data);
 // The file's texts; false (data untouched) when the bytes are damaged.
-bool ParseDistressData(const QByteArray& bytes, SDistressData& data);
+bool ParseDistressData(const QByteArray& bytes, SDistressData& data, SParseCheck* check = nullptr);
 QByteArray SerializeDistressData(const SDistressData& data);
 
 // ---- Message record (280 bytes) and "sat-clog.dat" ----

@@ -726,7 +726,10 @@ int CSatCTerminalDlg::CommTestDialog(int phase, std::uint32_t k, CTemplateDlg& d
 
 int CSatCTerminalDlg::DistressDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg) {
     if (phase == 0) {
-        const SDistressData data = LoadDistressData(DataPath(kSatcDistressFile));
+        SDistressData data = DefaultDistressData();
+        SParseCheck check;
+        ParseDistressData(distressFile_.Read(kMaxSatcSettingsBytes), data, &check);
+        distressFile_.Parsed(check, SerializeDistressData(data));
         for (int i = 0; i < kDistressTexts; ++i)
             ShowText(dlg, DistressTextControl(i), data.texts[static_cast<std::size_t>(i)], *this);
         ShowSelection(dlg, 7, 0, *this);
@@ -753,10 +756,9 @@ int CSatCTerminalDlg::DistressDialog(unsigned id, int phase, std::uint32_t k, CT
         SDistressData data;
         for (int i = 0; i < kDistressTexts; ++i)
             data.texts[static_cast<std::size_t>(i)] = TextOf(dlg, DistressTextControl(i));
-        if (!SaveDistressData(DataPath(kSatcDistressFile), data)) {
-            ErrorBox("Distress data could not be written");
+        if (!SaveDataFile(distressFile_, SerializeDistressData(data),
+                          "Distress data could not be written"))
             return 1;
-        }
         distressDone_ = true;
         return 1;
     }
@@ -789,7 +791,7 @@ int CSatCTerminalDlg::SetupDialog(int phase, std::uint32_t k, CTemplateDlg& dlg)
         ShowText(dlg, 1, TimeText(static_cast<std::int32_t>(now), "MM"), *this);
         ShowText(dlg, 2, TimeText(static_cast<std::int32_t>(now), "dd"), *this);
         SSysSetup setup;
-        if (LoadSysSetup(DataPath(kSatcSysSetupFile), setup)) {
+        if (ReadSysSetupFile(setup)) {
             for (const auto& [control, value] : kSysSetupSelections)
                 ShowSelection(dlg, control, setup.*value, *this);
             ShowText(dlg, kSysSetupText, setup.text, *this);
@@ -802,8 +804,7 @@ int CSatCTerminalDlg::SetupDialog(int phase, std::uint32_t k, CTemplateDlg& dlg)
         setup.text = TextOf(dlg, kSysSetupText);
         selectedRegion_ = setup.SelectedRegion();
         positionSource_ = setup.positionSource;
-        if (!SaveSysSetup(DataPath(kSatcSysSetupFile), setup))
-            ErrorBox("System setup could not be written");
+        SaveDataFile(sysSetupFile_, SerializeSysSetup(setup), "System setup could not be written");
     }
     return DefaultTemplateHandling(phase, k, dlg);
 }
@@ -811,7 +812,10 @@ int CSatCTerminalDlg::SetupDialog(int phase, std::uint32_t k, CTemplateDlg& dlg)
 int CSatCTerminalDlg::EgcSetupDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
     if (phase == 0) {
         SEgcSetup setup;
-        if (LoadEgcSetup(DataPath(kSatcEgcSetupFile), setup)) {
+        SParseCheck check;
+        const bool taken = ParseEgcSetup(egcSetupFile_.Read(kMaxSatcSettingsBytes), setup, &check);
+        egcSetupFile_.Parsed(check, SerializeEgcSetup(setup));
+        if (taken) {
             for (int i = 0; i < 8; ++i)
                 ShowText(dlg, i, setup.texts[static_cast<std::size_t>(i)], *this);
             ShowSelection(dlg, 8, setup.selection8, *this);
@@ -828,8 +832,7 @@ int CSatCTerminalDlg::EgcSetupDialog(int phase, std::uint32_t k, CTemplateDlg& d
         setup.text9 = TextOf(dlg, 9);
         for (int i = 0; i < 9; ++i)
             setup.selections[static_cast<std::size_t>(i)] = SelectionOf(dlg, 10 + i);
-        if (!SaveEgcSetup(DataPath(kSatcEgcSetupFile), setup))
-            ErrorBox("EGC setup could not be written");
+        SaveDataFile(egcSetupFile_, SerializeEgcSetup(setup), "EGC setup could not be written");
     }
     return DefaultTemplateHandling(phase, k, dlg);
 }
@@ -866,7 +869,10 @@ int CSatCTerminalDlg::ShipPosDialog(int phase, std::uint32_t k, CTemplateDlg& dl
 int CSatCTerminalDlg::LesListDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
     constexpr int kNumberList = 4;
     if (phase == 0) {
-        lesTable_ = LoadLesTable(DataPath(kSatcLesFile));
+        SParseCheck check;
+        // One byte more than the layout tells a longer file from a whole one.
+        lesTable_ = ParseLesTable(lesFile_.Read(kLesFileBytes + 1), &check);
+        lesFile_.Parsed(check, SerializeLesTable(lesTable_));
         for (int region = 0; region < kOceanRegions; ++region)
             if (CTemplateList* list = ListOf(dlg, region))
                 for (const SLesRecord& les : lesTable_[static_cast<std::size_t>(region)])
@@ -911,8 +917,9 @@ int CSatCTerminalDlg::LesListDialog(int phase, std::uint32_t k, CTemplateDlg& dl
             return PickOrEditRow(*this, dlg, *list, row, les, satctpl::kLesInfo, LesListLine);
         }
     }
-    if (phase == 2 && !SaveLesTable(DataPath(kSatcLesFile), lesTable_))
-        ErrorBox("LES list could not be written");
+    // Closing writes the table only when it changed: a pick writes nothing.
+    if (phase == 2)
+        SaveDataFile(lesFile_, SerializeLesTable(lesTable_), "LES list could not be written");
     return DefaultTemplateHandling(phase, k, dlg);
 }
 
@@ -935,7 +942,9 @@ int CSatCTerminalDlg::LesInfoDialog(int phase, std::uint32_t k, CTemplateDlg& dl
 int CSatCTerminalDlg::StatListDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
     CTemplateList* list = ListOf(dlg, 0);
     if (phase == 0) {
-        stationTable_ = LoadStationTable(DataPath(kSatcStationFile));
+        SParseCheck check;
+        stationTable_ = ParseStationTable(stationFile_.Read(kStationFileBytes + 1), &check);
+        stationFile_.Parsed(check, SerializeStationTable(stationTable_));
         if (list)
             for (int i = 0; i < kStations; ++i)
                 list->AddString(StationLine(i + 1, stationTable_[static_cast<std::size_t>(i)]));
@@ -947,8 +956,9 @@ int CSatCTerminalDlg::StatListDialog(int phase, std::uint32_t k, CTemplateDlg& d
                              satctpl::kStatInfo,
                              [i](const SStationRecord& s) { return StationLine(i + 1, s); });
     }
-    if (phase == 2 && !SaveStationTable(DataPath(kSatcStationFile), stationTable_))
-        ErrorBox("Station list could not be written");
+    if (phase == 2)
+        SaveDataFile(stationFile_, SerializeStationTable(stationTable_),
+                     "Station list could not be written");
     return DefaultTemplateHandling(phase, k, dlg);
 }
 

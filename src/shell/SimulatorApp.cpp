@@ -12,8 +12,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QtEndian>
+
+#include <cstdio>
 
 namespace torvan {
 
@@ -119,6 +122,39 @@ CSimulatorApp::CSimulatorApp(std::unique_ptr<CServices> services, SEquipmentFact
 CSimulatorApp::~CSimulatorApp() {
     Shutdown();
     SetTheApp(nullptr);
+}
+
+QString CSimulatorApp::LockTree() {
+    const QString base = services_->Profile().GetString(
+        QStringLiteral("TORVAN"), QStringLiteral("basepath"), QStringLiteral("."));
+    const QString path = QDir(base).absoluteFilePath(QString::fromLatin1(kTreeLockFile));
+    auto lock = std::make_unique<QLockFile>(path);
+    // A lock is stale only when its process is gone, however long the first simulator runs.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        treeLock_ = std::move(lock);
+        return QString();
+    }
+    if (lock->error() != QLockFile::LockFailedError) {
+        // A tree that cannot hold the lock file (read-only) cannot hold the tables either;
+        // the simulator still runs from it.
+        std::fprintf(stderr, "torvan: the lock file %s could not be made; running without it\n",
+                     qPrintable(QDir::toNativeSeparators(path)));
+        return QString();
+    }
+    qint64 pid = 0;
+    QString host, name;
+    lock->getLockInfo(&pid, &host, &name);
+    return QStringLiteral("The simulator is already running on this installation tree "
+                          "(process %1, %2). Use that one, or end it before starting "
+                          "another.\nLock file: %3")
+        .arg(pid)
+        .arg(name.isEmpty() ? QStringLiteral("torvan") : name, QDir::toNativeSeparators(path));
+}
+
+void CSimulatorApp::RequestQuit() {
+    quitRequested_ = true;
+    if (console_ && console_->IsRunning()) console_->Close(2);
 }
 
 void CSimulatorApp::LoadProfile() {
@@ -227,6 +263,7 @@ void CSimulatorApp::OpenConsole() {
 
 int CSimulatorApp::RunConsole() {
     OpenConsole();
+    if (quitRequested_ && console_) console_->Close(2);
     return console_ ? console_->RunModal() : 2;
 }
 
@@ -250,6 +287,8 @@ void CSimulatorApp::Shutdown() {
     console_.reset();
     log_.clear();
     timers_.Clear();
+    // The tables are written: the tree is free for the next simulator.
+    treeLock_.reset();
 }
 
 QString CSimulatorApp::GetHelpFilePath() const {

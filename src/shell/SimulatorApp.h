@@ -17,6 +17,8 @@
 #include <QRect>
 #include <QStringList>
 
+class QLockFile;
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -60,6 +62,9 @@ QStringList MissingTreeFiles(const QString& base);
 // The one message for a missing or incomplete tree: the folder looked in and what is missing.
 QString MissingTreeMessage(const QString& base, const QStringList& missing);
 
+// The lock file that keeps a second simulator off an installation tree, under the base path.
+inline constexpr char kTreeLockFile[] = "torvan.lock";
+
 class CSimulatorApp : public CAppContext {
 public:
     static constexpr int kFirstEquipment = 3;
@@ -81,6 +86,15 @@ public:
     int RunConsole();
     // ExitInstance.
     void Shutdown();
+    // Takes the lock of the installation tree under the profile's base path (kTreeLockFile,
+    // holding this process's id), taking over a lock whose process is gone. Empty when the
+    // lock is held or the tree cannot hold one (a read-only tree: the program runs without
+    // it); otherwise the message that names the simulator already running there.
+    QString LockTree();
+    // An orderly quit from outside (a termination signal): the console closes as by its close
+    // box, so the session log and every changed table are written by Shutdown. Before the
+    // console runs, it closes as soon as it opens.
+    void RequestQuit();
 
     // CAppContext
     CServices& Services() const override { return *services_; }
@@ -170,10 +184,12 @@ private:
     mutable bool fontsRegistered_ = false;
     std::array<bool, 2> fontMissing_{};
     bool started_ = false;
+    bool quitRequested_ = false;
     QString lastSessionLog_;
     std::unique_ptr<traffic::CTrafficHub> traffic_;
     std::unique_ptr<traffic::CCoastStations> coast_;
     QString coastTableError_;
+    std::unique_ptr<QLockFile> treeLock_;
 };
 
 } // namespace torvan

@@ -104,6 +104,9 @@ TEST(MfHfDistress, RelayComposition) {
          "N  S  E  WEST=000 00    "},
         {"position typed without UTC", RELAY_ALL "15 15 14 4 5 3 0 11 11 11 0 0 1 3 0 15",
          "11 step 6", "Distress UTC ? ", nullptr},
+        // The relay's position is entered without its UTC: Down at the W step stays there.
+        {"the relay position offers no UTC step", RELAY_ALL "15 15 14 11 11 11 11 11", "37 step 3",
+         "Position<", nullptr},
         {"UTC typed", RELAY_ALL "15 15 15 14 1 2 3 4", "11 step 7", "Distress UTC : <", nullptr},
         {"relay all reaches the telecommand", RELAY_ALL "15 15 15 15", "30 step 0",
          "Distress telecommmand ?", "      J3E TELEPHONE"},

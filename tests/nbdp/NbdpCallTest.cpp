@@ -42,20 +42,17 @@ TEST_F(NbdpTest, ArqCallWithTheHfSsbSetRunsItsTimeline) {
     EXPECT_NE(Row(3).find("Rogaland Radio"), std::string::npos);
     Seconds(24);
 
-    // "Channel Busy Check" about 2 s after the start, "Calling" about 9 s, the link about 20 s.
+    // On the virtual clock each step falls on its tick: "Channel Busy Check" 2 s after the
+    // start, "Calling" at 9 s, the link up at 20 s exactly.
     std::vector<std::pair<std::string, std::int64_t>> timed;
     for (const auto& e : nbdp->events)
         if (e.id == nbdp::tpl::kTimedMessage) timed.emplace_back(e.text, e.ms - start);
     ASSERT_EQ(timed.size(), 2u);
     EXPECT_EQ(timed[0].first, "Channel Busy Check");
-    EXPECT_GE(timed[0].second, 1000);
-    EXPECT_LE(timed[0].second, 2500);
+    EXPECT_EQ(timed[0].second, 2000);
     EXPECT_EQ(timed[1].first, "Calling");
-    EXPECT_GE(timed[1].second, 7500);
-    EXPECT_LE(timed[1].second, 10000);
-    const auto linkUp_ms = nbdp->Link().connectTime * 1000 - start;
-    EXPECT_GE(linkUp_ms, 18000);
-    EXPECT_LE(linkUp_ms, 22000);
+    EXPECT_EQ(timed[1].second, 9000);
+    EXPECT_EQ(nbdp->Link().connectTime * 1000 - start, 20000);
     EXPECT_TRUE(HfLit(hf, "T")) << "transmitting from the Calling step on";
     EXPECT_EQ(State(QStringLiteral("connect")), QStringLiteral("1"));
     EXPECT_EQ(State(QStringLiteral("lock")), QStringLiteral("1"));
@@ -233,6 +230,22 @@ TEST_F(NbdpTest, CommunicationWindowIsNotPaintedOverAnOpenDocument) {
     EXPECT_EQ(nbdp->LinkLines().at(0), "This is a sample responce from the other user");
 }
 
+TEST_F(NbdpTest, ClosingADocumentBringsBackTheStatusAreaAndTheWindowAtOnce) {
+    Start();
+    Connect();
+    std::vector<std::string> before;
+    for (int r = 0; r < 25; ++r)
+        before.push_back(Row(r));
+    Cmd(torvan::cmd::kNew);
+    Type("HELLO");
+    ASSERT_NE(Row(4), before[4]) << "the document covers the status rows";
+    Queue({key::kTab, key::kEnter}); // "Save file ?" No
+    Cmd(torvan::cmd::kClose);
+    ASSERT_EQ(nbdp->CurrentDocument(), 0);
+    for (int r = 3; r < 25; ++r)
+        EXPECT_EQ(Row(r), before[static_cast<std::size_t>(r)]) << "row " << r;
+}
+
 // ---------------------------------------------------------------- file sends
 
 namespace {
@@ -262,8 +275,10 @@ TEST_F(NbdpTest, FileSendsEndAtTheirLastLineOrWhereTheFileFails) {
         {"no break between lines", Document(2, {{"AB", 0}, {"C", 1}}), true, {"ABC"}},
         {"count 0", Document(0, {{"AB", 1}}), false, {}},
         {"count -1", Document(-1, {{"AB", 1}}), false, {}},
-        {"truncated after the first line", Document(3, {{"AB", 1}}), true, {"AB"}},
-        {"length 0xFFFFFFFF", hugeLength, true, {"AB"}},
+        // The line read whole before the file ends keeps its line end.
+        {"truncated after the first line", Document(3, {{"AB", 1}}), true, {"AB", ""}},
+        {"truncated after a line without a break", Document(3, {{"AB", 0}}), true, {"AB"}},
+        {"length 0xFFFFFFFF", hugeLength, true, {"AB", ""}},
         {"empty file", QByteArray(), false, {}},
     };
     for (const SRow& row : rows) {
@@ -281,6 +296,36 @@ TEST_F(NbdpTest, FileSendsEndAtTheirLastLineOrWhereTheFileFails) {
         EXPECT_EQ(lines, row.lines) << row.name;
         Stop();
     }
+}
+
+TEST_F(NbdpTest, AFileThatEndsEarlyDoesNotRunOnIntoTheNextOne) {
+    Start();
+    WriteFile(MessageFile("cut.txt"), Document(2, {{"XY", 1}}));
+    WriteFile(MessageFile("next.txt"), Document(1, {{"AB", 1}}));
+    Connect();
+    for (const char* name : {"cut.txt", "next.txt"}) {
+        // The file list is sorted: the first Enter takes cut.txt, Down then next.txt.
+        if (std::string(name) == "next.txt") Queue({key::kDown});
+        Queue({key::kEnter});
+        Cmd(nbdp::cmd::kFileToSend);
+        Ticks(20);
+        ASSERT_FALSE(nbdp->SendingFile()) << name;
+    }
+    EXPECT_EQ(nbdp->LinkLines(), (std::vector<std::string>{"XY", "AB"}));
+}
+
+TEST_F(NbdpTest, AFileToSendThatLinksOutOfTheMessageFolderIsRefused) {
+    QTemporaryDir outside;
+    WriteFile(outside.filePath("secret.txt"), Document(1, {{"SECRET", 1}}));
+    ASSERT_TRUE(QFile::link(outside.filePath("secret.txt"), MessageFile("link.txt")));
+    Start();
+    Connect();
+    const auto lines = nbdp->LinkLines();
+    Queue({key::kEnter});
+    Cmd(nbdp::cmd::kFileToSend);
+    EXPECT_FALSE(nbdp->SendingFile());
+    Ticks(20);
+    EXPECT_EQ(nbdp->LinkLines(), lines);
 }
 
 TEST_F(NbdpTest, OneFileSendAtATimeAndDisconnectStopsIt) {

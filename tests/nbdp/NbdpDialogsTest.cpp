@@ -65,6 +65,23 @@ TEST_F(NbdpTest, DamagedTablesAreKeptAsideAndWhatLoadedIsSaved) {
     }
 }
 
+// A changed table that cannot be saved at exit is said in a box, as a lost session log is;
+// the tables file as a link out of the tree is never written through.
+TEST_F(NbdpTest, ASaveThatFailsAtExitIsReported) {
+    QTemporaryDir outside;
+    const QByteArray shipped = ReadFile(TreePath() + QStringLiteral("/data/nbdp.dat"));
+    WriteFile(outside.filePath("nbdp.dat"), shipped);
+    ASSERT_TRUE(QFile::link(outside.filePath("nbdp.dat"), DataFile("nbdp.dat")));
+    Start();
+    ASSERT_FALSE(nbdp->Tables().stations.empty());
+    nbdp->MutableTables().stations.pop_back();
+    nbdp = nullptr;
+    app->App().Shutdown();
+    EXPECT_EQ(app->Fakes().FakeBox().texts.filter("data\\nbdp.dat could not be written").size(), 1);
+    Stop();
+    EXPECT_EQ(ReadFile(outside.filePath("nbdp.dat")), shipped);
+}
+
 // ---------------------------------------------------------------- entry tables
 
 TEST_F(NbdpTest, StationEntryCreatesChangesAndDeletesThroughTheYesNoQuestion) {

@@ -82,61 +82,80 @@ TEST(SatbData, RoundTripKeepsEveryFieldAtItsOffset) {
     EXPECT_EQ(ParseSatbMain(b), d);
 }
 
-TEST(SatbData, MalformedFilesKeepTheirDefaults) {
+// Every case names what the reader reports: "" for a file that parsed whole, "cut" for one
+// shorter or longer than the layout, otherwise the record that failed its checks.
+TEST(SatbData, MalformedFilesKeepEveryFieldThatPassedAndSayWhatFailed) {
     const QByteArray good = SerializeSatbMain(Sample());
     struct SCase {
         const char* name;
         std::function<void(QByteArray&)> damage;
         std::function<bool(const SSatbData&)> holds;
+        const char* failed;
     };
     const SSatbData defaults;
     const SCase cases[] = {
         {"empty file", [](QByteArray& b) { b.clear(); },
-         [&](const SSatbData& d) { return d == defaults && d.nature == 8; }},
+         [&](const SSatbData& d) { return d == defaults && d.nature == 8; }, "cut"},
         {"one byte short", [](QByteArray& b) { b.chop(1); },
-         [&](const SSatbData& d) { return d == defaults; }},
+         [](const SSatbData& d) {
+             SSatbData whole = Sample();
+             whole.speed = 0;
+             return d == whole;
+         },
+         "cut"},
         {"trailing bytes ignored", [](QByteArray& b) { b.append(1000, '\x7f'); },
-         [](const SSatbData& d) { return d == Sample(); }},
+         [](const SSatbData& d) { return d == Sample(); }, "cut"},
         {"date form 3", [](QByteArray& b) { PutInt32(b, 0, 3); },
-         [](const SSatbData& d) { return d.settings[0] == 0 && d.settings[1] == 1; }},
+         [](const SSatbData& d) { return d.settings[0] == 0 && d.settings[1] == 1; },
+         "the terminal settings"},
         {"negative tab width", [](QByteArray& b) { PutInt32(b, 40, -1); },
-         [](const SSatbData& d) { return d.settings[kTabWidth] == 0; }},
+         [](const SSatbData& d) { return d.settings[kTabWidth] == 0; }, "the terminal settings"},
         {"satellite 5", [](QByteArray& b) { PutInt32(b, 38968, 5); },
-         [](const SSatbData& d) { return d.satellite == 0 && d.nature == 3; }},
+         [](const SSatbData& d) { return d.satellite == 0 && d.nature == 3; },
+         "the below-deck unit settings"},
         {"operability 2", [](QByteArray& b) { PutInt32(b, 38972, 2); },
-         [](const SSatbData& d) { return d.operability[0] == 0 && d.operability[5] == 1; }},
+         [](const SSatbData& d) { return d.operability[0] == 0 && d.operability[5] == 1; },
+         "the below-deck unit settings"},
         {"key lock -7", [](QByteArray& b) { PutInt32(b, 38996 + 4, -7); },
-         [](const SSatbData& d) { return d.keyLock[1] == 0 && d.keyLock[4] == 1; }},
+         [](const SSatbData& d) { return d.keyLock[1] == 0 && d.keyLock[4] == 1; },
+         "the below-deck unit settings"},
         {"nature 0", [](QByteArray& b) { PutInt32(b, 39020, 0); },
-         [](const SSatbData& d) { return d.nature == 8; }},
+         [](const SSatbData& d) { return d.nature == 8; }, "the below-deck unit settings"},
         {"nature 10", [](QByteArray& b) { PutInt32(b, 39020, 10); },
-         [](const SSatbData& d) { return d.nature == 8; }},
+         [](const SSatbData& d) { return d.nature == 8; }, "the below-deck unit settings"},
         {"course 360", [](QByteArray& b) { PutInt32(b, 39024, 360); },
-         [](const SSatbData& d) { return d.course == 0 && d.speed == 99; }},
+         [](const SSatbData& d) { return d.course == 0 && d.speed == 99; },
+         "the below-deck unit settings"},
         {"speed 100", [](QByteArray& b) { PutInt32(b, 39028, 100); },
-         [](const SSatbData& d) { return d.speed == 0; }},
+         [](const SSatbData& d) { return d.speed == 0; }, "the below-deck unit settings"},
         {"name without NUL", [](QByteArray& b) { b.replace(56, 20, QByteArray(20, 'A')); },
-         [](const SSatbData& d) { return d.stations[0].name == std::string(19, 'A'); }},
+         [](const SSatbData& d) { return d.stations[0].name == std::string(19, 'A'); }, ""},
         {"bytes after the NUL",
          [](QByteArray& b) { b.replace(56, 20, QByteArray("Ab\0garbage garbage!", 20)); },
          [](const SSatbData& d) {
              return d.stations[0].name == "Ab" && d.stations[0].number == "51945210";
-         }},
+         },
+         ""},
         {"remarks without NUL",
          [](QByteArray& b) { b.replace(5176 + 88, 40, QByteArray(40, 'r')); },
-         [](const SSatbData& d) { return d.les[0].remarks == std::string(39, 'r'); }},
+         [](const SSatbData& d) { return d.les[0].remarks == std::string(39, 'r'); }, ""},
         {"rate not a number", [](QByteArray& b) { PutInt32(b, 5176 + 24, 0x7fc00000); },
-         [](const SSatbData& d) { return d.les[0].charge.rate1 == 0.0f; }},
+         [](const SSatbData& d) { return d.les[0].charge.rate1 == 0.0f; }, "LES record 1"},
         {"rate infinite", [](QByteArray& b) { PutInt32(b, 5176 + 56, 0x7f800000); },
          [](const SSatbData& d) {
              return d.les[0].charge.rate2 == 0.0f && d.les[0].charge.rate1 == 4.8f;
-         }},
+         },
+         "LES record 1"},
     };
     for (const SCase& c : cases) {
         QByteArray b = good;
         c.damage(b);
-        const SSatbData d = ParseSatbMain(b);
+        SParseCheck check;
+        const SSatbData d = ParseSatbMain(b, &check);
         EXPECT_TRUE(c.holds(d)) << c.name;
+        const std::string failed = check.cut ? "cut" : check.firstBadRecord;
+        EXPECT_EQ(failed, c.failed) << c.name;
+        EXPECT_EQ(check.whole, failed.empty()) << c.name;
         // What was read saves back to the exact layout.
         EXPECT_EQ(SerializeSatbMain(d).size(), 39032) << c.name;
     }

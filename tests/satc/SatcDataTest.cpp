@@ -154,28 +154,68 @@ TEST_F(SatcDataFixture, FixedFieldsAreCutToTheirSizeMinusOne) {
     EXPECT_EQ(back[0][0].text, std::string(31, 'x'));
 }
 
-TEST_F(SatcDataFixture, RecordsOutsideTheirListsKeepTheirDefaults) {
+TEST_F(SatcDataFixture, RecordsOutsideTheirListsKeepTheirOtherFields) {
+    CLesTable les = DefaultLesTable();
+    les[1][0] = SampleLes();
+    les[1][1] = les[1][0];
+    QByteArray bytes = SerializeLesTable(les);
+    bytes.replace(kLesBlockBytes + 56 + 20, 4, Le32(4)); // a fifth region
+    SParseCheck check;
+    const CLesTable lesBack = ParseLesTable(bytes, &check);
+    EXPECT_EQ(lesBack[1][0], les[1][0]);
+    EXPECT_EQ(lesBack[1][1], les[1][1]) << "the record takes its block's region";
+    EXPECT_FALSE(check.whole);
+    EXPECT_EQ(check.badRecords, 1);
+    EXPECT_EQ(check.firstBadRecord, "AOR-E LES 2");
+
+    CStationTable stations{};
+    stations[0] = stations[1] = SampleStation();
+    bytes = SerializeStationTable(stations);
+    bytes.replace(60 + 16, 4, Le32(7)); // no eighth destination type
+    check = SParseCheck();
+    const CStationTable stationsBack = ParseStationTable(bytes, &check);
+    EXPECT_EQ(stationsBack[0], stations[0]);
+    SStationRecord want = stations[1];
+    want.destinationType = 0;
+    EXPECT_EQ(stationsBack[1], want);
+    EXPECT_EQ(check.firstBadRecord, "station 2");
+}
+
+// A table cut short keeps the records it holds whole and the whole fields of the one it cuts;
+// a cut field keeps its default (a LES id -1, not 0).
+TEST_F(SatcDataFixture, TablesCutShortKeepWhatTheyHold) {
     CLesTable les = DefaultLesTable();
     les[0][0] = SampleLes();
     les[0][0].region = 0;
     les[0][1] = les[0][0];
-    ASSERT_TRUE(SaveLesTable(Path(kSatcLesFile), les));
-    QByteArray bytes = Read(Path(kSatcLesFile));
-    bytes.replace(56 + 20, 4, Le32(4)); // a fifth region
-    Write(Path(kSatcLesFile), bytes);
-    const CLesTable lesBack = LoadLesTable(Path(kSatcLesFile));
-    EXPECT_EQ(lesBack[0][0], les[0][0]);
-    EXPECT_EQ(lesBack[0][1], DefaultLesTable()[0][1]);
-
+    const QByteArray lesBytes = SerializeLesTable(les);
+    struct SRow {
+        const char* name;
+        int bytes;
+        std::function<bool(const CLesTable&)> holds;
+    } const rows[] = {
+        {"one byte short", kLesFileBytes - 1, [&](const CLesTable& t) { return t == les; }},
+        {"into the second record's id", 56 + 18,
+         [&](const CLesTable& t) {
+             return t[0][0] == les[0][0] && t[0][1].name == les[0][1].name && t[0][1].id == -1 &&
+                    t[0][2] == DefaultLesTable()[0][2];
+         }},
+        {"empty", 0, [](const CLesTable& t) { return t == DefaultLesTable(); }},
+    };
+    for (const SRow& row : rows) {
+        SParseCheck check;
+        EXPECT_TRUE(row.holds(ParseLesTable(lesBytes.left(row.bytes), &check))) << row.name;
+        EXPECT_TRUE(check.cut) << row.name;
+    }
     CStationTable stations{};
-    stations[0] = stations[1] = SampleStation();
-    ASSERT_TRUE(SaveStationTable(Path(kSatcStationFile), stations));
-    bytes = Read(Path(kSatcStationFile));
-    bytes.replace(60 + 16, 4, Le32(7)); // no eighth destination type
-    Write(Path(kSatcStationFile), bytes);
-    const CStationTable stationsBack = LoadStationTable(Path(kSatcStationFile));
-    EXPECT_EQ(stationsBack[0], stations[0]);
-    EXPECT_EQ(stationsBack[1], SStationRecord{});
+    stations[63] = SampleStation();
+    SParseCheck check;
+    const CStationTable back =
+        ParseStationTable(SerializeStationTable(stations).left(kStationFileBytes - 30), &check);
+    SStationRecord want = SampleStation();
+    want.text.clear();
+    EXPECT_EQ(back[63], want);
+    EXPECT_TRUE(check.cut);
 }
 
 TEST_F(SatcDataFixture, EgcSetupAndDistressTextsRoundTrip) {
@@ -325,8 +365,10 @@ TEST_F(SatcDataFixture, MalformedFilesLoadToDefaults) {
         }
         SSysSetup sys;
         sys.text = "kept";
-        EXPECT_FALSE(LoadSysSetup(Path(kSatcSysSetupFile), sys)); // region 0x41414141 too
-        EXPECT_EQ(sys.text, "kept");
+        // A region of 0x41414141 fails alone: the file of 'A's is otherwise a set-up.
+        EXPECT_EQ(LoadSysSetup(Path(kSatcSysSetupFile), sys), holdsSettings);
+        EXPECT_EQ(sys.text == "kept", !holdsSettings);
+        EXPECT_EQ(sys.oceanRegion, 0);
         if (!holdsSettings) {
             SEgcSetup egc;
             egc.text9 = "kept";
@@ -338,10 +380,19 @@ TEST_F(SatcDataFixture, MalformedFilesLoadToDefaults) {
             EXPECT_EQ(LoadDistressData(Path(kSatcDistressFile)), DefaultDistressData());
         }
 
-        // The tables: short files are defaults; a file of 'A's is whole records whose
-        // enumerated fields are out of range, so every record keeps its default too.
-        EXPECT_EQ(LoadLesTable(Path(kSatcLesFile)), DefaultLesTable());
-        EXPECT_EQ(LoadStationTable(Path(kSatcStationFile)), CStationTable{});
+        // The tables: a short file's cut fields keep their defaults; a file of 'A's is whole
+        // records whose enumerated fields are out of range and take their defaults alone.
+        const CLesTable les = LoadLesTable(Path(kSatcLesFile));
+        const CStationTable stations = LoadStationTable(Path(kSatcStationFile));
+        if (!holdsSettings) {
+            EXPECT_EQ(les[0][1], DefaultLesTable()[0][1]);
+            EXPECT_EQ(stations[1], SStationRecord{});
+        } else {
+            EXPECT_EQ(les[2][5].name, std::string(15, 'A'));
+            EXPECT_EQ(les[2][5].region, 2);
+            EXPECT_EQ(stations[7].name, std::string(15, 'A'));
+            EXPECT_EQ(stations[7].destinationType, 0);
+        }
     }
 }
 

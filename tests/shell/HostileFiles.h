@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,5 +49,27 @@ private:
 inline bool PermissionsIgnored() {
     return ::geteuid() == 0;
 }
+
+// While it lives, the folder refuses every write. Permissions do not bind root, so there the
+// file size limit of the process stands in for it: every write and copy then fails as well.
+class CRefusingFolder {
+public:
+    explicit CRefusingFolder(QString folder) : folder_(std::move(folder)) {
+        if (PermissionsIgnored())
+            full_.emplace(0);
+        else
+            QFile::setPermissions(folder_, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    ~CRefusingFolder() {
+        if (!full_)
+            QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    CRefusingFolder(const CRefusingFolder&) = delete;
+    CRefusingFolder& operator=(const CRefusingFolder&) = delete;
+
+private:
+    QString folder_;
+    std::optional<CFullDisk> full_;
+};
 
 } // namespace torvan::test

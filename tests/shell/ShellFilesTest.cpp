@@ -45,6 +45,37 @@ struct SDataHome {
 
 } // namespace
 
+// Every save asks first: only nothing yet, a regular file or a link to one beside it may be
+// written; whatever a refused save would have written through stays as it was.
+TEST(HostileFiles, SavesNeverWriteThroughToAnythingButARegularFileInTheirFolder) {
+    QTemporaryDir dir, outside;
+    ASSERT_TRUE(SaveFileAtomically(outside.filePath("target"), "outside"));
+    ASSERT_TRUE(SaveFileAtomically(dir.filePath("plain"), "old"));
+    ASSERT_TRUE(SaveFileAtomically(dir.filePath("beside"), "old"));
+    ASSERT_TRUE(QFile::link(dir.filePath("beside"), dir.filePath("link-beside")));
+    ASSERT_TRUE(QFile::link(outside.filePath("target"), dir.filePath("link-out")));
+    ASSERT_TRUE(QFile::link(outside.filePath("nothing"), dir.filePath("dangling")));
+    ASSERT_TRUE(QFile::link(outside.path(), dir.filePath("link-to-folder")));
+    ASSERT_TRUE(MakeFifo(dir.filePath("fifo")));
+    ASSERT_TRUE(MakeDirectory(dir.filePath("folder")));
+    const struct {
+        const char* name;
+        bool written;
+    } rows[] = {
+        {"missing", true},   {"plain", true},           {"link-beside", true}, {"link-out", false},
+        {"dangling", false}, {"link-to-folder", false}, {"fifo", false},       {"folder", false},
+    };
+    for (const auto& row : rows) {
+        const QString path = dir.filePath(row.name);
+        EXPECT_EQ(IsWritableInItsFolder(path), row.written) << row.name;
+        EXPECT_EQ(SaveFileAtomically(path, "new"), row.written) << row.name;
+    }
+    EXPECT_EQ(ReadFileBytes(dir.filePath("beside")), QByteArray("new"));
+    EXPECT_TRUE(QFileInfo(dir.filePath("link-beside")).isSymLink());
+    EXPECT_EQ(ReadFileBytes(outside.filePath("target")), QByteArray("outside"));
+    EXPECT_FALSE(QFile::exists(outside.filePath("nothing")));
+}
+
 TEST(HostileFiles, ItuTableReaderTreatsAnythingButARegularFileAsMissing) {
     QTemporaryDir dir;
     const QString table = dir.filePath("table.dat");

@@ -364,6 +364,16 @@ bool CSatbDlg::OnCommand(unsigned command) {
     }
 }
 
+QString CSatbDlg::StationName(int station) const {
+    if (station < 0 || station >= satb::kStations) return QString();
+    // The name as stored, printable characters only: the log shows it as a line.
+    QString name;
+    for (char c : data_.stations[static_cast<std::size_t>(station)].name)
+        if (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f)
+            name += QLatin1Char(c);
+    return name.trimmed();
+}
+
 std::optional<std::int32_t> CSatbDlg::StationNumber(int station) const {
     if (station < 0 || station >= satb::kStations) return std::nullopt;
     const auto number =
@@ -378,6 +388,9 @@ void CSatbDlg::AutomaticTelex() {
     const auto number = StationNumber(station);
     if (!number) return;
     ShowTelexWindow(true);
+    LogActivity(QStringLiteral("Automatic telex call to %1, number %2")
+                    .arg(StationName(station))
+                    .arg(*number));
     SendHeader(0);
     DialNumber(*number);
 }
@@ -387,13 +400,19 @@ void CSatbDlg::CallLandEarthStation() {
     if (RunTemplateDialog(satbtpl::kCallLes, &priority) != kTemplateOk) return;
     if (priority < 0 || priority > 2) return;
     ShowTelexWindow(true);
+    LogActivity(QStringLiteral("Telex call to the LES, priority %1")
+                    .arg(QLatin1String(kPriorityNames[static_cast<std::size_t>(priority)])));
     SendHeader(priority);
 }
 
 void CSatbDlg::DialStation() {
     int station = -1;
     if (RunTemplateDialog(satbtpl::kCallStat, &station) != kTemplateOk || !online_) return;
-    if (const auto number = StationNumber(station)) DialNumber(*number);
+    if (const auto number = StationNumber(station)) {
+        LogActivity(
+            QStringLiteral("Telex number %1 dialled (%2)").arg(*number).arg(StationName(station)));
+        DialNumber(*number);
+    }
 }
 
 void CSatbDlg::SendMessageFile() {
@@ -417,6 +436,7 @@ void CSatbDlg::ClearCall() {
     if (!online_) return;
     online_ = 0;
     dialled_ = 0;
+    LogActivity(QStringLiteral("Telex call cleared"));
     RunTemplateDialog(satbtpl::kStatus, nullptr);
 }
 

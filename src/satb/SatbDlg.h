@@ -108,6 +108,7 @@ private:
     std::string OwnAnswerback() const;
     // The subscriber number dialled for a stored station: empty for an index outside the
     // list or a number that is not a positive decimal.
+    QString StationName(int station) const;
     std::optional<std::int32_t> StationNumber(int station) const;
     void AutomaticTelex();
     void CallLandEarthStation();

@@ -102,12 +102,14 @@ void CSartDlg::DrawPanel(QPainter& painter) {
 
 void CSartDlg::OnButtonDown(int button) {
     if (button != kTestButton) return;
+    if (!response_) LogActivity(QStringLiteral("SART test: response shown on the radar"));
     response_ = 1;
     InvalidateGridRect(kRadarBox, 1);
 }
 
 void CSartDlg::OnButtonClick(int button) {
     if (button != kTestButton) return;
+    if (response_) LogActivity(QStringLiteral("SART test ended"));
     response_ = 0;
     InvalidateGridRect(kRadarBox, 1);
 }

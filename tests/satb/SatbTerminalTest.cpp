@@ -280,6 +280,25 @@ TEST_F(SatbTest, ClearingTheCallShowsTheStatusBoxUntilAnyKey) {
     EXPECT_EQ(term->TelexLines(), before);
 }
 
+// A telex call is in the activity log from the call to its clearing.
+TEST_F(SatbTest, TelexCallsAreLoggedInWords) {
+    SetStation0("Falmouth", "51945210");
+    Queue({key::kDown, key::kEnter, ' ', key::kEnter, key::kEnter, ' ', key::kDown, key::kDown,
+           key::kEnter, key::kRight, key::kEnter});
+    Command(satbcmd::kCallLes);
+    Queue({key::kEnter});
+    Command(satbcmd::kDialStation);
+    Queue({'q'});
+    Command(satbcmd::kClearCall);
+    AutoTelexToStation0();
+    QStringList log;
+    for (const auto& e : app->App().Log())
+        if (e.identifier == CSatbDlg::kIdentifier) log << e.text;
+    EXPECT_EQ(log.join(QLatin1Char('|')).toStdString(),
+              "Telex call to the LES, priority Urgency|Telex number 51945210 dialled (Falmouth)|"
+              "Telex call cleared|Automatic telex call to Falmouth, number 51945210");
+}
+
 TEST_F(SatbTest, AMessageFileGoesOnTheLineAtOnce) {
     QDir().mkpath(files.path() + QStringLiteral("/satb"));
     QFile f(files.path() + QStringLiteral("/satb/notice.txt"));

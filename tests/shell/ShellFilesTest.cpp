@@ -113,8 +113,12 @@ TEST(HostileFiles, ProfileNumbersOutsideTheirRangeLoadAsDefaults) {
     } rows[] = {
         {"MMSINo", 1234567890LL, [](auto& r) { return r.MMSINo; }, 232136000},
         {"MMSINo", 999999999, [](auto& r) { return r.MMSINo; }, 999999999},
-        {"LatDeg", -5, [](auto& r) { return r.LatDeg; }, 90},
+        {"LatDeg", -5, [](auto& r) { return r.LatDeg; }, 36},
         {"LatDeg", 0, [](auto& r) { return r.LatDeg; }, 0},
+        // 90 degrees with the default's 36 minutes lies beyond the pole: the default position.
+        {"LatDeg", 90, [](auto& r) { return r.LatDeg; }, 36},
+        {"LatMin", 60, [](auto& r) { return r.LatMin; }, 36},
+        {"LongDeg", 180, [](auto& r) { return r.LongDeg; }, 14},
         {"Speed", -1, [](auto& r) { return r.Speed; }, 25},
         {"Gyro", 4294967296LL, [](auto& r) { return r.Gyro; }, 220},
         {"GroupNo", -2147483649LL, [](auto& r) { return r.GroupNo; }, 222222},

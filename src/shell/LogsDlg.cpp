@@ -6,9 +6,12 @@
 
 #include <QAbstractTableModel>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTreeView>
@@ -37,8 +40,8 @@ int CompareLogEntries(const SLogEntry& a, const SLogEntry& b, int column) {
         return a.time < b.time ? -1 : (a.time > b.time ? 1 : 0);
     case 1: {
         // Byte-wise, case-sensitive, as the names are stored.
-        const QByteArray x = EquipmentName(a.identifier).toLocal8Bit();
-        const QByteArray y = EquipmentName(b.identifier).toLocal8Bit();
+        const QByteArray x = EquipmentReadableName(a.identifier).toLocal8Bit();
+        const QByteArray y = EquipmentReadableName(b.identifier).toLocal8Bit();
         return std::strcmp(x.constData(), y.constData());
     }
     case 2: {
@@ -75,7 +78,7 @@ void CLogTable::Sort(int column) {
         for (std::uint32_t i : order_)
             names.try_emplace(log[i].identifier);
         for (auto& [id, name] : names)
-            name = EquipmentName(id).toLocal8Bit();
+            name = EquipmentReadableName(id).toLocal8Bit();
         std::vector<std::pair<QByteArray, int>> sorted;
         for (const auto& [id, name] : names)
             sorted.push_back({name, id});
@@ -147,7 +150,7 @@ public:
         case 0:
             return FormatLogTime(e.time);
         case 1:
-            return EquipmentName(e.identifier);
+            return EquipmentReadableName(e.identifier);
         default:
             return e.text;
         }
@@ -206,13 +209,20 @@ void CLogsDlg::OnCreate() {
                             HostWidget());
     save_->setObjectName(QStringLiteral("save"));
     QObject::connect(save_, &QPushButton::clicked, [this] { SaveAsCsv(); });
+    // Where the last save of this opening went, beside the button.
+    saveNote_.clear();
+    note_ = new QLabel(saveNote_, HostWidget());
+    note_->setObjectName(QStringLiteral("saved"));
+    note_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     list_->show();
     save_->show();
+    note_->show();
 }
 
 void CLogsDlg::OnDestroy() {
     list_ = nullptr;
     save_ = nullptr;
+    note_ = nullptr;
     model_ = nullptr;
 }
 
@@ -225,7 +235,7 @@ void CLogsDlg::SortByColumn(int column) {
 QStringList CLogsDlg::Rows() const {
     QStringList rows;
     for (std::size_t i = 0; i < table_.Count(); ++i)
-        rows << FormatLogLine(table_.At(i));
+        rows << FormatLogRow(table_.At(i));
     return rows;
 }
 
@@ -243,9 +253,18 @@ QList<int> CLogsDlg::ColumnWidths() const {
     return w;
 }
 
+QString CLogsDlg::SaveFolder() {
+    // The user's documents folder, made when the desktop has not made it yet: a save dialog
+    // given a folder that does not exist opens in the working directory, which is the
+    // installation tree.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder)) folder = QDir::homePath();
+    return folder;
+}
+
 bool CLogsDlg::SaveAsCsv() {
     CServices& s = TheApp().Services();
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = SaveFolder();
     const QString suggested = JoinPath(folder, s.Clock().LocalNow().toString(QStringLiteral(
                                                    "'activity-log-'yyyyMMdd-HHmmss'.csv'")));
     const QString name =
@@ -254,10 +273,22 @@ bool CLogsDlg::SaveAsCsv() {
     if (name.isEmpty()) return false;
     const QByteArray csv = FormatLogCsv(
         table_.Count(), [this](std::size_t i) -> const SLogEntry& { return table_.At(i); });
-    if (SaveFileAtomically(name, csv)) return true;
+    if (SaveFileAtomically(name, csv)) {
+        ShowSaveNote(QStringLiteral("Saved %1 entries to %2")
+                         .arg(table_.Count())
+                         .arg(QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath())));
+        return true;
+    }
+    ShowSaveNote(QString());
     s.Box().Show(QStringLiteral("The activity log could not be saved to %1.").arg(name),
                  QStringLiteral("Save failed"), BoxButtons::Ok, BoxIcon::Error);
     return false;
+}
+
+void CLogsDlg::ShowSaveNote(const QString& text) {
+    saveNote_ = text;
+    if (note_) note_->setText(text);
+    if (modalNote_) modalNote_->setText(text);
 }
 
 void CLogsDlg::OnResize(QSize size) {
@@ -267,6 +298,9 @@ void CLogsDlg::OnResize(QSize size) {
         const int w = save_->sizeHint().width();
         save_->setGeometry(size.width() - 10 - w, size.height() - 10 - (kButtonRow_px - 6), w,
                            kButtonRow_px - 6);
+        if (note_)
+            note_->setGeometry(10, size.height() - 10 - (kButtonRow_px - 6),
+                               std::max(0, size.width() - 30 - w), kButtonRow_px - 6);
     }
 }
 
@@ -296,7 +330,10 @@ int CLogsDlg::ExecOnScreen(QWidget* parent) {
     list_ = list;
     layout->addWidget(list);
     auto* row = new QHBoxLayout;
-    row->addStretch(1);
+    auto* note = new QLabel(saveNote_, &dlg);
+    note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    modalNote_ = note;
+    row->addWidget(note, 1);
     auto* save = new QPushButton(QString::fromLatin1(kSaveText), &dlg);
     save->setAutoDefault(false);
     QObject::connect(save, &QPushButton::clicked, [this] { SaveAsCsv(); });
@@ -306,6 +343,7 @@ int CLogsDlg::ExecOnScreen(QWidget* parent) {
     const int r = dlg.exec();
     list_ = saved;
     model_ = savedModel;
+    modalNote_ = nullptr;
     return r == QDialog::Accepted ? 1 : 2;
 }
 
@@ -313,7 +351,7 @@ QString CLogsDlg::Describe() const {
     QStringList lines = Headings();
     lines = QStringList{lines.join(QLatin1Char('\t'))};
     for (const SLogEntry& e : static_cast<const CSimulatorApp&>(TheApp()).Log())
-        lines << FormatLogLine(e);
+        lines << FormatLogRow(e);
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 class QTreeView;
+class QLabel;
 class QPushButton;
 
 namespace torvan {
@@ -32,7 +33,7 @@ struct SLogColumn {
 };
 inline constexpr std::array<SLogColumn, 3> kLogColumns = {{
     {"Time", 75},
-    {"Name", 135},
+    {"Name", 200}, // wide enough for the longest set name in words
     {"Activity", 260},
 }};
 
@@ -81,6 +82,10 @@ public:
     // Asks for a file name and writes the rows as shown; false when cancelled or not written
     // (the failure is reported in a message box).
     bool SaveAsCsv();
+    // What the window says after a save: where it went, or nothing after a failed one.
+    const QString& SaveNote() const { return saveNote_; }
+    // The folder the save dialog starts in: the user's documents folder.
+    static QString SaveFolder();
     const CLogTable& Table() const { return table_; }
 
     // IModalDialog: the modal Logs window opened by Help in the own vessel parameters.
@@ -101,6 +106,10 @@ private:
     CLogTable table_;
     QTreeView* list_ = nullptr;
     QPushButton* save_ = nullptr;
+    QLabel* note_ = nullptr;      // the window's note of the last save
+    QLabel* modalNote_ = nullptr; // the same in the modal run
+    QString saveNote_;
+    void ShowSaveNote(const QString& text);
     CLogsModel* model_ = nullptr; // owned by the view
 };
 

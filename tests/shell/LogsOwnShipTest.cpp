@@ -20,9 +20,9 @@ TEST(Logs, TableShowsTimeNameAndTextInOrder) {
     t.App().ShowEquipment(17);
     CLogsDlg& logs = t.App().LogsDlg();
     EXPECT_EQ(logs.Headings(), QStringList({"Time", "Name", "Activity"}));
-    EXPECT_EQ(logs.ColumnWidths(), QList<int>({75, 135, 260}));
-    EXPECT_EQ(logs.Rows(),
-              QStringList({"09:05:03\tNAVTEX\tNAVTEX switched on", "09:05:03\t\tDSC watch"}));
+    EXPECT_EQ(logs.ColumnWidths(), QList<int>({75, 200, 260}));
+    EXPECT_EQ(logs.Rows(), QStringList({"09:05:03\tNAVTEX receiver\tNAVTEX switched on",
+                                        "09:05:03\tDSC watch receiver\tDSC watch"}));
 }
 
 TEST(Logs, EmptyLogHasHeadingsOnly) {
@@ -48,10 +48,13 @@ TEST(Logs, SortingIsAscendingAndByteWise) {
         return n;
     };
     logs.SortByColumn(1);
-    EXPECT_EQ(names(), QStringList({"EPIRB", "HFSSB", "NAVTEX", "SART", "SATCBDU", "VHF"}));
+    EXPECT_EQ(names(),
+              QStringList({"EPIRB", "HF SSB radiotelephone", "Inmarsat-C communication unit",
+                           "NAVTEX receiver", "SART", "VHF radiotelephone"}));
     logs.SortByColumn(0);
     logs.SortByColumn(0); // a second click keeps the order ascending
-    EXPECT_EQ(names(), QStringList({"VHF", "SATCBDU", "SART", "NAVTEX", "HFSSB", "EPIRB"}));
+    EXPECT_EQ(names(), QStringList({"VHF radiotelephone", "Inmarsat-C communication unit", "SART",
+                                    "NAVTEX receiver", "HF SSB radiotelephone", "EPIRB"}));
     logs.SortByColumn(2);
     EXPECT_EQ(logs.Rows().front().section('\t', 2), "entry 13");
 
@@ -197,6 +200,7 @@ TEST_F(OwnShipFixture, HelpRunsTheLogsModally) {
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     dlg().DeliverKeyPress(f1);
     ASSERT_EQ(t.Fakes().FakeModal().dialogs, QStringList{"Logs"});
-    EXPECT_TRUE(t.Fakes().FakeModal().descriptions.front().contains("HFSSB\tHF SSB switched on"));
+    EXPECT_TRUE(t.Fakes().FakeModal().descriptions.front().contains(
+        "HF SSB radiotelephone\tHF SSB switched on"));
     EXPECT_EQ(t.App().ShownWindow(), &dlg());
 }

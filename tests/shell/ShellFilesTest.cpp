@@ -249,11 +249,11 @@ TEST(SessionLog, ClosingTheConsoleWritesTheLogAsCsv) {
     EXPECT_TRUE(folder.startsWith(data.dir.path())) << folder.toStdString();
     EXPECT_EQ(written, JoinPath(folder, "session-20260601-083005.csv"));
     EXPECT_EQ(ReadFileBytes(written),
-              QByteArray("Time,Equipment,Text\r\n"
-                         "2026-06-01 08:30:05,NAVTEX,NAVTEX switched on\r\n"
+              QByteArray("Time,Equipment,Text,Name\r\n"
+                         "2026-06-01 08:30:05,NAVTEX,NAVTEX switched on,NAVTEX receiver\r\n"
                          "2026-06-01 08:30:05,HFSSB,\"Channel 401, then "
-                         "\"\"SCAN\"\"\"\r\n"
-                         "2026-06-01 08:30:05,,\"line one\nline two\"\r\n"));
+                         "\"\"SCAN\"\"\",HF SSB radiotelephone\r\n"
+                         "2026-06-01 08:30:05,,\"line one\nline two\",DSC watch receiver\r\n"));
     {
         // A second session ending in the same second keeps the first file.
         CTestApp t;
@@ -326,13 +326,20 @@ TEST(LogsCsv, SavedThroughTheSaveDialogInTheShownOrder) {
     CLogsDlg& logs = t.App().LogsDlg();
     logs.SortByColumn(1); // HFSSB before NAVTEX
     const QString path = dir.filePath("log.csv");
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(documents.startsWith(QDir::homePath())); // the test main's private HOME
+    QDir(documents).removeRecursively();
     t.Fakes().FakeModal().saveNames = {path};
     EXPECT_TRUE(logs.SaveAsCsv());
     EXPECT_EQ(ReadFileBytes(path),
-              QByteArray("Time,Equipment,Text\r\n"
-                         "2026-05-01 09:05:03,HFSSB,on\r\n"
-                         "2026-05-01 09:05:03,NAVTEX,\"printing, paper fed\"\r\n"));
+              QByteArray("Time,Equipment,Text,Name\r\n"
+                         "2026-05-01 09:05:03,HFSSB,on,HF SSB radiotelephone\r\n"
+                         "2026-05-01 09:05:03,NAVTEX,\"printing, paper fed\",NAVTEX receiver\r\n"));
+    EXPECT_EQ(logs.SaveNote(), "Saved 2 entries to " + QDir::toNativeSeparators(path));
+    // The dialog starts in the documents folder, made when the desktop has not made it.
     ASSERT_EQ(t.Fakes().FakeModal().saveDialogs.size(), 1);
+    EXPECT_EQ(QFileInfo(t.Fakes().FakeModal().saveDialogs[0]).absolutePath(), documents);
+    EXPECT_TRUE(QFileInfo(documents).isDir());
     EXPECT_TRUE(t.Fakes().FakeModal().saveDialogs[0].endsWith("activity-log-20260501-090503.csv"));
 
     // Cancelled: nothing written, nothing said.
@@ -347,6 +354,7 @@ TEST(LogsCsv, SavedThroughTheSaveDialogInTheShownOrder) {
     EXPECT_EQ(ReadFileBytes(path).count('\n'), 3);
     ASSERT_EQ(t.Fakes().FakeBox().texts.size(), 1);
     EXPECT_EQ(t.Fakes().FakeBox().texts[0], "The activity log could not be saved to " + path + ".");
+    EXPECT_EQ(logs.SaveNote(), "") << "a failed save does not say it saved";
     // Ctrl+S in the window asks for a name as the button does.
     QKeyEvent ctrlS(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier, "\x13");
     EXPECT_TRUE(t.App().ShownWindow()->DeliverKeyPress(ctrlS));

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <string>
 
 namespace torvan {
 
@@ -63,6 +65,25 @@ void CLogTable::Reset(const std::vector<SLogEntry>* log) {
         order_[i] = static_cast<std::uint32_t>(i);
 }
 
+namespace {
+
+// Reorders order by key[entry], ascending, keeping the order of equal keys: a counting sort,
+// since the keys are ranks below keyCount (a few sets, or the distinct texts).
+void StableSortByKey(std::vector<std::uint32_t>& order, const std::vector<std::uint32_t>& key,
+                     std::uint32_t keyCount) {
+    std::vector<std::uint32_t> start(static_cast<std::size_t>(keyCount) + 1, 0);
+    for (std::uint32_t e : order)
+        ++start[key[e] + 1];
+    for (std::size_t k = 1; k < start.size(); ++k)
+        start[k] += start[k - 1];
+    std::vector<std::uint32_t> sorted(order.size());
+    for (std::uint32_t e : order)
+        sorted[start[key[e]]++] = e;
+    order.swap(sorted);
+}
+
+} // namespace
+
 void CLogTable::Sort(int column) {
     if (!log_ || order_.empty()) return;
     const std::vector<SLogEntry>& log = *log_;
@@ -83,25 +104,22 @@ void CLogTable::Sort(int column) {
         for (const auto& [id, name] : names)
             sorted.push_back({name, id});
         std::sort(sorted.begin(), sorted.end());
-        std::map<int, int> rank;
-        for (std::size_t i = 0; i < sorted.size(); ++i)
-            rank[sorted[i].second] = (i > 0 && sorted[i].first == sorted[i - 1].first)
-                                         ? rank[sorted[i - 1].second]
-                                         : static_cast<int>(i);
-        std::vector<int> key(log.size());
+        std::map<int, std::uint32_t> rank;
+        std::uint32_t next = 0;
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            if (i > 0 && sorted[i].first != sorted[i - 1].first) ++next;
+            rank[sorted[i].second] = next;
+        }
+        std::vector<std::uint32_t> key(log.size());
         for (std::uint32_t i : order_)
             key[i] = rank[log[i].identifier];
-        std::stable_sort(order_.begin(), order_.end(),
-                         [&key](std::uint32_t a, std::uint32_t b) { return key[a] < key[b]; });
+        StableSortByKey(order_, key, next + 1);
         break;
     }
-    case 2: {
+    case 2:
         RankTexts();
-        const std::vector<std::uint32_t>& rank = textRank_;
-        std::stable_sort(order_.begin(), order_.end(),
-                         [&rank](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
+        StableSortByKey(order_, textRank_, textRanks_);
         break;
-    }
     default:
         break;
     }
@@ -111,26 +129,72 @@ void CLogTable::RankTexts() {
     if (textRank_.size() == order_.size()) return;
     const std::vector<SLogEntry>& log = *log_;
     const std::size_t n = order_.size();
-    // The texts as bytes, compared up to their first NUL as the byte-wise comparison does;
-    // each sorted item carries its text's bytes, so a comparison reads no table.
-    std::vector<QByteArray> keys(n);
-    struct SItem {
-        const char* text;
-        std::uint32_t entry;
+    // A session's texts repeat ("BDU turned On" many times over): each distinct text is
+    // converted to bytes and sorted once, and the entries take the rank of their text.
+    QHash<QString, std::uint32_t> ids;
+    ids.reserve(static_cast<qsizetype>(std::min<std::size_t>(n, 1u << 20)));
+    std::vector<std::uint32_t> textOf(n);
+    // The distinct texts' bytes up to their first NUL (as the byte-wise comparison reads
+    // them), each ended by a NUL, in one buffer; each item carries the first eight bytes as a
+    // number, so most comparisons read neither the buffer nor a string.
+    struct SText {
+        std::uint64_t head; // the first eight bytes, big-endian, zero after the end
+        std::uint32_t offset;
+        std::uint32_t id;
     };
-    std::vector<SItem> items(n);
+    std::vector<SText> texts;
+    std::string bytes;
     for (std::size_t i = 0; i < n; ++i) {
-        keys[i] = log[i].text.toLocal8Bit();
-        items[i] = {keys[i].constData(), static_cast<std::uint32_t>(i)};
+        const QString& text = log[i].text;
+        auto it = ids.constFind(text);
+        if (it == ids.constEnd()) {
+            const auto id = static_cast<std::uint32_t>(texts.size());
+            it = ids.insert(text, id);
+            const auto offset = static_cast<std::uint32_t>(bytes.size());
+            bool ascii = true;
+            for (QChar c : text) {
+                if (c.unicode() >= 0x80) {
+                    ascii = false;
+                    break;
+                }
+                if (c.unicode() == 0) break;
+                bytes += static_cast<char>(c.unicode());
+            }
+            if (!ascii) {
+                bytes.resize(offset);
+                const QByteArray utf8 = text.toLocal8Bit();
+                bytes.append(utf8.constData(), std::strlen(utf8.constData()));
+            }
+            std::uint64_t head = 0;
+            for (std::size_t k = 0; k < 8; ++k) {
+                const std::size_t at = offset + k;
+                head =
+                    (head << 8) | (at < bytes.size() ? static_cast<unsigned char>(bytes[at]) : 0u);
+            }
+            bytes += '\0';
+            texts.push_back({head, offset, id});
+        }
+        textOf[i] = *it;
     }
-    std::sort(items.begin(), items.end(),
-              [](const SItem& a, const SItem& b) { return std::strcmp(a.text, b.text) < 0; });
-    textRank_.assign(n, 0);
+    const char* base = bytes.data();
+    auto compare = [base](const SText& a, const SText& b) {
+        if (a.head != b.head) return a.head < b.head ? -1 : 1;
+        // Equal heads: a text shorter than eight bytes ends inside them, and so does the other.
+        if ((a.head & 0xff) == 0) return 0;
+        return std::strcmp(base + a.offset + 8, base + b.offset + 8);
+    };
+    std::sort(texts.begin(), texts.end(),
+              [&compare](const SText& a, const SText& b) { return compare(a, b) < 0; });
+    std::vector<std::uint32_t> rankOf(texts.size());
     std::uint32_t rank = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i > 0 && std::strcmp(items[i - 1].text, items[i].text) != 0) ++rank;
-        textRank_[items[i].entry] = rank;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        if (k > 0 && compare(texts[k - 1], texts[k]) != 0) ++rank;
+        rankOf[texts[k].id] = rank;
     }
+    textRank_.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        textRank_[i] = rankOf[textOf[i]];
+    textRanks_ = texts.empty() ? 0 : rank + 1;
 }
 
 // The list view's model: three columns over the table's rows, texts made for the rows in sight.

@@ -61,6 +61,7 @@ private:
     // later snapshots of the same log while it has not grown (entries never change once
     // logged).
     std::vector<std::uint32_t> textRank_;
+    std::uint32_t textRanks_ = 0; // how many ranks textRank_ holds
 };
 
 class CLogsModel;

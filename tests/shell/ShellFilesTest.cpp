@@ -364,7 +364,25 @@ TEST(LogsCsv, SavedThroughTheSaveDialogInTheShownOrder) {
 TEST(Logs, TheTableSortsAsTheComparisonOrdersAtAnySize) {
     CTestApp t;
     std::mt19937 rng(11);
-    const QStringList texts = {"b", "a", "B", "alarm", "", "Z", "\xc3\xa9t\xc3\xa9", "a b"};
+    // Short texts, texts sharing their first eight bytes and more, texts that differ only
+    // after a NUL (equal to the byte-wise comparison) and texts beyond ASCII.
+    const QStringList texts = {"b",
+                               "a",
+                               "B",
+                               "alarm",
+                               "",
+                               "Z",
+                               "\xc3\xa9t\xc3\xa9",
+                               "a b",
+                               "Message received from 45",
+                               "Message received from 5",
+                               "Message received",
+                               "Message ",
+                               "Messages",
+                               QString::fromUtf8("Message\0 one", 13),
+                               QString::fromUtf8("Message\0 two", 13),
+                               QString::fromUtf8("Message received \xc3\xa9t\xc3\xa9"),
+                               QString::fromUtf8("Message received \xc3\xa9t\xc3\xa9 2")};
     const int ids[] = {3, 4, 7, 8, 9, 13, 16, 2, 15};
     for (int i = 0; i < 3000; ++i) {
         t.App().AddLogEntry(ids[rng() % 9], texts[static_cast<int>(rng() % texts.size())]);

@@ -1,10 +1,14 @@
-// The Logs window over the log of a long session, 1,000,000 entries: opening it in the
-// equipment area with its first paint, the first sort by Activity (the texts ranked), a later
-// sort by Activity and the sorts by Name and Time. A summary prints each figure against its
-// goal; the program exits 1 when one misses it.
+// The shell over long runs. The Logs window over the log of a long session, 1,000,000
+// entries: opening it in the equipment area with its first paint, the first sort by Activity
+// (the texts ranked), a later sort by Activity and the sorts by Name and Time. And a virtual
+// day with every set switched on, the SART shown with its sweep turning: the CPU the software
+// timers cost. A summary prints each figure against its goal; the program exits 1 when one
+// misses it.
 
 #include "BenchSupport.h"
 
+#include "app/EquipmentFactory.h"
+#include "framework/GraphicsDlg.h"
 #include "platform/FakeServices.h"
 #include "shell/LogsDlg.h"
 #include "shell/SimulatorApp.h"
@@ -132,13 +136,47 @@ void BM_LogsSortTime1M(benchmark::State& state) {
 }
 BENCHMARK(BM_LogsSortTime1M)->Unit(benchmark::kMillisecond);
 
+// One virtual day (345,600 ticks of 250 ms) of the simulator over the installation tree with
+// every set that has a power switch switched on, the NAVTEX printer started and the SART shown,
+// so that its sweep turns: the CPU time the software timers and what they drive cost.
+void BM_VirtualDayAllSetsOn(benchmark::State& state) {
+    static torvan::CSimulatorApp* app = [] {
+        auto& sart = torvan::bench::ShowInTree(torvan::MakeEquipmentFactory(), 7);
+        (void)sart;
+        auto& a = static_cast<torvan::CSimulatorApp&>(torvan::TheApp());
+        struct SPower {
+            int id, key;
+        } const power[] = {{3, 19}, {4, 16}, {5, 19}, {6, 0}, {13, 0}, {16, 0}};
+        for (const SPower& p : power) {
+            a.ShowEquipment(p.id);
+            if (auto* g = dynamic_cast<torvan::CGraphicsDlg*>(a.ShownWindow())) {
+                const QPoint at = g->ClientPointOf(p.key);
+                g->DeliverMousePress(Qt::LeftButton, at);
+                g->DeliverMouseRelease(Qt::LeftButton, at);
+            }
+        }
+        for (int id : {9, 14, 15, 11, 8, 7}) // the terminals and the NAVTEX printer, then the SART
+            a.ShowEquipment(id);
+        return &a;
+    }();
+    auto& pump = static_cast<torvan::CFakeServices&>(app->Services()).FakePump();
+    for (auto _ : state)
+        pump.Ticks(24 * 3600 * 4);
+}
+BENCHMARK(BM_VirtualDayAllSetsOn)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime();
+
 class CSummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
             if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                ms[r.benchmark_name()] =
-                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e3;
+                ms[r.benchmark_name()] = (r.benchmark_name().find("VirtualDay") != std::string::npos
+                                              ? r.GetAdjustedCPUTime()
+                                              : r.GetAdjustedRealTime()) /
+                                         benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e3;
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> ms;
@@ -155,6 +193,8 @@ bool PrintSummary(const std::map<std::string, double>& ms) {
         {"BM_LogsSortActivity1M", "Logs later sort by Activity", 150},
         {"BM_LogsSortName1M", "Logs sort by Name", 150},
         {"BM_LogsSortTime1M", "Logs sort by Time", 150},
+        {"BM_VirtualDayAllSetsOn/iterations:1/process_time", "CPU of a virtual day, every set on",
+         300},
     };
     bool met = true;
     std::printf("\n| Figure | Measured | Ratio | Goal |\n|---|---|---|---|\n");

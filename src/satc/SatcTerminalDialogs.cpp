@@ -765,6 +765,7 @@ int CSatCTerminalDlg::DistressDialog(unsigned id, int phase, std::uint32_t k, CT
                       {!MesIdle(), 3, satctext::kDistressBusy}}))
         return 0;
     distressDone_ = true;
+    LogActivity(QStringLiteral("Sending distress alert test"));
     StartDistressTest();
     dlg.result = kTemplateOk;
     return 1;

@@ -135,10 +135,11 @@ void CLogTable::RankTexts() {
     ids.reserve(static_cast<qsizetype>(std::min<std::size_t>(n, 1u << 20)));
     std::vector<std::uint32_t> textOf(n);
     // The distinct texts' bytes up to their first NUL (as the byte-wise comparison reads
-    // them), each ended by a NUL, in one buffer; each item carries the first eight bytes as a
-    // number, so most comparisons read neither the buffer nor a string.
+    // them), each ended by a NUL, in one buffer; each item carries the first sixteen bytes as
+    // two numbers, so most comparisons read neither the buffer nor a string.
+    constexpr std::size_t kHeadBytes = 16;
     struct SText {
-        std::uint64_t head; // the first eight bytes, big-endian, zero after the end
+        std::uint64_t head[2]; // the first bytes, big-endian, zero after the end
         std::uint32_t offset;
         std::uint32_t id;
     };
@@ -165,23 +166,25 @@ void CLogTable::RankTexts() {
                 const QByteArray utf8 = text.toLocal8Bit();
                 bytes.append(utf8.constData(), std::strlen(utf8.constData()));
             }
-            std::uint64_t head = 0;
-            for (std::size_t k = 0; k < 8; ++k) {
+            SText item{{0, 0}, offset, id};
+            for (std::size_t k = 0; k < kHeadBytes; ++k) {
                 const std::size_t at = offset + k;
-                head =
-                    (head << 8) | (at < bytes.size() ? static_cast<unsigned char>(bytes[at]) : 0u);
+                std::uint64_t& word = item.head[k / 8];
+                word =
+                    (word << 8) | (at < bytes.size() ? static_cast<unsigned char>(bytes[at]) : 0u);
             }
             bytes += '\0';
-            texts.push_back({head, offset, id});
+            texts.push_back(item);
         }
         textOf[i] = *it;
     }
     const char* base = bytes.data();
     auto compare = [base](const SText& a, const SText& b) {
-        if (a.head != b.head) return a.head < b.head ? -1 : 1;
-        // Equal heads: a text shorter than eight bytes ends inside them, and so does the other.
-        if ((a.head & 0xff) == 0) return 0;
-        return std::strcmp(base + a.offset + 8, base + b.offset + 8);
+        if (a.head[0] != b.head[0]) return a.head[0] < b.head[0] ? -1 : 1;
+        if (a.head[1] != b.head[1]) return a.head[1] < b.head[1] ? -1 : 1;
+        // Equal heads: a text shorter than the head ends inside it, and so does the other.
+        if ((a.head[1] & 0xff) == 0) return 0;
+        return std::strcmp(base + a.offset + kHeadBytes, base + b.offset + kHeadBytes);
     };
     std::sort(texts.begin(), texts.end(),
               [&compare](const SText& a, const SText& b) { return compare(a, b) < 0; });

@@ -1,6 +1,7 @@
 #pragma once
-// CLogsDlg: the Logs window, the activity log as a three-column table sorted by a click on a
-// column heading, and saved as a CSV file through the platform's save dialog. Owned by the
+// CLogsDlg: the Logs window, the activity log as a three-column table (time, the set in words,
+// the activity) sorted by a click on a column heading, and saved as a CSV file through the
+// platform's save dialog, after which the window says where the file went. Owned by the
 // application (the one shown in the equipment area) or by the own vessel parameters window for
 // its modal run. No timers.
 //

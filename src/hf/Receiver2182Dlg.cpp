@@ -31,6 +31,8 @@ bool C2182ReceiverDlg::LampLit(int lamp) const {
 
 void C2182ReceiverDlg::ReceiveAlarm() {
     if (!power_) return;
+    // A second alarm before the reset is the same event on the lamp and in the log.
+    if (!alarmLamp_) LogActivity(QStringLiteral("2182 Alarm signal received"));
     alarmLamp_ = true;
     InvalidatePanel();
 }
@@ -64,7 +66,9 @@ void C2182ReceiverDlg::OnButtonClick(int key) {
         break;
     case kKeySwitch:
         switch_ = !switch_;
-        alarmLamp_ = false; // the switch acknowledges a received alarm
+        // The switch acknowledges a received alarm.
+        if (alarmLamp_) LogActivity(QStringLiteral("2182 Alarm reset"));
+        alarmLamp_ = false;
         break;
     default:
         return;
@@ -107,6 +111,7 @@ void C2182ReceiverDlg::OnEquipmentTimer(unsigned timerId) {
     playsLeft_ = 0;
     KillEquipmentTimer(kTimerTest);
     testLamp_ = false;
+    LogActivity(QStringLiteral("2182 Test Button test completed"));
     InvalidatePanel();
 }
 

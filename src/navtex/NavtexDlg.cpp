@@ -3,7 +3,9 @@
 #include <QFont>
 #include <QFontMetricsF>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace torvan {
 
@@ -204,6 +206,11 @@ constexpr SPage kPages[] = {
     {CNavtexDlg::kNmeaPage, 9, 'A', F::NmeaItem, 0, kSetNmeaItemTable, 0, CNavtexDlg::kTalkerPage},
     {CNavtexDlg::kTalkerPage, 5, 'A', F::Talker, 0, kTalkerSetTable, 0, CNavtexDlg::kMainMenu},
 };
+
+// The settings a page edits, as the activity log names them (by EFlags).
+constexpr const char* kSetupNames[] = {"stations", "message types", "functions", "NMEA items",
+                                       "NMEA talkers"};
+static_assert(std::size(kSetupNames) == static_cast<std::size_t>(F::Talker) + 1);
 
 const SPage* FindPage(int state) {
     for (const SPage& p : kPages)
@@ -471,6 +478,8 @@ void CNavtexDlg::Enter() {
     if (!page) return;
     const auto flags = Flags(page->flags).subspan(page->offset, page->letters);
     // With the head on "ESC" or beyond, the page's settings stay as they were.
+    const bool changed =
+        k < page->letters && !std::equal(flags.begin(), flags.end(), working_.begin());
     if (k < page->letters) std::copy_n(working_.begin(), page->letters, flags.begin());
     QString echo;
     for (int i = 0; i < page->letters; ++i) {
@@ -478,6 +487,11 @@ void CNavtexDlg::Enter() {
         echo += flags[i] ? c : c.toLower();
         echo += QLatin1Char(' ');
     }
+    // The log says what was set in the letters the paper shows: capitals are selected.
+    if (changed)
+        LogActivity(
+            QStringLiteral("NAVTEX %1 set: %2")
+                .arg(Latin1(kSetupNames[static_cast<std::size_t>(page->flags)]), echo.trimmed()));
     Queue(echo);
     Queue(QString());
     if (page->next == kMainMenu) {

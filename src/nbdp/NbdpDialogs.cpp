@@ -796,6 +796,7 @@ int CNbdpDlg::SystemSetupDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
 
 int CNbdpDlg::SelfTestDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
     if (phase == 0) {
+        LogActivity(QStringLiteral("Self test started"));
         constexpr int n = static_cast<int>(std::size(kSelfTestLines));
         for (int i = 0; i < n; ++i) {
             const char* line = kSelfTestLines[i];

@@ -114,9 +114,16 @@ int CNbdpDlg::ArqTime() const {
 }
 
 void CNbdpDlg::DrawClock() {
-    const QString clock =
-        Services().Clock().LocalNow().toString(QStringLiteral("yyyy-MM-dd HH-mm'(JST)'"));
-    PutStringAbs(kClockPos.col, kClockPos.row, clock.toStdString(), 0);
+    // A ship's radio log is kept in UTC, so the clock shows UTC and says so. It changes once a
+    // minute: the text is made then, and in UTC, which needs no time-zone lookup.
+    const std::time_t minute = Services().Clock().Now() / 60;
+    if (clockText_.empty() || minute != clockMinute_) {
+        clockMinute_ = minute;
+        clockText_ = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(minute) * 60, Qt::UTC)
+                         .toString(QStringLiteral("yyyy-MM-dd HH-mm'(UTC)'"))
+                         .toStdString();
+    }
+    PutStringAbs(kClockPos.col, kClockPos.row, clockText_, 0);
 }
 
 void CNbdpDlg::DrawStatusArea() {
@@ -620,6 +627,8 @@ void CNbdpDlg::CancelSending() {
 void CNbdpDlg::OnEquipmentTimer(unsigned id) {
     switch (id) {
     case kClockTimer:
+        // Only the screen follows this timer; showing the window draws the status area anew.
+        if (!IsWindow()) break;
         if (SavedScreens() == 0) DrawClock();
         if (!TemplateDialogOpen()) UpdateNow();
         if (link_.connect && CurrentDocument() == 0 && WindowFree())

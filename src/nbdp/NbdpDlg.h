@@ -11,9 +11,9 @@
 //
 // The application owns the object for the whole run; the HF SSB set is not owned. Software
 // timers (kept running while the window is hidden): 1 clock and ARQ time (first after 30 s,
-// then every second), 2 the remote answer (250 ms), 3 sending a message file (250 ms),
-// 4 the call steps (1000 ms), 5 the timer-operation check (1000 ms), 6 started with a timer
-// program (no action), 7 the scan step (the dwell time).
+// then every second; it draws only while the window is shown), 2 the remote answer (250 ms), 3
+// sending a message file (250 ms), 4 the call steps (1000 ms), 5 the timer-operation check (1000
+// ms), 6 started with a timer program (no action), 7 the scan step (the dwell time).
 
 #include "framework/DataFile.h"
 #include "hf/SsbControl.h"
@@ -334,6 +334,9 @@ private:
     int scanScroll_ = 0;
     int chosenStation_ = -1;
     int lastProgramSecond_ = -1; // time of day at which a program was last started
+    // The clock's text and the minute it shows (UTC).
+    std::string clockText_;
+    std::time_t clockMinute_ = 0;
 };
 
 } // namespace torvan

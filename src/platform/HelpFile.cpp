@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 
 #include <QStringList>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cstring>
@@ -79,6 +80,72 @@ void CHelpFile::Parse(const QByteArray& bytes) {
 const SHelpTopic* CHelpFile::Find(int context) const {
     auto it = topics_.find(context);
     return it == topics_.end() ? nullptr : &it->second;
+}
+
+namespace {
+
+// Escapes what Markdown would read as markup in the system's texts. Outside code spans (a run
+// of backticks up to the next run of the same length) '<', '>' and '&' become entities, so no
+// text is taken for an HTML tag or an entity. A quoted display text ("* Call in progress *",
+// on one line) also keeps its emphasis and link characters: two such quotes side by side would
+// otherwise pair their stars into emphasis and lose them.
+QString EscapeLiterals(const QString& text) {
+    static const QString kQuotedMarkup = QStringLiteral("*_~[]\\");
+    QString out;
+    out.reserve(text.size() + text.size() / 16);
+    bool quoted = false;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('`')) {
+            qsizetype run = 0;
+            while (i + run < text.size() && text[i + run] == QLatin1Char('`'))
+                ++run;
+            // The closing run must be exactly as long; a longer one belongs to the span.
+            qsizetype close = i + run;
+            for (;;) {
+                close = text.indexOf(QString(run, QLatin1Char('`')), close);
+                if (close < 0) break;
+                qsizetype end = close;
+                while (end < text.size() && text[end] == QLatin1Char('`'))
+                    ++end;
+                if (end - close == run) break;
+                close = end;
+            }
+            const qsizetype to = close < 0 ? i + run : close + run; // unclosed: plain backticks
+            out += text.mid(i, to - i);
+            i = to;
+            continue;
+        }
+        if (c == QLatin1Char('\n')) quoted = false;
+        if (c == QLatin1Char('"')) quoted = !quoted;
+        if (c == QLatin1Char('<'))
+            out += QLatin1String("&lt;");
+        else if (c == QLatin1Char('>'))
+            out += QLatin1String("&gt;");
+        else if (c == QLatin1Char('&'))
+            out += QLatin1String("&amp;");
+        else if (quoted && kQuotedMarkup.contains(c))
+            out += QLatin1Char('\\') + c;
+        else
+            out += c;
+        ++i;
+    }
+    return out;
+}
+
+} // namespace
+
+QString HelpTopicMarkdown(const SHelpTopic& topic) {
+    const bool headed = topic.body.trimmed().startsWith(QLatin1Char('#'));
+    const QString markdown =
+        headed ? topic.body
+               : QStringLiteral("# ") + topic.title + QStringLiteral("\n\n") + topic.body;
+    return EscapeLiterals(markdown);
+}
+
+void RenderHelpTopic(const SHelpTopic& topic, QTextDocument& doc) {
+    doc.setMarkdown(HelpTopicMarkdown(topic), QTextDocument::MarkdownDialectGitHub);
 }
 
 } // namespace torvan

@@ -10,6 +10,8 @@
 
 #include <map>
 
+class QTextDocument;
+
 namespace torvan {
 
 struct SHelpTopic {
@@ -32,5 +34,13 @@ public:
 private:
     std::map<int, SHelpTopic> topics_;
 };
+
+// The topic as the help window shows it, as Markdown: headed by its title unless the body opens
+// with a heading of its own. The help texts quote the sets' displays, which hold angle brackets
+// ("<No information>") and ampersands; outside code spans these are escaped, so that every text
+// shows literally and is never taken for an HTML tag or an entity.
+QString HelpTopicMarkdown(const SHelpTopic& topic);
+// Sets doc to the topic, converted as the help window converts it.
+void RenderHelpTopic(const SHelpTopic& topic, QTextDocument& doc);
 
 } // namespace torvan

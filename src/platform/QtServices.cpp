@@ -9,17 +9,17 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLibrary>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QPointer>
 #include <QSettings>
-#include <QLibrary>
-#include <QMetaObject>
-#include <QVariant>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QVariant>
 
 #include <cstdio>
 #include <deque>
@@ -215,11 +215,7 @@ public:
         const SHelpTopic* topic = help_.Find(context);
         if (topic) {
             window_->setWindowTitle(topic->title + QStringLiteral(" - Help"));
-            // A body that opens with its own heading is shown as it is.
-            const bool headed = topic->body.trimmed().startsWith(QLatin1Char('#'));
-            browser_->setMarkdown(headed ? topic->body
-                                         : QStringLiteral("# ") + topic->title +
-                                               QStringLiteral("\n\n") + topic->body);
+            browser_->setMarkdown(HelpTopicMarkdown(*topic));
         } else {
             window_->setWindowTitle(QStringLiteral("Help"));
             browser_->setPlainText(

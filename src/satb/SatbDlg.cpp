@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstring>
 
 namespace torvan {
 
@@ -31,8 +33,8 @@ constexpr int kStatusLeftColumn = 6;
 constexpr int kStatusRightColumn = 46;
 constexpr const char* kBlank30 = "                              ";
 constexpr std::array<SStatusRow, 17> kStatusPage = {{
-    {5, "Date                23-OCT-96", "TX EIRP Level    0000         "},
-    {6, "Time                06:16(UTC)", "TX RF Level       001         "},
+    {5, "Date                ", "TX EIRP Level    0000         "},
+    {6, "Time                ", "TX RF Level       001         "},
     {7, "", "RX Signal Level   082         "},
     {8, "Current Satellite   POR", "RX IF AGC Level   069         "},
     {9, "Channel Status      SYNC", kBlank30},
@@ -43,8 +45,8 @@ constexpr std::array<SStatusRow, 17> kStatusPage = {{
     {14, "Antenna Bearing    005 DEG", "Antenna Status    REMOTE      "},
     {15, "Antenna Azimuth    005 DEG", "El AXIS           OK          "},
     {16, "Antenna Elevation  005 DEG", "AZ AXIS           OK          "},
-    {17, "Position           LAT  35:00:00N", "Cross EL AXIS     OK          "},
-    {18, "                   LON 135:00:00E", kBlank30},
+    {17, "Position           LAT  ", "Cross EL AXIS     OK          "},
+    {18, "                   LON ", kBlank30},
     {19, "", "Rx Channel        11292       "},
     {20, "NAV DATA           NONE", "Tx Channel        10000       "},
     {21, "", kBlank30},
@@ -121,12 +123,43 @@ bool CSatbDlg::SaveData() {
 
 // ---------------------------------------------------------------- screen
 
+std::array<std::string, 4> SatbStatusValues(std::time_t now, const SOwnShipRecord& ship) {
+    static constexpr std::array<const char*, 12> kMonths = {
+        "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    // The earth station keeps UTC, as its time line says.
+    const QDateTime utc = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(now), Qt::UTC);
+    const QDate d = utc.date();
+    auto hemisphere = [](const QString& dir) {
+        const QChar c = dir.isEmpty() ? QLatin1Char(' ') : dir.at(0);
+        return c.unicode() >= 0x20 && c.unicode() < 0x7f ? static_cast<char>(c.unicode()) : ' ';
+    };
+    char date[16], time[16], lat[16], lon[16];
+    std::snprintf(date, sizeof date, "%02d-%s-%02d", d.day(),
+                  kMonths[static_cast<std::size_t>(d.month() - 1)], d.year() % 100);
+    std::snprintf(time, sizeof time, "%02d:%02d(UTC)", utc.time().hour(), utc.time().minute());
+    // The record's fields are bounded by the own vessel form; the widths hold any 32-bit value.
+    std::snprintf(lat, sizeof lat, "%02u:%02u:%02u%c", ship.LatDeg % 100u, ship.LatMin % 100u,
+                  ship.LatSec % 100u, hemisphere(ship.LatDir));
+    std::snprintf(lon, sizeof lon, "%03u:%02u:%02u%c", ship.LongDeg % 1000u, ship.LongMin % 100u,
+                  ship.LongSec % 100u, hemisphere(ship.LongDir));
+    return {date, time, lat, lon};
+}
+
 void CSatbDlg::DrawStatusPage() {
     for (int row = 4; row <= 23; ++row)
         PutStringAbs(0, row, std::string(75, ' '), 0);
     for (const SStatusRow& r : kStatusPage) {
         PutStringAbs(kStatusLeftColumn, r.row, r.left, 0);
         PutStringAbs(kStatusRightColumn, r.row, r.right, 0);
+    }
+    // The date, the time and the own ship's position follow the clock and the record.
+    const auto values = SatbStatusValues(Services().Clock().Now(), TheApp().OwnShip());
+    constexpr std::array<int, 4> kValueRows = {5, 6, 17, 18};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const int row = kValueRows[i];
+        const auto* r = std::find_if(kStatusPage.begin(), kStatusPage.end(),
+                                     [row](const SStatusRow& s) { return s.row == row; });
+        PutStringAbs(kStatusLeftColumn + static_cast<int>(std::strlen(r->left)), row, values[i], 0);
     }
 }
 
@@ -370,6 +403,16 @@ bool CSatbDlg::OnCommand(unsigned command) {
     }
 }
 
+QString CSatbDlg::StationName(int station) const {
+    if (station < 0 || station >= satb::kStations) return QString();
+    // The name as stored, printable characters only: the log shows it as a line.
+    QString name;
+    for (char c : data_.stations[static_cast<std::size_t>(station)].name)
+        if (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f)
+            name += QLatin1Char(c);
+    return name.trimmed();
+}
+
 std::optional<std::int32_t> CSatbDlg::StationNumber(int station) const {
     if (station < 0 || station >= satb::kStations) return std::nullopt;
     const auto number =
@@ -384,6 +427,9 @@ void CSatbDlg::AutomaticTelex() {
     const auto number = StationNumber(station);
     if (!number) return;
     ShowTelexWindow(true);
+    LogActivity(QStringLiteral("Automatic telex call to %1, number %2")
+                    .arg(StationName(station))
+                    .arg(*number));
     SendHeader(0);
     DialNumber(*number);
 }
@@ -393,13 +439,19 @@ void CSatbDlg::CallLandEarthStation() {
     if (RunTemplateDialog(satbtpl::kCallLes, &priority) != kTemplateOk) return;
     if (priority < 0 || priority > 2) return;
     ShowTelexWindow(true);
+    LogActivity(QStringLiteral("Telex call to the LES, priority %1")
+                    .arg(QLatin1String(kPriorityNames[static_cast<std::size_t>(priority)])));
     SendHeader(priority);
 }
 
 void CSatbDlg::DialStation() {
     int station = -1;
     if (RunTemplateDialog(satbtpl::kCallStat, &station) != kTemplateOk || !online_) return;
-    if (const auto number = StationNumber(station)) DialNumber(*number);
+    if (const auto number = StationNumber(station)) {
+        LogActivity(
+            QStringLiteral("Telex number %1 dialled (%2)").arg(*number).arg(StationName(station)));
+        DialNumber(*number);
+    }
 }
 
 void CSatbDlg::SendMessageFile() {
@@ -424,6 +476,7 @@ void CSatbDlg::ClearCall() {
     if (!online_) return;
     online_ = 0;
     dialled_ = 0;
+    LogActivity(QStringLiteral("Telex call cleared"));
     RunTemplateDialog(satbtpl::kStatus, nullptr);
 }
 

@@ -14,6 +14,8 @@
 #include "satb/SatbData.h"
 #include "terminal/TerminalDlg.h"
 
+#include <array>
+#include <ctime>
 #include <deque>
 #include <optional>
 #include <string>
@@ -40,6 +42,10 @@ constexpr unsigned kAutoTelex = 32000, kCallLes = 32100, kDialStation = 32200, k
                    kEditSetup = 33300, kBdeuSetup = 33500, kRemoteAnswerback = 34000,
                    kOwnAnswerback = 35000, kClearCall = 39000;
 } // namespace satbcmd
+
+// The status page's date ("23-OCT-96") and time ("06:16(UTC)") of an instant, and the own
+// ship's latitude ("35:00:00N") and longitude ("135:00:00E").
+std::array<std::string, 4> SatbStatusValues(std::time_t now, const SOwnShipRecord& ship);
 
 class CSatbDlg : public CTerminalDlg {
 public:
@@ -110,6 +116,7 @@ private:
     std::string OwnAnswerback() const;
     // The subscriber number dialled for a stored station: empty for an index outside the
     // list or a number that is not a positive decimal.
+    QString StationName(int station) const;
     std::optional<std::int32_t> StationNumber(int station) const;
     void AutomaticTelex();
     void CallLandEarthStation();

@@ -1,5 +1,6 @@
 #include "satc/SatCBduDlg.h"
 
+#include <QLinearGradient>
 #include <QPainter>
 
 #include <algorithm>
@@ -137,9 +138,28 @@ QColor CSatCBduDlg::LampColour(int lamp) const {
                                                               : QColor(0, brightness_, 0);
 }
 
+void CSatCBduDlg::DrawLever(QPainter& p) const {
+    // A metal lever from the pivot to its knob, above the pivot when on, below it when off.
+    const int dir = IsSwitchedOn() ? -1 : 1;
+    const int tip = kPivotY + dir * kLeverReach;
+    const QRectF lever(QPointF(kLeverX - kLeverHalfWidth, std::min(kPivotY, tip)),
+                       QPointF(kLeverX + kLeverHalfWidth, std::max(kPivotY, tip)));
+    QLinearGradient metal(lever.topLeft(), lever.topRight());
+    metal.setColorAt(0.0, QColor(0xf2, 0xf2, 0xf2));
+    metal.setColorAt(0.5, QColor(0xb9, 0xbc, 0xbf));
+    metal.setColorAt(1.0, QColor(0x7d, 0x81, 0x85));
+    p.setPen(QPen(QColor(0x2a, 0x2e, 0x32), 1.5));
+    p.setBrush(metal);
+    p.drawRoundedRect(lever, 6, 6);
+    // The knob at the lever's end, lit from above.
+    p.setBrush(QColor(0xe6, 0xe8, 0xea));
+    p.drawEllipse(QPointF(kLeverX, tip), kLeverHalfWidth + 3, 8);
+}
+
 void CSatCBduDlg::DrawPanel(QPainter& p) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
+    DrawLever(p);
     p.setPen(QPen(QColor(0, 0, 0), 1));
     for (int lamp = 1; lamp <= kDrawnLamps; ++lamp) {
         const SLampSpot& s = kLampSpots[static_cast<std::size_t>(lamp - 1)];

@@ -24,11 +24,18 @@ namespace satcbdu {
 
 enum Key : int { kKeyPower = 0, kKeyBrightness = 1 };
 
+// The power switch's target is its whole plate (74 grid units, 38 pixels wide on a 1366 x 768
+// screen, where the lever alone would be 9); the program draws the lever on it.
 inline constexpr SHotSpot kHotSpots[] = {
-    {196, 653, 214, 704}, // 0 power on / off
+    {168, 640, 242, 716}, // 0 power on / off
     {282, 664, 310, 701}, // 1 brightness
     {0, 0, 0, 0},
 };
+
+// The power switch's lever in grid units: it turns on its pivot and points up when the unit
+// is on, down when it is off.
+inline constexpr int kLeverX = 205, kPivotY = 678;
+inline constexpr int kLeverHalfWidth = 9, kLeverReach = 28;
 
 inline constexpr int kLamps = 7;
 inline constexpr int kDrawnLamps = 6;
@@ -124,6 +131,7 @@ protected:
     void OnButtonClick(int button) override;
 
 private:
+    void DrawLever(QPainter& painter) const;
     void SwitchOn();
     void SwitchOff();
     void StepLampTest();

@@ -25,8 +25,11 @@ std::string Padded(std::string text, std::size_t width) {
     return text;
 }
 
-QString LocalTime(std::time_t t, const char* format) {
-    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(t)).toString(QLatin1String(format));
+// The terminal's clock texts are marked "(UTC)", so they show UTC: a ship's radio log is kept
+// in it, and local time under that mark would be plainly wrong.
+QString UtcTime(std::time_t t, const char* format) {
+    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(t), Qt::UTC)
+        .toString(QLatin1String(format));
 }
 
 std::string Latin(const QString& s) {
@@ -352,7 +355,7 @@ void CSatCTerminalDlg::DrawStatusArea() {
                  std::string("NCS:") + kOceanRegionNames[static_cast<std::size_t>(currentRegion_)] +
                      (loggedIn_ ? " LOGIN        " : " LOGOUT       "),
                  0);
-    PutStringAbs(60, 22, Latin(LocalTime(Now(), "yy-MM-dd HH-mm(UTC)")), 0);
+    PutStringAbs(60, 22, Latin(UtcTime(Now(), "yy-MM-dd HH-mm(UTC)")), 0);
     std::string lat = positionSource_ == 1 ? Latin(TheApp().GetLatitudeText()) : manualLat_;
     std::string lon = positionSource_ == 1 ? Latin(TheApp().GetLongitudeText()) : manualLon_;
     // The position ends at the grid's edge, covering what a longer one left.
@@ -368,8 +371,8 @@ void CSatCTerminalDlg::DrawStatusPage() {
     const std::string blank17(17, ' ');
     PutStringAbs(4, 4, "Date", 0);
     PutStringAbs(4, 5, "Time", 0);
-    PutStringAbs(21, 4, Latin(LocalTime(now, "yy-MM-dd")), 0);
-    PutStringAbs(21, 5, Latin(LocalTime(now, "HH-mm(UTC)")), 0);
+    PutStringAbs(21, 4, Latin(UtcTime(now, "yy-MM-dd")), 0);
+    PutStringAbs(21, 5, Latin(UtcTime(now, "HH-mm(UTC)")), 0);
     PutStringAbs(4, 7, "Position         LAT", 0);
     PutStringAbs(4, 8, blank17 + "LON", 0);
     PutStringAbs(4, 9, "Waypoint         LAT", 0);

@@ -39,6 +39,14 @@ std::string TimeText(std::int32_t t, const char* format) {
         .toStdString();
 }
 
+// A time the screen marks "(UTC)", in UTC.
+std::string UtcTimeText(std::int32_t t, const char* format) {
+    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(t), Qt::UTC)
+        .toString(QLatin1String(format))
+        .toLatin1()
+        .toStdString();
+}
+
 // The leading digits of a field as a number (0 when there are none), bounded so that no
 // field can overflow it.
 std::int32_t FieldNumber(const std::string& text) {
@@ -311,8 +319,8 @@ int CSatCTerminalDlg::OnTemplateDialog(unsigned id, int phase, std::uint32_t k, 
     case kPvTestRes:
         if (phase == 0)
             PutStringRel(
-                26, 3, TimeText(static_cast<std::int32_t>(lastPvTest_), "yy - MM - dd HH:mm(UTC)"),
-                0);
+                26, 3,
+                UtcTimeText(static_cast<std::int32_t>(lastPvTest_), "yy - MM - dd HH:mm(UTC)"), 0);
         break;
     case kCommTest:
         return CommTestDialog(phase, k, dlg);
@@ -767,6 +775,7 @@ int CSatCTerminalDlg::DistressDialog(unsigned id, int phase, std::uint32_t k, CT
                       {!MesIdle(), 3, satctext::kDistressBusy}}))
         return 0;
     distressDone_ = true;
+    LogActivity(QStringLiteral("Sending distress alert test"));
     StartDistressTest();
     dlg.result = kTemplateOk;
     return 1;

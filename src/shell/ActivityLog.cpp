@@ -11,6 +11,13 @@ QString EquipmentName(int identifier) {
     return QString();
 }
 
+QString EquipmentReadableName(int identifier) {
+    for (const auto& n : kEquipmentReadableNames)
+        if (n.identifier == identifier)
+            return QString::fromLatin1(n.name.data(), static_cast<int>(n.name.size()));
+    return QString();
+}
+
 QString FormatLogTime(std::time_t time) {
     return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(time))
         .toString(QStringLiteral("HH:mm:ss"));
@@ -18,6 +25,11 @@ QString FormatLogTime(std::time_t time) {
 
 QString FormatLogLine(const SLogEntry& e) {
     return FormatLogTime(e.time) + QLatin1Char('\t') + EquipmentName(e.identifier) +
+           QLatin1Char('\t') + e.text;
+}
+
+QString FormatLogRow(const SLogEntry& e) {
+    return FormatLogTime(e.time) + QLatin1Char('\t') + EquipmentReadableName(e.identifier) +
            QLatin1Char('\t') + e.text;
 }
 
@@ -35,8 +47,8 @@ QString CsvField(const QString& text) {
 }
 
 QByteArray FormatLogCsv(std::size_t count, const std::function<const SLogEntry&(std::size_t)>& at) {
-    QString csv = QStringLiteral("Time,Equipment,Text\r\n");
-    csv.reserve(static_cast<qsizetype>(count) * 48 + 32);
+    QString csv = QStringLiteral("Time,Equipment,Text,Name\r\n");
+    csv.reserve(static_cast<qsizetype>(count) * 72 + 32);
     for (std::size_t i = 0; i < count; ++i) {
         const SLogEntry& e = at(i);
         csv += QDateTime::fromSecsSinceEpoch(static_cast<qint64>(e.time))
@@ -45,6 +57,8 @@ QByteArray FormatLogCsv(std::size_t count, const std::function<const SLogEntry&(
         csv += CsvField(EquipmentName(e.identifier));
         csv += QLatin1Char(',');
         csv += CsvField(e.text);
+        csv += QLatin1Char(',');
+        csv += CsvField(EquipmentReadableName(e.identifier));
         csv += QLatin1String("\r\n");
     }
     return csv.toUtf8();

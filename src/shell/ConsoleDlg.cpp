@@ -257,7 +257,11 @@ void CConsoleDlg::OnMousePress(Qt::MouseButton button, QPoint p) {
         // on the toolbar or the name panel, holds the About item and the menu commands that no
         // toolbar button pops up (the Logs window and the SAT-A entries).
         if (p.y() < T || p.x() < name_.GetWidth()) {
-            std::vector<PopupItem> items{{QString::fromLatin1(kAboutItemText), kAboutCommand}};
+            std::vector<PopupItem> items;
+            const int shown = static_cast<const CSimulatorApp&>(TheApp()).ShownIdentifier();
+            if (shown >= CSimulatorApp::kFirstEquipment && shown < CSimulatorApp::kShowLogs)
+                items.push_back({QString::fromLatin1(kHelpOnSetItemText), kHelpOnSetCommand});
+            items.push_back({QString::fromLatin1(kAboutItemText), kAboutCommand});
             for (int popup : {3, 1}) {
                 items.push_back({QString(), 0});
                 for (const auto& m : kMenu129) {
@@ -325,11 +329,21 @@ void CConsoleDlg::OnCommand(int command) {
         ShowAbout();
         return;
     }
+    if (command == kHelpOnSetCommand) {
+        ShowHelpOnSet();
+        return;
+    }
     for (const auto& c : kConsoleCommands)
         if (c.command == command) {
             TheApp().ShowEquipment(c.identifier);
             return;
         }
+}
+
+void CConsoleDlg::ShowHelpOnSet() {
+    const int shown = static_cast<const CSimulatorApp&>(TheApp()).ShownIdentifier();
+    if (shown < CSimulatorApp::kFirstEquipment || shown >= CSimulatorApp::kShowLogs) return;
+    TheApp().Services().Help().ShowTopic(TheApp().GetHelpFilePath(), 25000 + shown);
 }
 
 void CConsoleDlg::ShowAbout() {

@@ -86,6 +86,10 @@ inline constexpr std::array<SToolbarAction, 12> kToolbarActions = {{
 }};
 
 inline constexpr int kAboutCommand = 16;
+// The context menu's help for the shown set: F12 gives none on some sets (their own behaviour
+// says so), so the console offers each set's topic itself.
+inline constexpr int kHelpOnSetCommand = 17;
+inline constexpr const char* kHelpOnSetItemText = "HELP ON THIS SET";
 
 // The toolbar button that stands for a shown identifier (drawn pressed while it is shown):
 // the button that shows it, or the one whose pop-up offers it. The Logs window (17), the
@@ -170,6 +174,8 @@ public:
     void OnCommand(int command);
     void PressToolbarButton(int button); // the button's action, as on a release
     void ShowAbout();
+    // The help topic of the shown set (25000 + its identifier).
+    void ShowHelpOnSet();
 
     int ClientWidth() const { return width_; }
     int ClientHeight() const { return height_; }

@@ -1,6 +1,7 @@
 #pragma once
-// CLogsDlg: the Logs window, the activity log as a three-column table sorted by a click on a
-// column heading, and saved as a CSV file through the platform's save dialog. Owned by the
+// CLogsDlg: the Logs window, the activity log as a three-column table (time, the set in words,
+// the activity) sorted by a click on a column heading, and saved as a CSV file through the
+// platform's save dialog, after which the window says where the file went. Owned by the
 // application (the one shown in the equipment area) or by the own vessel parameters window for
 // its modal run. No timers.
 //
@@ -22,6 +23,7 @@
 #include <vector>
 
 class QTreeView;
+class QLabel;
 class QPushButton;
 
 namespace torvan {
@@ -32,7 +34,7 @@ struct SLogColumn {
 };
 inline constexpr std::array<SLogColumn, 3> kLogColumns = {{
     {"Time", 75},
-    {"Name", 135},
+    {"Name", 200}, // wide enough for the longest set name in words
     {"Activity", 260},
 }};
 
@@ -60,6 +62,7 @@ private:
     // later snapshots of the same log while it has not grown (entries never change once
     // logged).
     std::vector<std::uint32_t> textRank_;
+    std::uint32_t textRanks_ = 0; // how many ranks textRank_ holds
 };
 
 class CLogsModel;
@@ -81,6 +84,10 @@ public:
     // Asks for a file name and writes the rows as shown; false when cancelled or not written
     // (the failure is reported in a message box).
     bool SaveAsCsv();
+    // What the window says after a save: where it went, or nothing after a failed one.
+    const QString& SaveNote() const { return saveNote_; }
+    // The folder the save dialog starts in: the user's documents folder.
+    static QString SaveFolder();
     const CLogTable& Table() const { return table_; }
 
     // IModalDialog: the modal Logs window opened by Help in the own vessel parameters.
@@ -101,6 +108,10 @@ private:
     CLogTable table_;
     QTreeView* list_ = nullptr;
     QPushButton* save_ = nullptr;
+    QLabel* note_ = nullptr;      // the window's note of the last save
+    QLabel* modalNote_ = nullptr; // the same in the modal run
+    QString saveNote_;
+    void ShowSaveNote(const QString& text);
     CLogsModel* model_ = nullptr; // owned by the view
 };
 

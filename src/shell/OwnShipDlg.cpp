@@ -84,6 +84,23 @@ const SOwnShipField* FieldOf(int control) {
     return nullptr;
 }
 
+// The largest value a minutes or seconds field may take in a record whose degrees are already
+// set: 0 at the coordinate's largest degrees, else the field's own bound.
+std::int64_t PositionPartMax(const SOwnShipRecord& r, const SOwnShipField& f) {
+    for (const auto& limit : kPositionLimits)
+        for (const char* part : limit.parts)
+            if (std::strcmp(part, f.key) == 0 &&
+                OwnShipValueText(r, limit.degrees).toLongLong() >= limit.maxDegrees)
+                return 0;
+    return f.max;
+}
+
+const SOwnShipDefault& DefaultOf(const char* key) {
+    for (const auto& d : kOwnShipDefaults)
+        if (std::strcmp(d.key, key) == 0) return d;
+    return kOwnShipDefaults.front();
+}
+
 } // namespace
 
 QString OwnShipValueText(const SOwnShipRecord& r, const char* key) {
@@ -137,6 +154,19 @@ void COwnShipDlg::LoadFromProfile(const IProfile& p) {
                 if (std::strcmp(f.key, d.key) == 0 && (v < f.min || v > f.max)) v = d.number;
             SetOwnShipValue(record_, d.key, QString::number(v));
         }
+    }
+    // A stored coordinate beyond the pole or the date line (90:36:41 N was once the default)
+    // loads as the default position of that coordinate, whole.
+    for (const auto& limit : kPositionLimits) {
+        bool beyond = false;
+        for (const char* part : limit.parts)
+            for (const auto& f : kOwnShipFields)
+                if (std::strcmp(f.key, part) == 0)
+                    beyond |=
+                        OwnShipValueText(record_, part).toLongLong() > PositionPartMax(record_, f);
+        if (!beyond) continue;
+        for (const char* key : {limit.degrees, limit.parts[0], limit.parts[1]})
+            SetOwnShipValue(record_, key, QString::number(DefaultOf(key).number));
     }
 }
 
@@ -294,9 +324,11 @@ COwnShipDlg::SCheck COwnShipDlg::CheckFields(SOwnShipRecord& out) const {
                 return fail;
             }
         }
-        if (v < f.min || v > f.max) {
+        // The degrees come first in the order of checks, so out holds them already.
+        const std::int64_t max = PositionPartMax(out, f);
+        if (v < f.min || v > max) {
             fail.message =
-                QStringLiteral("Please enter an integer between %1 and %2.").arg(f.min).arg(f.max);
+                QStringLiteral("Please enter an integer between %1 and %2.").arg(f.min).arg(max);
             return fail;
         }
         SetOwnShipValue(out, f.key, QString::number(v));

@@ -34,17 +34,19 @@ struct SOwnShipField {
 };
 
 // In the order Save checks them. The number ranges are also the ranges a value read from the
-// profile store must lie in; one outside them loads as the default.
+// profile store must lie in; one outside them loads as the default. A position is a real one:
+// minutes and seconds below 60, and at 90 degrees of latitude or 180 of longitude no minutes
+// or seconds beyond (kPositionLimits).
 inline constexpr std::array<SOwnShipField, 17> kOwnShipFields = {{
     {1002, "Call  Sign", "CallSign", SOwnShipField::Text, 0, 8, "Call sign"},
     {1012, "Group No", "GroupNo", SOwnShipField::Signed, 0, 999999999, "Group No"},
     {1014, "GYRO", "Gyro", SOwnShipField::Unsigned, 0, 360, "Gyro heading (degrees)"},
     {1004, "Latitude", "LatDeg", SOwnShipField::Unsigned, 0, 90, "Latitude degrees"},
-    {1005, "", "LatMin", SOwnShipField::Unsigned, 0, 60, "Latitude minutes"},
-    {1006, "", "LatSec", SOwnShipField::Unsigned, 0, 60, "Latitude seconds"},
+    {1005, "", "LatMin", SOwnShipField::Unsigned, 0, 59, "Latitude minutes"},
+    {1006, "", "LatSec", SOwnShipField::Unsigned, 0, 59, "Latitude seconds"},
     {1007, "Longitude", "LongDeg", SOwnShipField::Unsigned, 0, 180, "Longitude degrees"},
-    {1008, "", "LongMin", SOwnShipField::Unsigned, 0, 60, "Longitude minutes"},
-    {1009, "", "LongSec", SOwnShipField::Unsigned, 0, 60, "Longitude seconds"},
+    {1008, "", "LongMin", SOwnShipField::Unsigned, 0, 59, "Longitude minutes"},
+    {1009, "", "LongSec", SOwnShipField::Unsigned, 0, 59, "Longitude seconds"},
     {1003, "MMSI  No. ", "MMSINo", SOwnShipField::Signed, 0, 999999999, "MMSI No."},
     {1011, "Inmarsat - B", "Phone", SOwnShipField::Signed, 1111111, 9999999, "Inmarsat-B number"},
     {1010, "Inmarsat - C", "Sat-CNo", SOwnShipField::Signed, 111111111, 999999999,
@@ -56,7 +58,19 @@ inline constexpr std::array<SOwnShipField, 17> kOwnShipFields = {{
     {1015, "", "LatDir", SOwnShipField::Text, 0, 1, "Latitude hemisphere"},
 }};
 
-// Profile keys in the order they are read and written, with their defaults.
+// The fields of one coordinate: at its largest degrees, its minutes and seconds must be 0.
+struct SPositionLimit {
+    const char* degrees;
+    std::int64_t maxDegrees;
+    std::array<const char*, 2> parts; // minutes, seconds
+};
+inline constexpr std::array<SPositionLimit, 2> kPositionLimits = {{
+    {"LatDeg", 90, {"LatMin", "LatSec"}},
+    {"LongDeg", 180, {"LongMin", "LongSec"}},
+}};
+
+// Profile keys in the order they are read and written, with their defaults. The default
+// position is in the Malta Channel, at sea between Malta and Sicily.
 struct SOwnShipDefault {
     const char* key;
     const char* text; // for strings
@@ -70,7 +84,7 @@ inline constexpr std::array<SOwnShipDefault, 17> kOwnShipDefaults = {{
     {"Sat-CNo", nullptr, 421120125},
     {"Phone", nullptr, 1115143},
     {"SelCall", nullptr, 46673},
-    {"LatDeg", nullptr, 90},
+    {"LatDeg", nullptr, 36},
     {"LatMin", nullptr, 36},
     {"LatSec", nullptr, 41},
     {"LatDir", "N", 0},

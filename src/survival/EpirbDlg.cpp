@@ -25,6 +25,7 @@ CEpirbDlg::CEpirbDlg() : CGraphicsDlg(kIdentifier, QStringLiteral("epirb.bmp")) 
 void CEpirbDlg::OnButtonClick(int) {
     if (testing_) return;
     testing_ = 1;
+    LogActivity(QStringLiteral("EPIRB self-test started"));
     SetEquipmentTimer(kTestTimer, kTest_ms);
 }
 
@@ -35,6 +36,7 @@ void CEpirbDlg::OnEquipmentTimer(unsigned timerId) {
         KillEquipmentTimer(kTestTimer);
         testing_ = 0;
         lampOn_ = 0;
+        LogActivity(QStringLiteral("EPIRB self-test ended"));
         InvalidateGridRect(kLampRect, 1);
     } else if (timerId == kFlashTimer && testing_) {
         lampOn_ = !lampOn_;

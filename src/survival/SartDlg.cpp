@@ -4,6 +4,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -33,10 +34,22 @@ CSartDlg::CSartDlg() : CGraphicsDlg(kIdentifier, QStringLiteral("sart.bmp")) {
     SetEquipmentTimer(kSweepTimer, 250);
 }
 
-QPoint CSartDlg::SweepEnd(int angle, double offset) {
-    const double r = (angle + offset) * std::numbers::pi / 180.0;
-    return QPoint(kCentreX + static_cast<int>(std::trunc(kHalfAxisX * std::cos(r))),
-                  kCentreY + static_cast<int>(std::trunc(kHalfAxisY * std::sin(r))));
+QPointF CSartDlg::UnitVector(int degrees) {
+    static const std::array<QPointF, 360> kUnit = [] {
+        std::array<QPointF, 360> t;
+        for (int d = 0; d < 360; ++d) {
+            const double r = d * std::numbers::pi / 180.0;
+            t[static_cast<std::size_t>(d)] = QPointF(std::cos(r), std::sin(r));
+        }
+        return t;
+    }();
+    return kUnit[static_cast<std::size_t>(((degrees % 360) + 360) % 360)];
+}
+
+QPoint CSartDlg::SweepEnd(int angle, int offset) {
+    const QPointF u = UnitVector(angle + offset);
+    return QPoint(kCentreX + static_cast<int>(std::trunc(kHalfAxisX * u.x())),
+                  kCentreY + static_cast<int>(std::trunc(kHalfAxisY * u.y())));
 }
 
 QRect CSartDlg::SweepBox(int angle) {
@@ -75,10 +88,10 @@ void CSartDlg::DrawPanel(QPainter& painter) {
     // the screen, and in one call, which keeps a tick of the sweep as cheap as the copy
     // under it.
     const QPointF centre(kCentreX, kCentreY);
-    auto at = [](double sweepAngle, double scale) {
-        const double r = sweepAngle * std::numbers::pi / 180.0;
-        return QPointF(kCentreX + scale * kHalfAxisX * std::cos(r),
-                       kCentreY + scale * kHalfAxisY * std::sin(r));
+    auto at = [](int sweepAngle, double scale) {
+        const QPointF u = UnitVector(sweepAngle);
+        return QPointF(kCentreX + scale * kHalfAxisX * u.x(),
+                       kCentreY + scale * kHalfAxisY * u.y());
     };
     QPointF sector[kAfterglowDegrees / 2 + 2];
     sector[0] = centre;
@@ -96,18 +109,20 @@ void CSartDlg::DrawPanel(QPainter& painter) {
     painter.drawPolygon(sector, kAfterglowDegrees / 2 + 2);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(kSweepColour, 2.0, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(centre, QPointF(SweepEnd(angle_, 0.0)));
+    painter.drawLine(centre, QPointF(SweepEnd(angle_, 0)));
     painter.restore();
 }
 
 void CSartDlg::OnButtonDown(int button) {
     if (button != kTestButton) return;
+    if (!response_) LogActivity(QStringLiteral("SART test: response shown on the radar"));
     response_ = 1;
     InvalidateGridRect(kRadarBox, 1);
 }
 
 void CSartDlg::OnButtonClick(int button) {
     if (button != kTestButton) return;
+    if (response_) LogActivity(QStringLiteral("SART test ended"));
     response_ = 0;
     InvalidateGridRect(kRadarBox, 1);
 }

@@ -28,9 +28,12 @@ public:
     int GetAngle() const { return angle_; }
     bool IsResponseShown() const { return response_ != 0; }
     // End of the sweep line at angle a degrees plus an offset d, in grid units.
-    static QPoint SweepEnd(int angle, double offset);
+    static QPoint SweepEnd(int angle, int offset);
     // The grid rectangle the line at an angle and its afterglow cover.
     static QRect SweepBox(int angle);
+    // Cosine and sine of a whole number of degrees, from a table made once: the sweep and its
+    // afterglow only ever stand at whole degrees, and a tick needs some thirty of them.
+    static QPointF UnitVector(int degrees);
 
     void OnButtonDown(int button) override;
     void OnButtonClick(int button) override;

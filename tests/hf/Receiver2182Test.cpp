@@ -113,6 +113,25 @@ TEST_F(ReceiverFixture, AlarmSentOn2182LightsTheAlarmLampUntilTheSwitch) {
     EXPECT_TRUE(r->SwitchOn());
 }
 
+TEST_F(ReceiverFixture, LogsItsTestAndTheAlarmInWords) {
+    auto texts = [this] {
+        QStringList l;
+        for (const auto& e : t.App().Log())
+            if (e.identifier == C2182ReceiverDlg::kIdentifier) l << e.text;
+        return l;
+    };
+    t.Click(kKeyPower);
+    t.Click(kKeyTest);
+    t.Ticks(48); // three plays of the 4 s signal
+    r->ReceiveAlarm();
+    r->ReceiveAlarm(); // the lamp is already lit: one event
+    t.Click(kKeySwitch);
+    t.Click(kKeySwitch); // nothing to reset
+    EXPECT_EQ(texts(), (QStringList{"2182 Watch receiver is On", "Testing 2182 Test Button",
+                                    "2182 Test Button test completed", "2182 Alarm signal received",
+                                    "2182 Alarm reset"}));
+}
+
 TEST_F(ReceiverFixture, HelpIsDisabled) {
     r->OnKeyCode(vk::kF12 * 256u);
     EXPECT_TRUE(t.Fakes().FakeHelp().contexts.empty());

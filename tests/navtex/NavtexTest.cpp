@@ -300,6 +300,13 @@ TEST_F(NavtexTest, SetupWalkThroughAllPagesAndEscapeKeepsStations) {
     Press(B::kEnter, 0);
     EXPECT_EQ(nav.Flag(F::Station, 25), 1);
     EXPECT_EQ(nav.GetState(), CNavtexDlg::kMainMenu);
+    // Each page whose settings changed is in the log once; Enter on ESC changes nothing.
+    QStringList log;
+    for (const auto& e : t.App().Log())
+        if (e.identifier == CNavtexDlg::kIdentifier) log << e.text;
+    EXPECT_EQ(log, (QStringList{"NAVTEX functions set: a b c d e f G h",
+                                "NAVTEX NMEA talkers set: a b c d E",
+                                "NAVTEX stations set: n o p q r s t u v w x y Z"}));
 }
 
 // Every selection page prints its whole table, newest line first, above the echo of the

@@ -187,6 +187,27 @@ TEST_F(NbdpTest, LinkCharactersFollowTheTurnTheRadioAndTheLineLength) {
     EXPECT_EQ(nbdp->LinkLines().size(), lines);
 }
 
+// The status clock shows UTC and says so, whatever zone the computer is in; it is drawn while
+// the window is shown, and showing it again brings it up to date.
+TEST_F(NbdpTest, StatusClockShowsUtcLabelledAndOnlyWhileShown) {
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "JST-9");
+    Start(); // 2026-03-14 10:00 local time, 01:00 UTC
+    Seconds(31);
+    EXPECT_EQ(Row(2).substr(50, 21), "2026-03-14 01-00(UTC)");
+    app->App().ShowEquipment(2);
+    Seconds(120);
+    EXPECT_EQ(Row(2).substr(50, 21), "2026-03-14 01-00(UTC)") << "drawn while hidden";
+    app->App().ShowEquipment(CNbdpDlg::kIdentifier);
+    EXPECT_EQ(Row(2).substr(50, 21), "2026-03-14 01-02(UTC)");
+    Seconds(60);
+    EXPECT_EQ(Row(2).substr(50, 21), "2026-03-14 01-03(UTC)");
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+}
+
 TEST_F(NbdpTest, StatusAreaShowsTheFrequenciesFlagsAndClockAtTheirCells) {
     Start();
     Queue({key::kDelete, key::kDelete, key::kDelete});
@@ -204,7 +225,9 @@ TEST_F(NbdpTest, StatusAreaShowsTheFrequenciesFlagsAndClockAtTheirCells) {
     EXPECT_EQ(nbdp->Cell(60, 3).attr, 1);
     EXPECT_EQ(nbdp->Cell(50, 3).attr, 0);
     Seconds(31);
-    EXPECT_EQ(Row(2).substr(50, 21), "2026-03-14 10-00(JST)");
+    EXPECT_EQ(Row(2).substr(50, 21), QDateTime::fromSecsSinceEpoch(NowMs() / 1000, Qt::UTC)
+                                         .toString(QStringLiteral("yyyy-MM-dd HH-mm'(UTC)'"))
+                                         .toStdString());
     EXPECT_EQ(Row(2).substr(0, 10), "----------");
     EXPECT_EQ(Row(7), std::string(80, '-'));
     // F2 (the editor's menu) waits for a document; F12 is this terminal's help.

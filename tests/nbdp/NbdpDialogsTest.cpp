@@ -378,6 +378,8 @@ TEST_F(NbdpTest, SystemSetupHoldsOnItsFirstChoiceAndRunsTheSelfTest) {
     EXPECT_EQ(row8, "ver. 1.00*1       :OK");
     EXPECT_EQ(row11, "ID xxxx*2         :NG");
     EXPECT_EQ(row13, "Printer not Ready :NG");
+    EXPECT_EQ(app->App().Log().back().text, "Self test started");
+    EXPECT_EQ(app->App().Log().back().identifier, CNbdpDlg::kIdentifier);
     SSystemSettings v{};
     ASSERT_TRUE(ParseSystemSettings(ReadFile(DataFile("nbdpsystem.dat")), v));
     EXPECT_EQ(v, (SSystemSettings{1, 0, 0, 0, 0, 0, 0, 0, 1}));

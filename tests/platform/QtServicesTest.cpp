@@ -84,7 +84,9 @@ TEST(QtServices, HelpIsOneWindowCentredOverTheConsoleThatEscapeCloses) {
     QTemporaryDir dir;
     const QString file = dir.filePath("Torvan.hlp");
     ASSERT_TRUE(SaveFileAtomically(file, "@topic 25004 HF SSB\nUse the keys.\n"
-                                         "@topic 25009 NAVTEX\nPaper.\n"));
+                                         "@topic 25009 NAVTEX\nPaper.\n"
+                                         "@topic 25005 DSC\n1. \"Freq?<No information>\"\n"
+                                         "2. \"* Call *\" then \"* Wait *\"\n"));
     QWidget console;
     console.setGeometry(100, 50, 1200, 800);
     console.show();
@@ -103,6 +105,11 @@ TEST(QtServices, HelpIsOneWindowCentredOverTheConsoleThatEscapeCloses) {
         services.Help().ShowTopic(file, 25009); // the same window shows the next topic
         EXPECT_EQ(HelpWindows().size(), 1);
         EXPECT_EQ(help->windowTitle(), "NAVTEX - Help");
+        // The window shows the system's texts literally, as the help conversion promises.
+        services.Help().ShowTopic(file, 25005);
+        const QString shown = help->findChild<QTextBrowser*>()->toPlainText();
+        EXPECT_TRUE(shown.contains("\"Freq?<No information>\"")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains("\"* Call *\" then \"* Wait *\"")) << shown.toStdString();
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(help->findChild<QTextBrowser*>(), &esc);
         EXPECT_FALSE(help->isVisible());

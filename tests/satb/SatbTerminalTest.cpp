@@ -232,9 +232,41 @@ TEST_F(SatbTest, TheLogLiesOverTheTelexWindowUntilItGoes) {
     EXPECT_EQ(At(5, 20, 14), "2394229 ABCD X");
 }
 
+TEST(SatbStatus, DateTimeAndPositionFollowTheClockAndTheOwnShip) {
+    struct Case {
+        std::time_t now;
+        SOwnShipRecord ship;
+        std::array<std::string, 4> shown;
+    };
+    auto ship = [](unsigned lat, unsigned latMin, unsigned latSec, const char* latDir, unsigned lon,
+                   unsigned lonMin, unsigned lonSec, const char* lonDir) {
+        SOwnShipRecord r;
+        r.LatDeg = lat, r.LatMin = latMin, r.LatSec = latSec, r.LatDir = latDir;
+        r.LongDeg = lon, r.LongMin = lonMin, r.LongSec = lonSec, r.LongDir = lonDir;
+        return r;
+    };
+    const Case cases[] = {
+        {846051360,
+         ship(35, 0, 0, "N", 135, 0, 0, "E"),
+         {"23-OCT-96", "06:16(UTC)", "35:00:00N", "135:00:00E"}},
+        {1798761599,
+         ship(0, 0, 0, "S", 180, 0, 0, "W"),
+         {"31-DEC-26", "23:59(UTC)", "00:00:00S", "180:00:00W"}},
+        {0,
+         ship(90, 0, 0, "", 7, 5, 9, "\x01"),
+         {"01-JAN-70", "00:00(UTC)", "90:00:00 ", "007:05:09 "}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SatbStatusValues(c.now, c.ship), c.shown) << c.shown[0];
+}
+
 TEST_F(SatbTest, HidingTheTelexWindowShowsTheStatusPage) {
     const QStringList status = term->DumpScreen(false);
-    EXPECT_EQ(At(6, 5, 29), "Date                23-OCT-96");
+    const auto values = SatbStatusValues(app->Fakes().Clock().Now(), app->App().OwnShip());
+    EXPECT_EQ(At(6, 5, 29), "Date                " + values[0]);
+    EXPECT_EQ(At(6, 6, 30), "Time                " + values[1]);
+    EXPECT_EQ(At(6, 17, 33), "Position           LAT  36:36:41N");
+    EXPECT_EQ(At(6, 18, 33), "                   LON 014:33:47E");
     SetStation0("Falmouth", "1");
     AutoTelexToStation0();
     Command(satbcmd::kTelexWindow);
@@ -278,6 +310,25 @@ TEST_F(SatbTest, ClearingTheCallShowsTheStatusBoxUntilAnyKey) {
     const auto before = term->TelexLines();
     Command(satbcmd::kRemoteAnswerback);
     EXPECT_EQ(term->TelexLines(), before);
+}
+
+// A telex call is in the activity log from the call to its clearing.
+TEST_F(SatbTest, TelexCallsAreLoggedInWords) {
+    SetStation0("Falmouth", "51945210");
+    Queue({key::kDown, key::kEnter, ' ', key::kEnter, key::kEnter, ' ', key::kDown, key::kDown,
+           key::kEnter, key::kRight, key::kEnter});
+    Command(satbcmd::kCallLes);
+    Queue({key::kEnter});
+    Command(satbcmd::kDialStation);
+    Queue({'q'});
+    Command(satbcmd::kClearCall);
+    AutoTelexToStation0();
+    QStringList log;
+    for (const auto& e : app->App().Log())
+        if (e.identifier == CSatbDlg::kIdentifier) log << e.text;
+    EXPECT_EQ(log.join(QLatin1Char('|')).toStdString(),
+              "Telex call to the LES, priority Urgency|Telex number 51945210 dialled (Falmouth)|"
+              "Telex call cleared|Automatic telex call to Falmouth, number 51945210");
 }
 
 TEST_F(SatbTest, AMessageFileGoesOnTheLineAtOnce) {

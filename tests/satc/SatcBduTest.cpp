@@ -200,3 +200,25 @@ TEST_F(BduFixture, LampColoursFollowTheBrightness) {
     EXPECT_EQ(pixel(2), QColor(0, 0, 0));
     EXPECT_EQ(pixel(6), QColor(0, 0, 0));
 }
+
+// The power switch is a target a trainee can hit on a 1366 x 768 screen, and its lever shows
+// which way it is set.
+TEST_F(BduFixture, PowerSwitchIsWideEnoughAndShowsItsPosition) {
+    const QRect panel =
+        FitPanel(QRect(174, 70, 1192, 698), QSize(bdu->GetPictureWidth(), bdu->GetPictureHeight()));
+    const SHotSpot& s = kHotSpots[kKeyPower];
+    EXPECT_GE((s.right - s.left) * panel.width() / 1000, 32);
+    EXPECT_GE((s.bottom - s.top) * panel.height() / 1000, 32);
+    // Lever colour above the pivot when on, below it when off.
+    auto lightness = [this](int gridY) {
+        const QImage img = bdu->RenderPanel();
+        return img.pixelColor(kLeverX * img.width() / 1000, gridY * img.height() / 1000)
+            .lightness();
+    };
+    const int up = kPivotY - kLeverReach + 12, down = kPivotY + kLeverReach - 12;
+    const int offUp = lightness(up), offDown = lightness(down);
+    t.Click(kKeyPower);
+    const int onUp = lightness(up), onDown = lightness(down);
+    EXPECT_GT(onUp, offUp + 30) << "the lever stands up when on";
+    EXPECT_GT(offDown, onDown + 30) << "the lever hangs down when off";
+}

@@ -5,8 +5,10 @@
 
 #include "framework/TemplateDlg.h"
 #include "framework/TemplateMenu.h"
+#include "satc/SatCTerminalDlg.h"
 
 #include <QFile>
+#include <QRect>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,22 @@ TEST(SatcDialogFiles, BoxesCoverTheCellsTheTerminalWrites) {
         EXPECT_GE(r.top - oy, 1) << r.file;
         EXPECT_LE(r.right - ox, f.w - 2) << r.file;
         EXPECT_LE(r.bottom - oy, f.h - 2) << r.file;
+    }
+}
+
+// The Start question opens at its fixed corner over the procedure's frame, which waits under
+// it with its text: the frame lies clear of the question, so none of it shows as stray letters
+// beside an empty box. (The abort frame writes its texts at fixed cells and stays where they
+// are.)
+TEST(SatcDialogFiles, FramesUnderTheStartQuestionStayClearOfIt) {
+    const STemplateFile question = Load("MBYesNo1.dlg");
+    ASSERT_TRUE(question.ok);
+    const QRect asked(satcconfirm::kStart.col, satcconfirm::kStart.row, question.w, question.h);
+    for (const char* name : {"login.dlg", "logout.dlg", "PVTest.dlg"}) {
+        const STemplateFile f = Load(name);
+        ASSERT_TRUE(f.ok) << name;
+        EXPECT_FALSE(asked.intersects(QRect(f.x, f.y, f.w, f.h))) << name;
+        EXPECT_LE(f.y + f.h, 21) << name << " runs into the status lines";
     }
 }
 

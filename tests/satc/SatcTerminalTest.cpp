@@ -742,3 +742,18 @@ TEST_F(SatcDialogs, EndOfRunWritesMainDatAlsoWithoutAFileOrAChange) {
 }
 
 } // namespace
+
+// The times the terminal marks "(UTC)" are UTC, whatever zone the computer is in.
+TEST_F(SatcDialogs, TimesMarkedUtcShowUtc) {
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "JST-9");
+    app->Seconds(31); // the status area's clock runs every 30 s
+    const QDateTime utc = QDateTime::fromSecsSinceEpoch(app->Fakes().Clock().Now(), Qt::UTC);
+    EXPECT_EQ(Row(22).substr(60, 19),
+              utc.toString(QStringLiteral("yy-MM-dd HH-mm'(UTC)'")).toStdString());
+    EXPECT_EQ(Row(5).substr(21, 10), utc.toString(QStringLiteral("HH-mm'(UTC)'")).toStdString());
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+}

@@ -58,7 +58,7 @@ TEST(App, EmptyProfileGivesTheDefaultsAndWritesNothing) {
     EXPECT_EQ(r.SatCNo, 421120125);
     EXPECT_EQ(r.Phone, 1115143);
     EXPECT_EQ(r.SelCall, 46673);
-    EXPECT_EQ(r.LatDeg, 90u);
+    EXPECT_EQ(r.LatDeg, 36u);
     EXPECT_EQ(r.LatMin, 36u);
     EXPECT_EQ(r.LatSec, 41u);
     EXPECT_EQ(r.LatDir, "N");
@@ -76,13 +76,13 @@ TEST(App, EmptyProfileGivesTheDefaultsAndWritesNothing) {
 
 TEST(App, PositionAndAnswerbackTexts) {
     CTestApp t;
-    EXPECT_EQ(t.App().GetLatitudeText(), "90:36:41N");
+    EXPECT_EQ(t.App().GetLatitudeText(), "36:36:41N");
     EXPECT_EQ(t.App().GetLongitudeText(), "014:33:47E");
     EXPECT_EQ(t.App().GetAnswerback(1), "46673 GCGF X");
     EXPECT_EQ(t.App().GetAnswerback(0), "1115143 GCGF X");
     EXPECT_EQ(t.App().GetSatCNumber(), 421120125);
     t.App().MutableOwnShip().LatDir.clear();
-    EXPECT_EQ(t.App().GetLatitudeText(), "90:36:41");
+    EXPECT_EQ(t.App().GetLatitudeText(), "36:36:41");
     EXPECT_EQ(t.App().GetHelpFilePath(), JoinPath(test::TreePath(), "hlp/Torvan.hlp"));
     EXPECT_EQ(t.App().GetBitmapPath(1), JoinPath(test::TreePath(), "Bmp/Name.bmp"));
     EXPECT_EQ(t.App().GetBitmapPath(7), JoinPath(test::TreePath(), "Bmp/"));

@@ -1,3 +1,4 @@
+#include "platform/HelpFile.h"
 #include "support/FactoryOverride.h"
 #include "support/TestApp.h"
 
@@ -184,14 +185,35 @@ TEST_F(ConsoleFixture, RightClickOffersTheAboutBoxAndTheOtherCommands) {
     QStringList texts;
     for (const PopupItem& item : t.Fakes().FakeModal().menus[0])
         texts << item.text;
-    EXPECT_EQ(texts, QStringList({kAboutItemText, "", "&SETTINGS ...", "&LOGS...\tCtrl+L", "",
-                                  "SAT-A BDEU", "SAT-A TELEX", "SAT-A PHONE"}));
+    EXPECT_EQ(texts,
+              QStringList({kHelpOnSetItemText, kAboutItemText, "", "&SETTINGS ...",
+                           "&LOGS...\tCtrl+L", "", "SAT-A BDEU", "SAT-A TELEX", "SAT-A PHONE"}));
     EXPECT_EQ(t.Fakes().FakeModal().dialogs, QStringList{"About Torvan"});
     EXPECT_EQ(t.App().ShownIdentifier(), 9); // the About box leaves the shown window alone
     c().DeliverMousePress(Qt::RightButton, QPoint(c().NameWidth() / 2, 400));
     EXPECT_EQ(t.App().ShownIdentifier(), 17);
     c().DeliverMousePress(Qt::RightButton, QPoint(c().NameWidth() + 100, 400)); // equipment area
     EXPECT_EQ(t.Fakes().FakeModal().menus.size(), 2u);
+}
+
+// The sets on which F12 gives no help still have their topic, from the console's menu; with
+// no set shown (or the Logs window) the menu offers none.
+TEST_F(ConsoleFixture, HelpOnThisSetOpensTheShownSetsTopic) {
+    for (int id : {11, 13, 6, 12, 9}) {
+        t.App().ShowEquipment(id);
+        t.Fakes().FakeModal().menuChoices = {kHelpOnSetCommand};
+        c().DeliverMousePress(Qt::RightButton, Button(5));
+        EXPECT_EQ(t.Fakes().FakeHelp().contexts.back(), 25000 + id) << id;
+    }
+    CHelpFile file;
+    ASSERT_TRUE(file.Load(t.App().GetHelpFilePath()));
+    for (int id : {11, 13, 6, 12})
+        EXPECT_NE(file.Find(25000 + id), nullptr) << "no topic for set " << id;
+    for (int id : {2, 17}) {
+        t.App().ShowEquipment(id);
+        c().DeliverMousePress(Qt::RightButton, Button(5));
+        EXPECT_NE(t.Fakes().FakeModal().menus.back().front().text, kHelpOnSetItemText) << id;
+    }
 }
 
 namespace {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace torvan;
 using torvan::test::CTestApp;
 
@@ -18,9 +20,9 @@ TEST(Logs, TableShowsTimeNameAndTextInOrder) {
     t.App().ShowEquipment(17);
     CLogsDlg& logs = t.App().LogsDlg();
     EXPECT_EQ(logs.Headings(), QStringList({"Time", "Name", "Activity"}));
-    EXPECT_EQ(logs.ColumnWidths(), QList<int>({75, 135, 260}));
-    EXPECT_EQ(logs.Rows(),
-              QStringList({"09:05:03\tNAVTEX\tNAVTEX switched on", "09:05:03\t\tDSC watch"}));
+    EXPECT_EQ(logs.ColumnWidths(), QList<int>({75, 200, 260}));
+    EXPECT_EQ(logs.Rows(), QStringList({"09:05:03\tNAVTEX receiver\tNAVTEX switched on",
+                                        "09:05:03\tDSC watch receiver\tDSC watch"}));
 }
 
 TEST(Logs, EmptyLogHasHeadingsOnly) {
@@ -46,10 +48,13 @@ TEST(Logs, SortingIsAscendingAndByteWise) {
         return n;
     };
     logs.SortByColumn(1);
-    EXPECT_EQ(names(), QStringList({"EPIRB", "HFSSB", "NAVTEX", "SART", "SATCBDU", "VHF"}));
+    EXPECT_EQ(names(),
+              QStringList({"EPIRB", "HF SSB radiotelephone", "Inmarsat-C communication unit",
+                           "NAVTEX receiver", "SART", "VHF radiotelephone"}));
     logs.SortByColumn(0);
     logs.SortByColumn(0); // a second click keeps the order ascending
-    EXPECT_EQ(names(), QStringList({"VHF", "SATCBDU", "SART", "NAVTEX", "HFSSB", "EPIRB"}));
+    EXPECT_EQ(names(), QStringList({"VHF radiotelephone", "Inmarsat-C communication unit", "SART",
+                                    "NAVTEX receiver", "HF SSB radiotelephone", "EPIRB"}));
     logs.SortByColumn(2);
     EXPECT_EQ(logs.Rows().front().section('\t', 2), "entry 13");
 
@@ -80,7 +85,7 @@ struct OwnShipFixture : ::testing::Test {
 
 TEST_F(OwnShipFixture, WindowIsFilledFromTheRecord) {
     EXPECT_EQ(dlg().FieldText(1001), "PRINCESS");
-    EXPECT_EQ(dlg().FieldText(1004), "90");
+    EXPECT_EQ(dlg().FieldText(1004), "36");
     EXPECT_EQ(dlg().FieldText(1016), "E");
     dlg().SetFieldText(1001, "A NAME LONGER THAN TWELVE");
     EXPECT_EQ(dlg().FieldText(1001), "A NAME LONGE"); // limited while typing
@@ -93,7 +98,8 @@ TEST_F(OwnShipFixture, SaveRefusesBadEntriesWithTheirMessage) {
         const char* text;
         const char* message;
     } rows[] = {
-        {"minutes 61", 1005, "61", "Latitude minutes: Please enter an integer between 0 and 60."},
+        {"minutes 60", 1005, "60", "Latitude minutes: Please enter an integer between 0 and 59."},
+        {"seconds 60", 1009, "60", "Longitude seconds: Please enter an integer between 0 and 59."},
         {"unsigned not a number", 1014, "abc",
          "Gyro heading (degrees): Please enter a positive integer."},
         {"unsigned negative", 1025, "-1", "Speed (knots): Please enter a positive integer."},
@@ -117,10 +123,46 @@ TEST_F(OwnShipFixture, SaveRefusesBadEntriesWithTheirMessage) {
     EXPECT_EQ(t.App().OwnShip().LatMin, 36u);
 }
 
+// At the pole and on the date line a position has no minutes or seconds beyond.
+TEST_F(OwnShipFixture, SaveRefusesAPositionBeyondThePoleOrTheDateLine) {
+    struct Row {
+        const char* name;
+        std::array<const char*, 3> latitude, longitude;
+        const char* message; // none: saved
+    } rows[] = {
+        {"90:36:41",
+         {"90", "36", "41"},
+         {"14", "33", "47"},
+         "Latitude minutes: Please enter an integer between 0 and 0."},
+        {"90:00:01",
+         {"90", "0", "1"},
+         {"14", "33", "47"},
+         "Latitude seconds: Please enter an integer between 0 and 0."},
+        {"180:01:00",
+         {"10", "0", "0"},
+         {"180", "1", "0"},
+         "Longitude minutes: Please enter an integer between 0 and 0."},
+        {"90:00:00 180:00:00", {"90", "0", "0"}, {"180", "0", "0"}, nullptr},
+        {"89:59:59 179:59:59", {"89", "59", "59"}, {"179", "59", "59"}, nullptr},
+    };
+    for (const Row& row : rows) {
+        t.App().ShowEquipment(18);
+        t.Fakes().FakeBox().texts.clear();
+        for (int i = 0; i < 3; ++i) {
+            dlg().SetFieldText(1004 + i, row.latitude[static_cast<std::size_t>(i)]);
+            dlg().SetFieldText(1007 + i, row.longitude[static_cast<std::size_t>(i)]);
+        }
+        dlg().OnSave();
+        EXPECT_EQ(t.Fakes().FakeBox().texts, row.message ? QStringList{row.message} : QStringList{})
+            << row.name;
+    }
+    EXPECT_EQ(t.App().GetLatitudeText(), "89:59:59N");
+}
+
 TEST_F(OwnShipFixture, SaveStoresTheRecordAndWritesEveryKey) {
     dlg().SetFieldText(1007, "123");
     dlg().SetFieldText(1011, "1111111");
-    dlg().SetFieldText(1005, "60");
+    dlg().SetFieldText(1005, "59");
     dlg().SetFieldText(1001, "ALBATROSS");
     dlg().OnSave();
     EXPECT_TRUE(t.Fakes().FakeBox().texts.isEmpty());
@@ -128,7 +170,7 @@ TEST_F(OwnShipFixture, SaveStoresTheRecordAndWritesEveryKey) {
     EXPECT_EQ(t.App().OwnShip().Phone, 1111111);
     const IProfile& p = t.Fakes().Profile();
     EXPECT_EQ(p.GetInt("Ship-Details", "LongDeg", 0), 123);
-    EXPECT_EQ(p.GetInt("Ship-Details", "LatMin", 0), 60);
+    EXPECT_EQ(p.GetInt("Ship-Details", "LatMin", 0), 59);
     EXPECT_EQ(p.GetString("Ship-Details", "Name", ""), "ALBATROSS");
     EXPECT_EQ(p.GetString("Ship-Details", "LatDir", ""), "N");
     EXPECT_EQ(p.GetInt("Ship-Details", "Sat-CNo", 0), 421120125);
@@ -158,6 +200,7 @@ TEST_F(OwnShipFixture, HelpRunsTheLogsModally) {
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     dlg().DeliverKeyPress(f1);
     ASSERT_EQ(t.Fakes().FakeModal().dialogs, QStringList{"Logs"});
-    EXPECT_TRUE(t.Fakes().FakeModal().descriptions.front().contains("HFSSB\tHF SSB switched on"));
+    EXPECT_TRUE(t.Fakes().FakeModal().descriptions.front().contains(
+        "HF SSB radiotelephone\tHF SSB switched on"));
     EXPECT_EQ(t.App().ShownWindow(), &dlg());
 }

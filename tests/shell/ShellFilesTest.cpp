@@ -144,8 +144,12 @@ TEST(HostileFiles, ProfileNumbersOutsideTheirRangeLoadAsDefaults) {
     } rows[] = {
         {"MMSINo", 1234567890LL, [](auto& r) { return r.MMSINo; }, 232136000},
         {"MMSINo", 999999999, [](auto& r) { return r.MMSINo; }, 999999999},
-        {"LatDeg", -5, [](auto& r) { return r.LatDeg; }, 90},
+        {"LatDeg", -5, [](auto& r) { return r.LatDeg; }, 36},
         {"LatDeg", 0, [](auto& r) { return r.LatDeg; }, 0},
+        // 90 degrees with the default's 36 minutes lies beyond the pole: the default position.
+        {"LatDeg", 90, [](auto& r) { return r.LatDeg; }, 36},
+        {"LatMin", 60, [](auto& r) { return r.LatMin; }, 36},
+        {"LongDeg", 180, [](auto& r) { return r.LongDeg; }, 14},
         {"Speed", -1, [](auto& r) { return r.Speed; }, 25},
         {"Gyro", 4294967296LL, [](auto& r) { return r.Gyro; }, 220},
         {"GroupNo", -2147483649LL, [](auto& r) { return r.GroupNo; }, 222222},
@@ -276,11 +280,11 @@ TEST(SessionLog, ClosingTheConsoleWritesTheLogAsCsv) {
     EXPECT_TRUE(folder.startsWith(data.dir.path())) << folder.toStdString();
     EXPECT_EQ(written, JoinPath(folder, "session-20260601-083005.csv"));
     EXPECT_EQ(ReadFileBytes(written),
-              QByteArray("Time,Equipment,Text\r\n"
-                         "2026-06-01 08:30:05,NAVTEX,NAVTEX switched on\r\n"
+              QByteArray("Time,Equipment,Text,Name\r\n"
+                         "2026-06-01 08:30:05,NAVTEX,NAVTEX switched on,NAVTEX receiver\r\n"
                          "2026-06-01 08:30:05,HFSSB,\"Channel 401, then "
-                         "\"\"SCAN\"\"\"\r\n"
-                         "2026-06-01 08:30:05,,\"line one\nline two\"\r\n"));
+                         "\"\"SCAN\"\"\",HF SSB radiotelephone\r\n"
+                         "2026-06-01 08:30:05,,\"line one\nline two\",DSC watch receiver\r\n"));
     {
         // A second session ending in the same second keeps the first file.
         CTestApp t;
@@ -353,13 +357,20 @@ TEST(LogsCsv, SavedThroughTheSaveDialogInTheShownOrder) {
     CLogsDlg& logs = t.App().LogsDlg();
     logs.SortByColumn(1); // HFSSB before NAVTEX
     const QString path = dir.filePath("log.csv");
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(documents.startsWith(QDir::homePath())); // the test main's private HOME
+    QDir(documents).removeRecursively();
     t.Fakes().FakeModal().saveNames = {path};
     EXPECT_TRUE(logs.SaveAsCsv());
     EXPECT_EQ(ReadFileBytes(path),
-              QByteArray("Time,Equipment,Text\r\n"
-                         "2026-05-01 09:05:03,HFSSB,on\r\n"
-                         "2026-05-01 09:05:03,NAVTEX,\"printing, paper fed\"\r\n"));
+              QByteArray("Time,Equipment,Text,Name\r\n"
+                         "2026-05-01 09:05:03,HFSSB,on,HF SSB radiotelephone\r\n"
+                         "2026-05-01 09:05:03,NAVTEX,\"printing, paper fed\",NAVTEX receiver\r\n"));
+    EXPECT_EQ(logs.SaveNote(), "Saved 2 entries to " + QDir::toNativeSeparators(path));
+    // The dialog starts in the documents folder, made when the desktop has not made it.
     ASSERT_EQ(t.Fakes().FakeModal().saveDialogs.size(), 1);
+    EXPECT_EQ(QFileInfo(t.Fakes().FakeModal().saveDialogs[0]).absolutePath(), documents);
+    EXPECT_TRUE(QFileInfo(documents).isDir());
     EXPECT_TRUE(t.Fakes().FakeModal().saveDialogs[0].endsWith("activity-log-20260501-090503.csv"));
 
     // Cancelled: nothing written, nothing said.
@@ -374,6 +385,7 @@ TEST(LogsCsv, SavedThroughTheSaveDialogInTheShownOrder) {
     EXPECT_EQ(ReadFileBytes(path).count('\n'), 3);
     ASSERT_EQ(t.Fakes().FakeBox().texts.size(), 1);
     EXPECT_EQ(t.Fakes().FakeBox().texts[0], "The activity log could not be saved to " + path + ".");
+    EXPECT_EQ(logs.SaveNote(), "") << "a failed save does not say it saved";
     // Ctrl+S in the window asks for a name as the button does.
     QKeyEvent ctrlS(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier, "\x13");
     EXPECT_TRUE(t.App().ShownWindow()->DeliverKeyPress(ctrlS));
@@ -383,7 +395,25 @@ TEST(LogsCsv, SavedThroughTheSaveDialogInTheShownOrder) {
 TEST(Logs, TheTableSortsAsTheComparisonOrdersAtAnySize) {
     CTestApp t;
     std::mt19937 rng(11);
-    const QStringList texts = {"b", "a", "B", "alarm", "", "Z", "\xc3\xa9t\xc3\xa9", "a b"};
+    // Short texts, texts sharing their first eight bytes and more, texts that differ only
+    // after a NUL (equal to the byte-wise comparison) and texts beyond ASCII.
+    const QStringList texts = {"b",
+                               "a",
+                               "B",
+                               "alarm",
+                               "",
+                               "Z",
+                               "\xc3\xa9t\xc3\xa9",
+                               "a b",
+                               "Message received from 45",
+                               "Message received from 5",
+                               "Message received",
+                               "Message ",
+                               "Messages",
+                               QString::fromUtf8("Message\0 one", 13),
+                               QString::fromUtf8("Message\0 two", 13),
+                               QString::fromUtf8("Message received \xc3\xa9t\xc3\xa9"),
+                               QString::fromUtf8("Message received \xc3\xa9t\xc3\xa9 2")};
     const int ids[] = {3, 4, 7, 8, 9, 13, 16, 2, 15};
     for (int i = 0; i < 3000; ++i) {
         t.App().AddLogEntry(ids[rng() % 9], texts[static_cast<int>(rng() % texts.size())]);

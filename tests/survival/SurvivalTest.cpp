@@ -124,7 +124,12 @@ TEST(Sart, TwelveRingsWhileTheTestButtonIsHeld) {
     EXPECT_TRUE(sart.IsResponseShown());
     t.Click(CSartDlg::kTestButton);
     EXPECT_FALSE(sart.IsResponseShown());
-    EXPECT_TRUE(t.App().Log().empty());
+    // Each test is in the log once, from the press that starts it to the release that ends it.
+    QStringList log;
+    for (const auto& e : t.App().Log())
+        log << QString::number(e.identifier) + QLatin1Char(' ') + e.text;
+    EXPECT_EQ(log, (QStringList{"7 SART test: response shown on the radar", "7 SART test ended",
+                                "7 SART test: response shown on the radar", "7 SART test ended"}));
 }
 
 class EpirbTest : public ::testing::Test {
@@ -173,7 +178,11 @@ TEST_F(EpirbTest, SelfTestFlashesTwiceASecondForThirtySeconds) {
     EXPECT_EQ(TicksToEnd(), 120 - 44);
     EXPECT_FALSE(epirb.IsLampOn());
     EXPECT_EQ(epirb.DescribeState(), QStringList({"testing 0", "lamp 0"}));
-    EXPECT_TRUE(t.App().Log().empty());
+    QStringList log;
+    for (const auto& e : t.App().Log())
+        log << QString::number(e.identifier) + QLatin1Char(' ') + e.text;
+    EXPECT_EQ(log, (QStringList{"8 EPIRB self-test started", "8 EPIRB self-test ended"}))
+        << "the press during the test starts none";
 }
 
 TEST_F(EpirbTest, EveryLaterTestAlsoLastsThirtySeconds) {

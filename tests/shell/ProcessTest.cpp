@@ -100,7 +100,7 @@ TEST_F(ProcessTest, TerminationSignalsEndTheSessionInOrder) {
     const QString first = home.filePath("data/RUVADUVARED/Torvan/") + SessionLogs().first();
     QFile f(first);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll().startsWith("Time,Equipment,Text\r\n"));
+    EXPECT_TRUE(f.readAll().startsWith("Time,Equipment,Text,Name\r\n"));
 }
 
 // A second start on the same tree names the simulator already running and ends with status 1,

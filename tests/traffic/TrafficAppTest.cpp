@@ -48,7 +48,7 @@ TEST_F(DriverFixture, TrafficLinesPostOnTheHubAndAMalformedOneNamesItsKey) {
     driver.App().Traffic()->Subscribe(&set);
     EXPECT_EQ(Run(QStringLiteral(
                   "traffic dsc format=distress from=211239680 nature=fire lat=5412N lon=00730E "
-                  "utc=1412 on=ch70 delay=5\n"
+                  "utc=1412 on=8414.5 delay=5\n"
                   "seconds 4\n")),
               0)
         << output.toStdString();
@@ -57,7 +57,7 @@ TEST_F(DriverFixture, TrafficLinesPostOnTheHubAndAMalformedOneNamesItsKey) {
     ASSERT_EQ(set.heard.size(), 1);
     EXPECT_EQ(set.heard[0].toStdString(),
               "dsc type=call format=distress category=distress from=211239680 nature=fire "
-              "lat=5412N lon=00730E utc=1412 on=ch70");
+              "lat=5412N lon=00730E utc=1412 on=8414.5");
 
     struct Case {
         const char* line;

@@ -9,18 +9,21 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLibrary>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QPointer>
 #include <QSettings>
-#include <QLibrary>
-#include <QMetaObject>
-#include <QVariant>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QVariant>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <deque>
 
@@ -30,56 +33,145 @@ namespace {
 
 bool IsOffscreen();
 
-class CQtClock : public IClock {
-public:
-    std::time_t Now() const override { return QDateTime::currentSecsSinceEpoch(); }
-    std::int64_t NowMs() const override { return QDateTime::currentMSecsSinceEpoch(); }
-};
+} // namespace
 
-class CQtPump : public IPump {
+std::int64_t CQtClock::NowMs() const {
+    return QDateTime::currentMSecsSinceEpoch() + offset_ms_;
+}
+
+void CQtClock::SetLocal(const QDateTime& local) {
+    offset_ms_ = local.toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch();
+}
+
+// The wake-up of the pump: one Qt timer, killed before its handler runs, so that the next one
+// is a fresh registration that Qt delivers even while the handler is still on the stack.
+class CQtPump::CWake : public QObject {
 public:
-    bool Step(WaitKind) override {
-        if (QCoreApplication::closingDown()) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        DrainPosted();
-        return !QCoreApplication::closingDown();
+    explicit CWake(CQtPump& pump) : pump_(pump) {
+        if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
     }
-    void Post(std::function<void()> task) override {
-        posted_.push_back(std::move(task));
-        if (!scheduled_) {
-            scheduled_ = true;
-            QTimer::singleShot(0, [this] {
-                scheduled_ = false;
-                DrainPosted();
-            });
-        }
+    ~CWake() override { Disarm(); }
+    // Events delivered to any object of the program so far: a step that saw one returns
+    // without sleeping, so that its wait looks at what the event did.
+    std::int64_t Events() const { return events_; }
+    void Arm(std::int64_t in_ms) {
+        Disarm();
+        id_ = startTimer(std::chrono::milliseconds(std::max<std::int64_t>(in_ms, 0)),
+                         Qt::PreciseTimer);
     }
-    void DrainPosted() override {
-        while (!posted_.empty()) {
-            auto task = std::move(posted_.front());
-            posted_.pop_front();
-            task();
-        }
+    void Disarm() {
+        if (id_) killTimer(id_);
+        id_ = 0;
     }
-    void StartTicker(int period_ms, std::function<void()> tick) override {
-        tick_ = std::move(tick);
-        timer_.reset(new QTimer);
-        QObject::connect(timer_.get(), &QTimer::timeout, [this] {
-            if (tick_) tick_();
-        });
-        timer_->start(period_ms);
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override {
+        ++events_;
+        return false;
     }
-    void StopTicker() override {
-        if (timer_) timer_->stop();
-        tick_ = nullptr;
+    void timerEvent(QTimerEvent* e) override {
+        if (e->timerId() != id_) return;
+        Disarm();
+        pump_.RunDueTicks();
     }
 
 private:
-    std::deque<std::function<void()>> posted_;
-    bool scheduled_ = false;
-    std::unique_ptr<QTimer> timer_;
-    std::function<void()> tick_;
+    CQtPump& pump_;
+    int id_ = 0;
+    std::int64_t events_ = 0;
 };
+
+CQtPump::CQtPump() : wake_(std::make_unique<CWake>(*this)) {}
+
+CQtPump::~CQtPump() = default;
+
+std::int64_t CQtPump::Monotonic_ms() const {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool CQtPump::Step(WaitKind kind) {
+    if (givingUp_ || QCoreApplication::closingDown()) return false;
+    if (kind == WaitKind::Key && !atStep_.empty()) {
+        auto task = std::move(atStep_.front());
+        atStep_.pop_front();
+        task(); // may run a wait of its own, whose steps take the next tasks
+        if (givingUp_) return false;
+    }
+    const std::int64_t eventsBefore = wake_->Events();
+    const std::int64_t ticksBefore = ticksRun_;
+    RunDueTicks();
+    // A wait entered from the handler of a posted event (a key posted to a window, a posted
+    // task) would not see the events posted before it until something new is posted: Qt's
+    // nested loop takes the queue for drained. They are sent here.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Nothing came and no tick ran: sleep until an event or the next tick.
+    if (wake_->Events() == eventsBefore && ticksRun_ == ticksBefore && posted_.empty() &&
+        !givingUp_) {
+        ArmWake(kind == WaitKind::Timed);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        RunDueTicks();
+    }
+    DrainPosted();
+    return !givingUp_ && !QCoreApplication::closingDown();
+}
+
+void CQtPump::ArmWake(bool timed) {
+    if (tick_)
+        wake_->Arm(nextDue_ms_ - Monotonic_ms());
+    else if (timed)
+        wake_->Arm(kIdleStep_ms);
+}
+
+void CQtPump::RunDueTicks() {
+    if (!tick_) return;
+    if (Monotonic_ms() - nextDue_ms_ > kMaxLate_ms) nextDue_ms_ = Monotonic_ms();
+    while (tick_ && Monotonic_ms() >= nextDue_ms_) {
+        // The schedule moves on before the tick runs: a wait inside the tick runs the next
+        // ticks nested, and this loop does not run them again when the tick returns.
+        nextDue_ms_ += period_ms_;
+        ++ticksRun_;
+        wake_->Arm(nextDue_ms_ - Monotonic_ms());
+        auto tick = tick_; // the ticker may be stopped or replaced from inside
+        tick();
+    }
+    if (tick_) wake_->Arm(nextDue_ms_ - Monotonic_ms());
+}
+
+void CQtPump::Post(std::function<void()> task) {
+    posted_.push_back(std::move(task));
+    if (!scheduled_) {
+        scheduled_ = true;
+        QTimer::singleShot(0, wake_.get(), [this] {
+            scheduled_ = false;
+            DrainPosted();
+        });
+    }
+}
+
+void CQtPump::DrainPosted() {
+    while (!posted_.empty()) {
+        auto task = std::move(posted_.front());
+        posted_.pop_front();
+        task();
+    }
+}
+
+void CQtPump::StartTicker(int period_ms, std::function<void()> tick) {
+    tick_ = std::move(tick);
+    period_ms_ = std::max(period_ms, 1);
+    nextDue_ms_ = Monotonic_ms() + period_ms_;
+    ticksRun_ = 0;
+    wake_->Arm(period_ms_);
+}
+
+void CQtPump::StopTicker() {
+    tick_ = nullptr;
+    wake_->Disarm();
+}
+
+namespace {
 
 class CQtMessageBox : public IMessageBox {
 public:

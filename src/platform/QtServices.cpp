@@ -46,6 +46,8 @@ void CQtClock::SetLocal(const QDateTime& local) {
 // The wake-up of the pump: one Qt timer, killed before its handler runs, so that the next one
 // is a fresh registration that Qt delivers even while the handler is still on the stack.
 class CQtPump::CWake : public QObject {
+    static constexpr QEvent::Type kRunTicks = static_cast<QEvent::Type>(QEvent::User + 1);
+
 public:
     explicit CWake(CQtPump& pump) : pump_(pump) {
         if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
@@ -63,6 +65,7 @@ public:
         if (id_) killTimer(id_);
         id_ = 0;
     }
+    void Nudge() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
 
 protected:
     bool eventFilter(QObject*, QEvent*) override {
@@ -72,7 +75,12 @@ protected:
     void timerEvent(QTimerEvent* e) override {
         if (e->timerId() != id_) return;
         Disarm();
-        pump_.RunDueTicks();
+        // The ticks run from a posted event, not inside this timer's handler: a modal loop of
+        // Qt's own that a tick opens (a box, a menu) then still gets its timers.
+        QCoreApplication::postEvent(this, new QEvent(kRunTicks));
+    }
+    void customEvent(QEvent* e) override {
+        if (e->type() == kRunTicks) pump_.RunDueTicks();
     }
 
 private:
@@ -92,7 +100,10 @@ std::int64_t CQtPump::Monotonic_ms() const {
 
 bool CQtPump::Step(WaitKind kind) {
     if (givingUp_ || QCoreApplication::closingDown()) return false;
-    if (kind == WaitKind::Key && !atStep_.empty()) {
+    // A step that ran a task, a tick or an event returns without sleeping, so that its wait
+    // looks at what they did.
+    const bool ranTask = kind == WaitKind::Key && !atStep_.empty();
+    if (ranTask) {
         auto task = std::move(atStep_.front());
         atStep_.pop_front();
         task(); // may run a wait of its own, whose steps take the next tasks
@@ -106,11 +117,20 @@ bool CQtPump::Step(WaitKind kind) {
     // nested loop takes the queue for drained. They are sent here.
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    // Nothing came and no tick ran: sleep until an event or the next tick.
-    if (wake_->Events() == eventsBefore && ticksRun_ == ticksBefore && posted_.empty() &&
-        !givingUp_) {
+    // Nothing came and nothing ran: sleep until an event or the next tick.
+    if (!ranTask && wake_->Events() == eventsBefore && ticksRun_ == ticksBefore &&
+        posted_.empty() && !givingUp_) {
         ArmWake(kind == WaitKind::Timed);
+        // Inside the handler of a timer (a tick, a posted task run from a zero timer) the
+        // event loop holds every timer back until a posted event has been delivered: it runs
+        // timers at idle priority after a timer, and the idle source does not nest. One
+        // posted event, delivered first, puts timers back at normal priority; if anything
+        // else came with it, the wait looks at that before it sleeps.
+        const std::int64_t beforeNudge = wake_->Events();
+        wake_->Nudge();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (wake_->Events() - beforeNudge <= 1 && !givingUp_)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         RunDueTicks();
     }
     DrainPosted();

@@ -43,8 +43,9 @@ void CQtClock::SetLocal(const QDateTime& local) {
     offset_ms_ = local.toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch();
 }
 
-// The wake-up of the pump: one Qt timer, killed before its handler runs, so that the next one
-// is a fresh registration that Qt delivers even while the handler is still on the stack.
+// The wake-up of the pump: one Qt timer for the next tick, registered afresh each time (Qt
+// does not deliver a timer again while its handler runs), and the posted event that runs the
+// tick when it fires. It also counts the events the program receives, for the steps.
 class CQtPump::CWake : public QObject {
     static constexpr QEvent::Type kRunTicks = static_cast<QEvent::Type>(QEvent::User + 1);
 

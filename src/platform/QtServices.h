@@ -57,7 +57,7 @@ public:
     // From now on every step gives up at once, so that every open wait ends as if its window
     // went away (the end of a real-time script).
     void GiveUpWaits() { givingUp_ = true; }
-    // Ticks run since the ticker started, for tests.
+    // Ticks run since the ticker started.
     std::int64_t TicksRun() const { return ticksRun_; }
 
 private:

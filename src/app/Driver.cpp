@@ -15,6 +15,7 @@
 #include <QTimerEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 
@@ -113,8 +114,10 @@ private:
         if (cmd == QLatin1String("seconds")) {
             bool ok = false;
             const int n = line.text.mid(cmd.size()).trimmed().toInt(&ok);
-            timer_ = startTimer(std::chrono::milliseconds(1000 * std::max(ok ? n : 1, 0)),
-                                Qt::PreciseTimer);
+            // Bounded to a day, so that no count overflows the timer's interval.
+            timer_ =
+                startTimer(std::chrono::milliseconds(1000LL * std::clamp(ok ? n : 1, 0, 86400)),
+                           Qt::PreciseTimer);
             return;
         }
         // Queued before the line runs: a line that opens a wait hands the next line to it.
@@ -298,8 +301,7 @@ int CDriver::Run(const QString& script, QTextStream& out) {
 
 void CDriver::RunRealTime(const std::vector<SLine>& lines, QTextStream& out) {
     // The leading clock lines set the start time, and the simulator starts before the first
-    // other line runs: its start-up shows the opening window, which lets the event loop run
-    // once, and would otherwise take the next line before this one.
+    // other line runs, as in virtual mode; the lines then come from the loop.
     std::size_t first = 0;
     for (; first < lines.size() && CommandOf(lines[first].text) == QLatin1String("clock"); ++first)
         Execute(lines[first].text, lines[first].number, out);

@@ -30,7 +30,8 @@ private:
 // ticks that are due and sleeps at most until the next one, so the software timers keep their
 // periods while a wait runs, wherever it was entered from (inside a tick too). A wake-up timer
 // that is registered afresh before every tick runs the due ticks while Qt's own modal loops
-// (message boxes, pop-up menus, dialogs) hold the event loop.
+// (message boxes, pop-up menus, dialogs) hold the event loop. Owned by CQtServices; its one
+// Qt timer is that wake-up.
 class CQtPump : public IPump {
 public:
     // Longest a Timed step sleeps when no ticker runs, so that a wait on the clock alone

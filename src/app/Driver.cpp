@@ -15,10 +15,18 @@
 
 #include <algorithm>
 
+#include "platform/QtServices.h"
+
+#include <QCoreApplication>
+#include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimerEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 
 namespace torvan {
 
@@ -51,20 +59,121 @@ int QtKeyOfChar(QChar c) {
     return c.unicode() < 0x7f ? c.unicode() : 0;
 }
 
+// The Qt clock and pump, with the recording boxes, sounds, help and menus of the fakes and a
+// profile in a temporary file: time and the event loop are real, and nothing waits for a
+// person or touches the user's settings.
+class CRealTimeServices : public CQtServices {
+public:
+    CRealTimeServices() {
+        box_ = std::make_unique<CFakeMessageBox>();
+        sound_ = std::make_unique<CFakeSound>();
+        help_ = std::make_unique<CFakeHelp>();
+        profile_ = std::make_unique<CFakeProfile>();
+        random_ = std::make_unique<CFakeRandom>();
+        modal_ = std::make_unique<CFakeModal>();
+    }
+    CFakeMessageBox& Boxes() const { return static_cast<CFakeMessageBox&>(*box_); }
+    CFakeSound& Sounds() const { return static_cast<CFakeSound&>(*sound_); }
+    CFakeHelp& HelpRecord() const { return static_cast<CFakeHelp&>(*help_); }
+};
+
+QString CommandOf(const QString& line) {
+    const int sp = line.indexOf(QLatin1Char(' '));
+    return sp < 0 ? line : line.left(sp);
+}
+
 } // namespace
 
-CDriver::CDriver() : CDriver(MakeEquipmentFactory()) {}
+// Takes the script's lines from the real event loop, one at the start of each step of the
+// pump, so that a wait opened by a line, or handed a key by it, looks at that before the next
+// line runs, and a wait that is open takes the following lines. `seconds N` hands the next line
+// over only when its timer fires, N seconds later by the wall clock.
+class CDriver::CScriptRunner : public QObject {
+public:
+    CScriptRunner(CDriver& driver, std::vector<SLine> lines, QTextStream& out)
+        : driver_(driver), lines_(std::move(lines)), out_(out) {}
+    ~CScriptRunner() override {
+        if (timer_) killTimer(timer_);
+    }
+    void QueueNext() {
+        driver_.qtPump_->AtNextStep([this, token = std::weak_ptr<int>(token_)] {
+            if (!token.expired()) RunNext();
+        });
+    }
+    bool Finished() const { return finished_; }
 
-CDriver::CDriver(SEquipmentFactory factory) {
+protected:
+    void timerEvent(QTimerEvent* e) override {
+        if (e->timerId() != timer_) return;
+        killTimer(timer_);
+        timer_ = 0;
+        QueueNext();
+    }
+
+private:
+    void RunNext() {
+        if (next_ >= lines_.size()) {
+            // The script's end ends every wait still open.
+            finished_ = true;
+            driver_.qtPump_->GiveUpWaits();
+            return;
+        }
+        const SLine line = lines_[next_++];
+        const QString cmd = CommandOf(line.text);
+        if (cmd == QLatin1String("seconds") || cmd == QLatin1String("wait")) {
+            bool ok = false;
+            const int n = line.text.mid(cmd.size()).trimmed().toInt(&ok);
+            // Bounded to a day, so that no count overflows the timer's interval.
+            timer_ =
+                startTimer(std::chrono::milliseconds(1000LL * std::clamp(ok ? n : 1, 0, 86400)),
+                           Qt::PreciseTimer);
+            return;
+        }
+        // Queued before the line runs: a line that opens a wait hands the next line to it.
+        QueueNext();
+        driver_.Execute(line.text, line.number, out_);
+    }
+
+    CDriver& driver_;
+    const std::vector<SLine> lines_;
+    QTextStream& out_;
+    std::shared_ptr<int> token_ = std::make_shared<int>(0);
+    std::size_t next_ = 0;
+    int timer_ = 0;
+    bool finished_ = false;
+};
+
+CDriver::CDriver(EMode mode) : CDriver(MakeEquipmentFactory(), mode) {}
+
+CDriver::CDriver(SEquipmentFactory factory, EMode mode) : mode_(mode) {
+    if (mode_ == EMode::RealTime) {
+        auto services = std::make_unique<CRealTimeServices>();
+        qtClock_ = &services->QtClock();
+        qtPump_ = &services->QtPump();
+        boxes_ = &services->Boxes();
+        sounds_ = &services->Sounds();
+        help_ = &services->HelpRecord();
+        // Real-time runs start at the same local time as virtual ones.
+        qtClock_->SetLocal(CFakeClock::DefaultStart());
+        app_ = std::make_unique<CSimulatorApp>(std::move(services), std::move(factory));
+        return;
+    }
     auto fakes = std::make_unique<CFakeServices>();
     fakes_ = fakes.get();
+    boxes_ = &fakes_->FakeBox();
+    sounds_ = &fakes_->FakeSound();
+    help_ = &fakes_->FakeHelp();
     app_ = std::make_unique<CSimulatorApp>(std::move(fakes), std::move(factory));
     fakes_->FakePump().SetKeyDeliverer([this](std::uint32_t code) {
         if (auto* e = dynamic_cast<CEquipmentDlg*>(Shown())) e->OnKeyCode(code);
     });
 }
 
-CDriver::~CDriver() = default;
+CDriver::~CDriver() {
+    // The runner goes before the simulator: a line it still holds refers to it.
+    runner_.reset();
+    app_.reset();
+}
 
 CWindowObject* CDriver::Shown() const {
     return app_->ShownWindow();
@@ -115,7 +224,12 @@ bool CDriver::SendKey(const QString& nameIn) {
     if (!qtKey) return false;
     if (keypad) mods |= Qt::KeypadModifier;
     if (!w) return true;
-    auto send = [w](QEvent::Type type, int key, Qt::KeyboardModifiers m, const QString& t) {
+    QWidget* target = IsRealTime() ? w->EventTarget() : nullptr;
+    auto send = [w, target](QEvent::Type type, int key, Qt::KeyboardModifiers m, const QString& t) {
+        if (target) {
+            QCoreApplication::postEvent(target, new QKeyEvent(type, key, m, t));
+            return;
+        }
         QKeyEvent e(type, key, m, t);
         if (type == QEvent::KeyPress)
             w->DeliverKeyPress(e);
@@ -139,11 +253,28 @@ void CDriver::TypeText(const QString& text) {
         if (!w) return;
         const Qt::KeyboardModifiers mods =
             c.isUpper() ? Qt::KeyboardModifiers(Qt::ShiftModifier) : Qt::NoModifier;
+        if (IsRealTime()) {
+            // All of the text goes to the window shown now, in order.
+            if (QWidget* target = w->EventTarget()) {
+                QCoreApplication::postEvent(
+                    target, new QKeyEvent(QEvent::KeyPress, QtKeyOfChar(c), mods, QString(c)));
+                QCoreApplication::postEvent(
+                    target, new QKeyEvent(QEvent::KeyRelease, QtKeyOfChar(c), mods, QString(c)));
+            }
+            continue;
+        }
         QKeyEvent press(QEvent::KeyPress, QtKeyOfChar(c), mods, QString(c));
         w->DeliverKeyPress(press);
         QKeyEvent release(QEvent::KeyRelease, QtKeyOfChar(c), mods, QString(c));
         w->DeliverKeyRelease(release);
     }
+}
+
+void CDriver::SetClock(const QDateTime& local) {
+    if (qtClock_)
+        qtClock_->SetLocal(local);
+    else
+        fakes_->FakeClock().Set(local);
 }
 
 void CDriver::Fail(int lineNo, const QString& why, QTextStream& out) {
@@ -153,6 +284,52 @@ void CDriver::Fail(int lineNo, const QString& why, QTextStream& out) {
 
 int CDriver::Run(const QString& script, QTextStream& out) {
     const QStringList lines = script.split(QLatin1Char('\n'));
+    if (IsRealTime()) {
+        std::vector<SLine> taken;
+        int number = 0;
+        for (const QString& raw : lines) {
+            ++number;
+            const QString line = raw.trimmed();
+            if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+                taken.push_back({number, line});
+        }
+        RunRealTime(taken, out);
+    } else {
+        RunVirtual(lines, out);
+    }
+    // A script that closed the console (EXIT) ends the session as the program does, with the
+    // activity log written to its file.
+    if (started_ && app_->Console() && app_->Console()->Result() != 0) {
+        app_->Shutdown();
+        if (!app_->LastSessionLog().isEmpty())
+            out << "session log " << app_->LastSessionLog() << "\n";
+    }
+    out.flush();
+    return failed_ ? 1 : 0;
+}
+
+void CDriver::RunRealTime(const std::vector<SLine>& lines, QTextStream& out) {
+    // The leading clock lines set the start time, and the simulator starts before the first
+    // other line runs, as in virtual mode; the lines then come from the loop.
+    std::size_t first = 0;
+    for (; first < lines.size() && CommandOf(lines[first].text) == QLatin1String("clock"); ++first)
+        Execute(lines[first].text, lines[first].number, out);
+    if (first < lines.size()) {
+        started_ = true;
+        app_->Startup();
+        app_->OpenConsole();
+    }
+    runner_ = std::make_unique<CScriptRunner>(
+        *this, std::vector<SLine>(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end()),
+        out);
+    runner_->QueueNext();
+    // The loop a console runs, until the script has ended; every wait a line opens steps the
+    // same pump nested inside it.
+    while (!runner_->Finished())
+        if (!qtPump_->Step(WaitKind::Key)) break;
+}
+
+void CDriver::RunVirtual(const QStringList& lines, QTextStream& out) {
     CFakePump& pump = fakes_->FakePump();
     // A clock line before anything else sets the start time; the simulator starts at the first
     // other line.
@@ -166,15 +343,6 @@ int CDriver::Run(const QString& script, QTextStream& out) {
     }
     while (pump.RunNext())
         pump.DrainPosted();
-    // A script that closed the console (EXIT) ends the session as the program does, with the
-    // activity log written to its file.
-    if (started_ && app_->Console() && app_->Console()->Result() != 0) {
-        app_->Shutdown();
-        if (!app_->LastSessionLog().isEmpty())
-            out << "session log " << app_->LastSessionLog() << "\n";
-    }
-    out.flush();
-    return failed_ ? 1 : 0;
 }
 
 QString CDriver::Join(const QString& arg) {
@@ -229,7 +397,7 @@ void CDriver::Execute(const QString& line, int lineNo, QTextStream& out) {
     if (cmd == QLatin1String("clock")) {
         const QDateTime t = QDateTime::fromString(arg, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (!t.isValid()) return Fail(lineNo, QStringLiteral("bad clock: ") + arg, out);
-        fakes_->FakeClock().Set(t);
+        SetClock(t);
         return;
     }
     if (!started_) {
@@ -237,7 +405,6 @@ void CDriver::Execute(const QString& line, int lineNo, QTextStream& out) {
         app_->Startup();
         app_->OpenConsole();
     }
-    CFakePump& pump = fakes_->FakePump();
     auto* graphics = dynamic_cast<CGraphicsDlg*>(Shown());
     bool ok = false;
     const int n = arg.toInt(&ok);
@@ -249,6 +416,17 @@ void CDriver::Execute(const QString& line, int lineNo, QTextStream& out) {
         const QPoint p = graphics->ClientPointOf(n);
         if (p.x() < 0) return Fail(lineNo, QStringLiteral("no hot spot %1").arg(arg), out);
         const Qt::MouseButton b = cmd == QLatin1String("rclick") ? Qt::RightButton : Qt::LeftButton;
+        if (QWidget* target = IsRealTime() ? graphics->EventTarget() : nullptr) {
+            const QPointF global = target->mapToGlobal(QPointF(p));
+            if (cmd != QLatin1String("release"))
+                QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, p,
+                                                                    global, b, b, Qt::NoModifier));
+            if (cmd != QLatin1String("press"))
+                QCoreApplication::postEvent(target,
+                                            new QMouseEvent(QEvent::MouseButtonRelease, p, global,
+                                                            b, Qt::NoButton, Qt::NoModifier));
+            return;
+        }
         if (cmd != QLatin1String("release")) graphics->DeliverMousePress(b, p);
         if (cmd != QLatin1String("press")) graphics->DeliverMouseRelease(b, p);
     } else if (cmd == QLatin1String("key")) {
@@ -256,9 +434,15 @@ void CDriver::Execute(const QString& line, int lineNo, QTextStream& out) {
     } else if (cmd == QLatin1String("type")) {
         TypeText(sp < 0 ? QString() : line.mid(sp + 1));
     } else if (cmd == QLatin1String("tick")) {
-        pump.Ticks(ok ? n : 1);
+        if (IsRealTime())
+            return Fail(lineNo,
+                        QStringLiteral("tick needs virtual time; a real-time script lets time pass "
+                                       "with seconds N"),
+                        out);
+        fakes_->FakePump().Ticks(ok ? n : 1);
     } else if (cmd == QLatin1String("seconds")) {
-        pump.Ticks((ok ? n : 1) * 4);
+        // In real time the script runner waits; the wall clock moves on by itself.
+        if (!IsRealTime()) fakes_->FakePump().Ticks((ok ? n : 1) * 4);
     } else if (cmd == QLatin1String("toolbar")) {
         if (app_->Console()) app_->Console()->PressToolbarButton(n);
     } else if (cmd == QLatin1String("command")) {
@@ -300,7 +484,8 @@ void CDriver::Execute(const QString& line, int lineNo, QTextStream& out) {
     } else if (cmd == QLatin1String("wait")) {
         if (!ok || n < 0 || n > 3600)
             return Fail(lineNo, QStringLiteral("wait takes seconds from 0 to 3600"), out);
-        WaitWallClock(n);
+        // In real time the script runner waits, as for `seconds`.
+        if (!IsRealTime()) WaitWallClock(n);
     } else if (cmd == QLatin1String("coast")) {
         if (arg != QLatin1String("on") && arg != QLatin1String("off"))
             return Fail(lineNo, QStringLiteral("coast takes on or off"), out);
@@ -336,12 +521,12 @@ void CDriver::Dump(const QString& what, QTextStream& out) {
         for (const SLogEntry& entry : app_->Log())
             lines << FormatLogLine(entry);
     } else if (what == QLatin1String("sounds")) {
-        for (const auto& p : fakes_->FakeSound().plays)
+        for (const auto& p : sounds_->plays)
             lines << p.file + (p.async ? QStringLiteral(" async") : QStringLiteral(" sync"));
     } else if (what == QLatin1String("boxes")) {
-        lines = fakes_->FakeBox().texts;
+        lines = boxes_->texts;
     } else if (what == QLatin1String("help")) {
-        for (int c : fakes_->FakeHelp().contexts)
+        for (int c : help_->contexts)
             lines << QString::number(c);
     } else if (what == QLatin1String("traffic")) {
         for (const auto& m : app_->Traffic()->Published())

@@ -17,10 +17,13 @@
 #include <QSettings>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVariant>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <deque>
 
@@ -35,56 +38,166 @@ namespace {
 
 bool IsOffscreen();
 
-class CQtClock : public IClock {
-public:
-    std::time_t Now() const override { return QDateTime::currentSecsSinceEpoch(); }
-    std::int64_t NowMs() const override { return QDateTime::currentMSecsSinceEpoch(); }
-};
+} // namespace
 
-class CQtPump : public IPump {
+std::int64_t CQtClock::NowMs() const {
+    return QDateTime::currentMSecsSinceEpoch() + offset_ms_;
+}
+
+void CQtClock::SetLocal(const QDateTime& local) {
+    offset_ms_ = local.toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch();
+}
+
+// The wake-up of the pump: one Qt timer for the next tick, registered afresh each time (Qt
+// does not deliver a timer again while its handler runs), and the posted event that runs the
+// tick when it fires. It also counts the events the program receives, for the steps.
+class CQtPump::CWake : public QObject {
+    static constexpr QEvent::Type kRunTicks = static_cast<QEvent::Type>(QEvent::User + 1);
+
 public:
-    bool Step(WaitKind) override {
-        if (QCoreApplication::closingDown()) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        DrainPosted();
-        return !QCoreApplication::closingDown();
+    explicit CWake(CQtPump& pump) : pump_(pump) {
+        if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
     }
-    void Post(std::function<void()> task) override {
-        posted_.push_back(std::move(task));
-        if (!scheduled_) {
-            scheduled_ = true;
-            QTimer::singleShot(0, [this] {
-                scheduled_ = false;
-                DrainPosted();
-            });
-        }
+    ~CWake() override { Disarm(); }
+    // Events delivered to any object of the program so far: a step that saw one returns
+    // without sleeping, so that its wait looks at what the event did.
+    std::int64_t Events() const { return events_; }
+    void Arm(std::int64_t in_ms) {
+        Disarm();
+        id_ = startTimer(std::chrono::milliseconds(std::max<std::int64_t>(in_ms, 0)),
+                         Qt::PreciseTimer);
     }
-    void DrainPosted() override {
-        while (!posted_.empty()) {
-            auto task = std::move(posted_.front());
-            posted_.pop_front();
-            task();
-        }
+    void Disarm() {
+        if (id_) killTimer(id_);
+        id_ = 0;
     }
-    void StartTicker(int period_ms, std::function<void()> tick) override {
-        tick_ = std::move(tick);
-        timer_.reset(new QTimer);
-        QObject::connect(timer_.get(), &QTimer::timeout, [this] {
-            if (tick_) tick_();
-        });
-        timer_->start(period_ms);
+    void Nudge() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override {
+        ++events_;
+        return false;
     }
-    void StopTicker() override {
-        if (timer_) timer_->stop();
-        tick_ = nullptr;
+    void timerEvent(QTimerEvent* e) override {
+        if (e->timerId() != id_) return;
+        Disarm();
+        // The ticks run from a posted event, not inside this timer's handler: a modal loop of
+        // Qt's own that a tick opens (a box, a menu) then still gets its timers.
+        QCoreApplication::postEvent(this, new QEvent(kRunTicks));
+    }
+    void customEvent(QEvent* e) override {
+        if (e->type() == kRunTicks) pump_.RunDueTicks();
     }
 
 private:
-    std::deque<std::function<void()>> posted_;
-    bool scheduled_ = false;
-    std::unique_ptr<QTimer> timer_;
-    std::function<void()> tick_;
+    CQtPump& pump_;
+    int id_ = 0;
+    std::int64_t events_ = 0;
 };
+
+CQtPump::CQtPump() : wake_(std::make_unique<CWake>(*this)) {}
+
+CQtPump::~CQtPump() = default;
+
+std::int64_t CQtPump::Monotonic_ms() const {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool CQtPump::Step(WaitKind kind) {
+    if (givingUp_ || QCoreApplication::closingDown()) return false;
+    // A step that ran a task, a tick or an event returns without sleeping, so that its wait
+    // looks at what they did.
+    const bool ranTask = kind == WaitKind::Key && !atStep_.empty();
+    if (ranTask) {
+        auto task = std::move(atStep_.front());
+        atStep_.pop_front();
+        task(); // may run a wait of its own, whose steps take the next tasks
+        if (givingUp_) return false;
+    }
+    const std::int64_t eventsBefore = wake_->Events();
+    const std::int64_t ticksBefore = ticksRun_;
+    RunDueTicks();
+    // A wait entered from the handler of a posted event (a key posted to a window, a posted
+    // task) would not see the events posted before it until something new is posted: Qt's
+    // nested loop takes the queue for drained. They are sent here.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Nothing came and nothing ran: sleep until an event or the next tick.
+    if (!ranTask && wake_->Events() == eventsBefore && ticksRun_ == ticksBefore &&
+        posted_.empty() && !givingUp_) {
+        ArmWake(kind == WaitKind::Timed);
+        // Inside the handler of a timer (a tick, a posted task run from a zero timer) the
+        // event loop holds every timer back until a posted event has been delivered: it runs
+        // timers at idle priority after a timer, and the idle source does not nest. One
+        // posted event, delivered first, puts timers back at normal priority; if anything
+        // else came with it, the wait looks at that before it sleeps.
+        const std::int64_t beforeNudge = wake_->Events();
+        wake_->Nudge();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (wake_->Events() - beforeNudge <= 1 && !givingUp_)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        RunDueTicks();
+    }
+    DrainPosted();
+    return !givingUp_ && !QCoreApplication::closingDown();
+}
+
+void CQtPump::ArmWake(bool timed) {
+    if (tick_)
+        wake_->Arm(nextDue_ms_ - Monotonic_ms());
+    else if (timed)
+        wake_->Arm(kIdleStep_ms);
+}
+
+void CQtPump::RunDueTicks() {
+    if (!tick_) return;
+    if (Monotonic_ms() - nextDue_ms_ > kMaxLate_ms) nextDue_ms_ = Monotonic_ms();
+    while (tick_ && Monotonic_ms() >= nextDue_ms_) {
+        // The schedule moves on before the tick runs: a wait inside the tick runs the next
+        // ticks nested, and this loop does not run them again when the tick returns.
+        nextDue_ms_ += period_ms_;
+        ++ticksRun_;
+        wake_->Arm(nextDue_ms_ - Monotonic_ms());
+        auto tick = tick_; // the ticker may be stopped or replaced from inside
+        tick();
+    }
+    if (tick_) wake_->Arm(nextDue_ms_ - Monotonic_ms());
+}
+
+void CQtPump::Post(std::function<void()> task) {
+    posted_.push_back(std::move(task));
+    if (!scheduled_) {
+        scheduled_ = true;
+        QTimer::singleShot(0, wake_.get(), [this] {
+            scheduled_ = false;
+            DrainPosted();
+        });
+    }
+}
+
+void CQtPump::DrainPosted() {
+    while (!posted_.empty()) {
+        auto task = std::move(posted_.front());
+        posted_.pop_front();
+        task();
+    }
+}
+
+void CQtPump::StartTicker(int period_ms, std::function<void()> tick) {
+    tick_ = std::move(tick);
+    period_ms_ = std::max(period_ms, 1);
+    nextDue_ms_ = Monotonic_ms() + period_ms_;
+    ticksRun_ = 0;
+    wake_->Arm(period_ms_);
+}
+
+void CQtPump::StopTicker() {
+    tick_ = nullptr;
+    wake_->Disarm();
+}
+
+namespace {
 
 class CQtMessageBox : public IMessageBox {
 public:

@@ -47,7 +47,8 @@ public:
     virtual void Post(std::function<void()> task) = 0;
     // Runs every posted task now (also those posted while draining).
     virtual void DrainPosted() = 0;
-    // The console's periodic window timer; one ticker at a time.
+    // The console's periodic window timer; one ticker at a time. It keeps its period during
+    // every step of every wait, also one entered inside a tick, with no input at all.
     virtual void StartTicker(int period_ms, std::function<void()> tick) = 0;
     virtual void StopTicker() = 0;
 };

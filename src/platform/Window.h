@@ -58,6 +58,8 @@ public:
     void DeliverMouseMove(QPoint client);
     bool DeliverKeyPress(QKeyEvent& event);
     bool DeliverKeyRelease(QKeyEvent& event);
+    // The window's widget, for the real-time driver, which posts input to it as events.
+    QWidget* EventTarget() const { return HostWidget(); }
 
 protected:
     virtual void OnCreate() {}

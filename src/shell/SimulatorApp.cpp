@@ -232,6 +232,8 @@ void CSimulatorApp::Shutdown() {
     if (!started_) return;
     started_ = false;
     services_->Pump().StopTicker();
+    for (const auto& e : extensions_)
+        e->OnShutdown();
     // A console that was closed (EXIT, its close box, or from outside) ends the session: its
     // activity log is kept in a file, so that a misclick on EXIT loses nothing.
     if (console_ && console_->Result() != 0) WriteSessionLog();
@@ -242,6 +244,7 @@ void CSimulatorApp::Shutdown() {
         equipment_[*it - kFirstEquipment].reset();
     creationOrder_.clear();
     logs_.reset();
+    extensions_.clear();
     console_.reset();
     log_.clear();
     timers_.Clear();
@@ -321,6 +324,18 @@ QString CSimulatorApp::WriteSessionLog() {
 
 void CSimulatorApp::AddLogEntry(int identifier, const QString& text) {
     log_.push_back({services_->Clock().Now(), identifier, text});
+    for (const auto& e : extensions_)
+        e->OnLogEntry(log_.back());
+}
+
+void CSimulatorApp::TickTimers() {
+    timers_.Tick();
+    for (const auto& e : extensions_)
+        e->OnTick();
+}
+
+void CSimulatorApp::AddExtension(std::unique_ptr<IAppExtension> extension) {
+    if (extension) extensions_.push_back(std::move(extension));
 }
 
 unsigned CSimulatorApp::SetEquipmentTimer(int owner, unsigned timerId, int period_ms) {

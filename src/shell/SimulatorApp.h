@@ -55,6 +55,23 @@ QStringList MissingTreeFiles(const QString& base);
 // The one message for a missing or incomplete tree: the folder looked in and what is missing.
 QString MissingTreeMessage(const QString& base, const QStringList& missing);
 
+// A capability linked in beside the sets (the exercises): it sees every tick and every activity
+// log entry, may add items to the console's context menu and answers their commands. The
+// application owns it from the link step of Startup to Shutdown.
+class IAppExtension {
+public:
+    virtual ~IAppExtension() = default;
+    virtual void OnTick() {}
+    virtual void OnLogEntry(const SLogEntry& entry) { (void)entry; }
+    virtual std::vector<PopupItem> ConsoleItems() const { return {}; }
+    virtual bool OnConsoleCommand(int command) {
+        (void)command;
+        return false;
+    }
+    // Shutdown begins; every set still exists.
+    virtual void OnShutdown() {}
+};
+
 class CSimulatorApp : public CAppContext {
 public:
     static constexpr int kFirstEquipment = 3;
@@ -102,7 +119,7 @@ public:
     QString PanelFontFamily() const override;
     QString TerminalFontFamily() const override;
 
-    void TickTimers() override { timers_.Tick(); }
+    void TickTimers() override;
     // Writes the own-ship record to the profile store; false when the store could not be
     // written.
     bool SaveShipDetails();
@@ -128,6 +145,14 @@ public:
     // Order in which the equipment objects were created (and are deleted in reverse).
     const std::vector<int>& CreationOrder() const { return creationOrder_; }
     void SetItuTableForTest(std::vector<SItuRecord> table);
+    // Extensions, kept from the link step of Startup to Shutdown.
+    void AddExtension(std::unique_ptr<IAppExtension> extension);
+    const std::vector<std::unique_ptr<IAppExtension>>& Extensions() const { return extensions_; }
+    template <class T> T* FindExtension() const {
+        for (const auto& e : extensions_)
+            if (auto* t = dynamic_cast<T*>(e.get())) return t;
+        return nullptr;
+    }
 
 private:
     void OnTimerExpiry(int owner, unsigned timerId);
@@ -155,6 +180,7 @@ private:
     std::array<bool, 2> fontMissing_{};
     bool started_ = false;
     QString lastSessionLog_;
+    std::vector<std::unique_ptr<IAppExtension>> extensions_;
 };
 
 } // namespace torvan

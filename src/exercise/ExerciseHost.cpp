@@ -1,0 +1,383 @@
+#include "exercise/ExerciseHost.h"
+
+#include "exercise/ExerciseDialogs.h"
+#include "exercise/ExerciseReport.h"
+#include "framework/EquipmentDlg.h"
+#include "framework/GraphicsDlg.h"
+#include "platform/Paths.h"
+#include "shell/ConsoleDlg.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+
+namespace torvan::exercise {
+
+namespace {
+
+// The sets an exercise can switch on and off: the power key's hot spot, and the state line
+// that says the set is on.
+struct SPowerKey {
+    int set;
+    int button;
+};
+constexpr std::array<SPowerKey, 6> kPowerKeys = {{
+    {3, 19},  // VHF DSC radiotelephone
+    {5, 19},  // MF/HF DSC terminal
+    {6, 0},   // 2182 kHz watch receiver
+    {13, 0},  // Inmarsat-C BDU
+    {16, 0},  // DSC watch receiver
+    {15, -1}, // (the NBDP terminal has no power key of its own)
+}};
+
+bool IsOn(CEquipmentDlg* e) {
+    if (!e) return false;
+    const QStringList lines = e->DescribeState();
+    return lines.contains(QStringLiteral("power 1"));
+}
+
+// Presses the set's power key when the set is not already as wanted; false when it has none.
+bool SwitchPower(CEquipmentDlg* e, bool on) {
+    auto* g = dynamic_cast<CGraphicsDlg*>(e);
+    if (!g) return false;
+    for (const SPowerKey& k : kPowerKeys)
+        if (k.set == e->GetIdentifier() && k.button >= 0) {
+            if (IsOn(e) == on) return true;
+            const QPoint p = g->ClientPointOf(k.button);
+            if (p.x() < 0) return false;
+            g->DeliverMousePress(Qt::LeftButton, p);
+            g->DeliverMouseRelease(Qt::LeftButton, p);
+            return true;
+        }
+    return false;
+}
+
+QString UserExerciseFolder(const IProfile& profile) {
+    const QString def = JoinPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                                 QStringLiteral("exercises"));
+    return profile.GetString(QStringLiteral("TORVAN"), QStringLiteral("exercisepath"), def);
+}
+
+} // namespace
+
+CExerciseHost::CExerciseHost(CSimulatorApp& app) : app_(app) {}
+
+CExerciseHost::~CExerciseHost() {
+    RemoveStrip();
+}
+
+std::int64_t CExerciseHost::Elapsed_ms() const {
+    return app_.Services().Clock().NowMs() - start_ms_;
+}
+
+QString CExerciseHost::Start(const QString& path) {
+    if (IsRunning()) return QStringLiteral("an exercise is already running");
+    SExerciseRead read = ReadExerciseFile(path);
+    if (!read.exercise) return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), read.error);
+    const QString folder = CSimulatorApp::SessionLogFolder();
+    const QDateTime now = app_.Services().Clock().LocalNow();
+    QString journal =
+        JoinPath(folder, now.toString(QStringLiteral("'exercise-'yyyyMMdd-HHmmss'.journal'")));
+    for (int n = 2; QFileInfo::exists(journal) && n < 100; ++n)
+        journal = JoinPath(folder, now.toString(QStringLiteral("'exercise-'yyyyMMdd-HHmmss")) +
+                                       QStringLiteral("-%1.journal").arg(n));
+    QDir().mkpath(folder);
+    auto writer = std::make_unique<CJournalWriter>(journal, *read.exercise, path, now);
+    if (!writer->IsOpen())
+        return QStringLiteral("the exercise's journal cannot be written to %1").arg(journal);
+    journal_ = std::move(writer);
+    journalPath_ = journal;
+    file_ = path;
+    report_.reset();
+    reportBase_.clear();
+    ApplyStart(*read.exercise);
+    engine_ = std::make_unique<CExerciseEngine>(*read.exercise, *this, journal_.get());
+    start_ms_ = app_.Services().Clock().NowMs();
+    lastShown_s_ = -1;
+    engine_->Start();
+    UpdateStrip();
+    if (!engine_->IsRunning()) Finish();
+    return QString();
+}
+
+void CExerciseHost::ApplyStart(const SExercise& e) {
+    if (e.seed) app_.Services().Random().Seed(*e.seed);
+    // The exercise's own vessel is for this run only: the saved parameters come back at the end.
+    const SOwnShipOverride& o = e.ownShip;
+    if (o.name || o.callSign || o.mmsi || o.position) {
+        SOwnShipRecord& r = app_.MutableOwnShip();
+        savedOwnShip_ = r;
+        if (o.name) r.Name = *o.name;
+        if (o.callSign) r.CallSign = *o.callSign;
+        if (o.mmsi) r.MMSINo = o.mmsi->toInt();
+        if (o.position) {
+            const QString& p = *o.position; // "DDMMN DDDMME"
+            r.LatDeg = p.mid(0, 2).toUInt();
+            r.LatMin = p.mid(2, 2).toUInt();
+            r.LatSec = 0;
+            r.LatDir = p.mid(4, 1);
+            r.LongDeg = p.mid(6, 3).toUInt();
+            r.LongMin = p.mid(9, 2).toUInt();
+            r.LongSec = 0;
+            r.LongDir = p.mid(11, 1);
+        }
+    }
+    for (int set : e.powerOn)
+        SwitchPower(app_.GetEquipment(set), true);
+}
+
+void CExerciseHost::RestoreOwnShip() {
+    if (savedOwnShip_) app_.MutableOwnShip() = *savedOwnShip_;
+    savedOwnShip_.reset();
+}
+
+void CExerciseHost::Stop() {
+    if (!IsRunning()) return;
+    engine_->Stop(Elapsed_ms());
+    Finish();
+}
+
+void CExerciseHost::OnTick() {
+    if (!IsRunning()) return;
+    engine_->Tick(Elapsed_ms());
+    if (journal_) journal_->Sync(app_.Services().Clock().NowMs());
+    if (!engine_->IsRunning())
+        Finish();
+    else
+        UpdateStrip();
+}
+
+void CExerciseHost::OnLogEntry(const SLogEntry& entry) {
+    if (IsRunning()) engine_->OnLog(Elapsed_ms(), entry.identifier, entry.text);
+    if (engine_ && !engine_->IsRunning() && !finishing_ && !report_) Finish();
+}
+
+void CExerciseHost::OnTraffic(bool sent, const SKeyValues& keys) {
+    if (IsRunning()) engine_->OnTraffic(Elapsed_ms(), sent, keys);
+    if (engine_ && !engine_->IsRunning() && !finishing_ && !report_) Finish();
+}
+
+QStringList CExerciseHost::StateLines(int set) {
+    CEquipmentDlg* e = app_.GetEquipment(set);
+    return e ? e->DescribeState() : QStringList();
+}
+
+void CExerciseHost::Fire(const SInject& inject) {
+    if (inject.kind == EInjectKind::Fault) {
+        ApplyFault(inject);
+        return;
+    }
+    // Traffic goes out over the hub once the simulator has one; until then the inject is only
+    // in the journal.
+}
+
+void CExerciseHost::ApplyFault(const SInject& inject) {
+    switch (inject.fault) {
+    case EFault::Power:
+        // The supply is cut: the set goes off as its power key would switch it off.
+        SwitchPower(app_.GetEquipment(inject.set), false);
+        break;
+    case EFault::Position:
+    case EFault::Paper:
+    case EFault::None:
+        // The sets do not yet show the age of their position or run out of paper: the drill
+        // is in the journal and on the timeline only.
+        break;
+    }
+}
+
+void CExerciseHost::Finish() {
+    if (finishing_ || !engine_) return;
+    finishing_ = true;
+    if (engine_->IsRunning()) engine_->Stop(Elapsed_ms());
+    journal_.reset(); // closes and syncs the file
+    RestoreOwnShip();
+    RemoveStrip();
+    // The report is what the journal holds, so that one made later from the file is the same.
+    report_ = ReadJournal(ReadFileBounded(journalPath_, kMaxJournalBytes));
+    if (report_) {
+        const QString folder = CSimulatorApp::SessionLogFolder();
+        const QString base = ReportBaseName(folder, app_.Services().Clock().LocalNow());
+        const bool pdf = WriteReportPdf(base + QStringLiteral(".pdf"), *report_);
+        const bool csv = WriteReportCsv(base + QStringLiteral(".csv"), *report_);
+        if (pdf && csv)
+            reportBase_ = base;
+        else
+            app_.Services().Box().Show(
+                QStringLiteral("The exercise report could not be written to %1.").arg(base),
+                QStringLiteral("Exercise report"), BoxButtons::Ok, BoxIcon::Error);
+        // The debrief opens once the tick that ended the exercise is over.
+        if (app_.Console())
+            app_.Services().Pump().Post([this] {
+                if (!report_) return;
+                CDebriefDlg debrief(*report_, [this] { return SaveReportAs(); });
+                app_.Services().Modal().Exec(app_.MainWindowWidget(), debrief);
+            });
+    } else {
+        app_.Services().Box().Show(
+            QStringLiteral("The exercise's journal %1 could not be read back.").arg(journalPath_),
+            QStringLiteral("Exercise report"), BoxButtons::Ok, BoxIcon::Error);
+    }
+    finishing_ = false;
+}
+
+bool CExerciseHost::SaveReportAs() {
+    if (!report_) return false;
+    QString suggested = reportBase_.isEmpty()
+                            ? QStringLiteral("report.pdf")
+                            : QFileInfo(reportBase_).fileName() + QStringLiteral(".pdf");
+    const QString name =
+        app_.Services().Modal().SaveFileName(app_.MainWindowWidget(), QStringLiteral("Save report"),
+                                             suggested, QStringLiteral("PDF files (*.pdf)"));
+    if (name.isEmpty()) return false;
+    QString base = name;
+    if (base.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) base.chop(4);
+    const bool ok = WriteReportPdf(base + QStringLiteral(".pdf"), *report_) &&
+                    WriteReportCsv(base + QStringLiteral(".csv"), *report_);
+    if (!ok)
+        app_.Services().Box().Show(QStringLiteral("The report could not be written to %1.")
+                                       .arg(base + QStringLiteral(".pdf")),
+                                   QStringLiteral("Save report"), BoxButtons::Ok, BoxIcon::Error);
+    return ok;
+}
+
+QStringList CExerciseHost::DescribeChecks() const {
+    if (!engine_) return {};
+    const std::int64_t now = engine_->IsRunning() ? Elapsed_ms() : engine_->EndedAt_ms();
+    return exercise::DescribeChecks(engine_->Exercise(), engine_->Results(), now,
+                                    engine_->Passed());
+}
+
+std::vector<SExerciseEntry> CExerciseHost::ListExercises() const {
+    std::vector<SExerciseEntry> list;
+    const QStringList folders = {JoinPath(app_.GetBasePath(), QStringLiteral("exercises")),
+                                 UserExerciseFolder(app_.Services().Profile())};
+    for (const QString& folder : folders) {
+        const QStringList files =
+            QDir(folder).entryList({QStringLiteral("*.toml")}, QDir::Files, QDir::Name);
+        for (const QString& f : files) {
+            if (list.size() >= 500) break;
+            SExerciseEntry entry;
+            entry.path = JoinPath(folder, f);
+            const SExerciseRead r = ReadExerciseFile(entry.path);
+            if (r.exercise) {
+                entry.title = r.exercise->title;
+                entry.briefing = r.exercise->briefing;
+            } else {
+                entry.title = f;
+                entry.error = r.error;
+            }
+            list.push_back(std::move(entry));
+        }
+    }
+    std::stable_sort(list.begin(), list.end(),
+                     [](const SExerciseEntry& a, const SExerciseEntry& b) {
+                         return a.title.localeAwareCompare(b.title) < 0;
+                     });
+    return list;
+}
+
+void CExerciseHost::OpenExercisesDialog() {
+    CExercisesDlg dlg(ListExercises(), IsRunning());
+    const int result = app_.Services().Modal().Exec(app_.MainWindowWidget(), dlg);
+    if (result == CExercisesDlg::kStopResult) {
+        Stop();
+        return;
+    }
+    if (result < CExercisesDlg::kFirstStartResult) return;
+    const std::vector<SExerciseEntry> list = ListExercises();
+    const auto index = static_cast<std::size_t>(result - CExercisesDlg::kFirstStartResult);
+    if (index >= list.size()) return;
+    const QString error = Start(list[index].path);
+    if (!error.isEmpty())
+        app_.Services().Box().Show(error, QStringLiteral("Exercises"), BoxButtons::Ok,
+                                   BoxIcon::Error);
+}
+
+std::vector<PopupItem> CExerciseHost::ConsoleItems() const {
+    std::vector<PopupItem> items{{QStringLiteral("&EXERCISES ..."), kExercisesCommand}};
+    if (IsRunning()) items.push_back({QStringLiteral("S&top the exercise"), kStopExerciseCommand});
+    return items;
+}
+
+bool CExerciseHost::OnConsoleCommand(int command) {
+    if (command == kExercisesCommand) {
+        OpenExercisesDialog();
+        return true;
+    }
+    if (command == kStopExerciseCommand) {
+        Stop();
+        return true;
+    }
+    return false;
+}
+
+void CExerciseHost::OnShutdown() {
+    // A session that ends under a running exercise ends the exercise with it; the journal and
+    // the report are kept, the debrief is not shown.
+    if (IsRunning()) {
+        engine_->Stop(Elapsed_ms());
+        Finish();
+    }
+    RemoveStrip();
+}
+
+// ---------------------------------------------------------------- the running strip
+
+void CExerciseHost::UpdateStrip() {
+    CConsoleDlg* console = app_.Console();
+    QWidget* host = console ? console->Widget() : nullptr;
+    if (!host || !engine_ || !engine_->IsRunning()) {
+        RemoveStrip();
+        return;
+    }
+    const std::int64_t elapsed_s = std::max<std::int64_t>(0, Elapsed_ms() / 1000);
+    if (!strip_) {
+        strip_ = new QWidget(host);
+        strip_->setObjectName(QStringLiteral("ExerciseStrip"));
+        strip_->setAutoFillBackground(true);
+        QPalette pal = strip_->palette();
+        pal.setColor(QPalette::Window, QColor(255, 244, 200));
+        strip_->setPalette(pal);
+        auto* layout = new QVBoxLayout(strip_);
+        layout->setContentsMargins(4, 4, 4, 4);
+        stripText_ = new QLabel(strip_);
+        stripText_->setWordWrap(true);
+        layout->addWidget(stripText_);
+        auto* stop = new QPushButton(QStringLiteral("Stop"), strip_);
+        stop->setObjectName(QStringLiteral("ExerciseStop"));
+        QObject::connect(stop, &QPushButton::clicked,
+                         [this] { app_.Services().Pump().Post([this] { Stop(); }); });
+        layout->addWidget(stop);
+        // At the foot of the name panel, so that nothing else of the console moves.
+        const int w = std::max(120, console->NameWidth());
+        strip_->setGeometry(0, console->ClientHeight() - 110, w, 110);
+        strip_->show();
+        lastShown_s_ = -1;
+    }
+    if (elapsed_s == lastShown_s_) return;
+    lastShown_s_ = elapsed_s;
+    const int limit_s = engine_->Exercise().timeLimit_s;
+    stripText_->setText(QStringLiteral("<b>%1</b><br>Elapsed %2<br>Remaining %3")
+                            .arg(engine_->Exercise().title.toHtmlEscaped(),
+                                 FormatTime(static_cast<int>(elapsed_s)),
+                                 FormatTime(std::max(0, limit_s - static_cast<int>(elapsed_s)))));
+}
+
+void CExerciseHost::RemoveStrip() {
+    if (!strip_) return;
+    strip_->hide();
+    strip_->deleteLater();
+    strip_ = nullptr;
+    stripText_ = nullptr;
+}
+
+} // namespace torvan::exercise

@@ -1,0 +1,300 @@
+#include "exercise/ExerciseReport.h"
+
+#include "platform/Paths.h"
+#include "shell/ActivityLog.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace torvan::exercise {
+
+namespace {
+
+QString Seconds(std::int64_t ms) {
+    return ms < 0 ? QStringLiteral("-") : FormatTime(static_cast<int>(ms / 1000));
+}
+
+QString SetName(int set) {
+    const QString n = EquipmentName(set);
+    return n.isEmpty() ? QStringLiteral("SET %1").arg(set) : n;
+}
+
+const QColor kPassed(20, 140, 40);
+const QColor kMissed(200, 30, 30);
+const QColor kInject(30, 80, 200);
+const QColor kAction(40, 40, 40);
+
+// A round axis step: 1, 2 or 5 times a power of ten seconds (in whole minutes from a minute on)
+// so that about eight labels fit.
+int AxisStep_s(std::int64_t span_s) {
+    static constexpr int kSteps[] = {5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200};
+    for (int s : kSteps)
+        if (span_s / s <= 8) return s;
+    return 14400;
+}
+
+} // namespace
+
+QByteArray FormatReportCsv(const SReport& r) {
+    QString csv;
+    auto line = [&csv](const QStringList& fields) {
+        QStringList q;
+        for (const QString& f : fields)
+            q << CsvField(f);
+        csv += q.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    };
+    line({QStringLiteral("Exercise"), r.title});
+    line({QStringLiteral("File"), r.file});
+    line({QStringLiteral("Started"), r.started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    line({QStringLiteral("Duration"), Seconds(r.Duration_ms())});
+    line({QStringLiteral("Ended"),
+          r.ended_ms < 0 ? QStringLiteral("journal ends early") : r.endReason});
+    line({QStringLiteral("Score"), QStringLiteral("%1 of %2").arg(r.Score()).arg(r.MaxScore())});
+    line({QStringLiteral("Result"),
+          r.Passed() ? QStringLiteral("passed") : QStringLiteral("failed")});
+    csv += QStringLiteral("\r\n");
+    line({QStringLiteral("Check"), QStringLiteral("Text"), QStringLiteral("Points"),
+          QStringLiteral("Essential"), QStringLiteral("Result"), QStringLiteral("At")});
+    for (const SReportCheck& c : r.checks)
+        line({c.id, c.text, QString::number(c.points),
+              c.essential ? QStringLiteral("yes") : QStringLiteral("no"),
+              QLatin1String(StatusName(c.status)), Seconds(c.at_ms)});
+    csv += QStringLiteral("\r\n");
+    line({QStringLiteral("At"), QStringLiteral("Set"), QStringLiteral("Event"),
+          QStringLiteral("Text")});
+    for (const SReportEvent& e : r.events) {
+        const char* kind = e.kind == SReportEvent::Inject   ? "inject"
+                           : e.kind == SReportEvent::Action ? "action"
+                                                            : "traffic";
+        line({Seconds(e.at_ms), e.set ? SetName(e.set) : QString(), QLatin1String(kind), e.text});
+    }
+    return csv.toUtf8();
+}
+
+void DrawTimeline(QPainter& p, const QRect& r, const SReport& report) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const std::vector<int> sets = report.Sets();
+    const int rows = static_cast<int>(sets.size()) + 1; // the sets, then the checks
+    QFont font = p.font();
+    font.setPixelSize(std::max(9, std::min(14, r.height() / (rows * 3 + 4))));
+    p.setFont(font);
+    const QFontMetrics fm(font);
+    const int labelW = fm.horizontalAdvance(QStringLiteral("SATCBDU ")) + 8;
+    const int axisH = fm.height() + 8;
+    const QRect plot(r.left() + labelW, r.top(), r.width() - labelW - 10, r.height() - axisH);
+    const int rowH = std::max(1, plot.height() / rows);
+    std::int64_t span_ms =
+        std::max<std::int64_t>({report.Duration_ms(), std::int64_t(report.limit_s) * 1000, 60000});
+    if (report.ended_ms >= 0) span_ms = std::max<std::int64_t>(report.ended_ms, 60000);
+    auto xOf = [&](std::int64_t ms) {
+        return plot.left() + static_cast<int>(double(ms) / double(span_ms) * plot.width());
+    };
+    // Rows and their labels.
+    for (int i = 0; i < rows; ++i) {
+        const QRect row(plot.left(), plot.top() + i * rowH, plot.width(), rowH);
+        p.fillRect(row, i % 2 ? QColor(246, 246, 246) : QColor(234, 238, 244));
+        p.setPen(Qt::black);
+        const QString label = i < static_cast<int>(sets.size())
+                                  ? SetName(sets[static_cast<std::size_t>(i)])
+                                  : QStringLiteral("CHECKS");
+        p.drawText(QRect(r.left(), row.top(), labelW - 6, rowH), Qt::AlignRight | Qt::AlignVCenter,
+                   label);
+    }
+    // The time axis.
+    const int axisY = plot.top() + rows * rowH;
+    p.setPen(QPen(Qt::black, 1));
+    p.drawLine(plot.left(), axisY, plot.right(), axisY);
+    const int step = AxisStep_s(span_ms / 1000);
+    for (std::int64_t s = 0; s * 1000 <= span_ms; s += step) {
+        const int x = xOf(s * 1000);
+        p.setPen(QColor(190, 190, 190));
+        p.drawLine(x, plot.top(), x, axisY);
+        p.setPen(Qt::black);
+        p.drawLine(x, axisY, x, axisY + 4);
+        const QString t = FormatTime(static_cast<int>(s));
+        p.drawText(QRect(x - 40, axisY + 4, 80, fm.height()), Qt::AlignHCenter | Qt::AlignTop, t);
+    }
+    auto rowOf = [&](int set) {
+        const auto it = std::find(sets.begin(), sets.end(), set);
+        return it == sets.end() ? -1 : static_cast<int>(it - sets.begin());
+    };
+    const int mark = std::max(4, std::min(rowH / 4, 9));
+    // Injects: a blue triangle pointing down at the top of their set's row; actions: a dark
+    // dot in the middle of the row.
+    for (const SReportEvent& e : report.events) {
+        const int row = rowOf(e.set);
+        if (row < 0) continue;
+        const int x = xOf(e.at_ms);
+        const int y0 = plot.top() + row * rowH;
+        if (e.kind == SReportEvent::Inject) {
+            QPainterPath tri;
+            tri.moveTo(x - mark, y0 + 2);
+            tri.lineTo(x + mark, y0 + 2);
+            tri.lineTo(x, y0 + 2 + mark * 3 / 2);
+            tri.closeSubpath();
+            p.fillPath(tri, kInject);
+            p.setPen(kInject);
+            p.drawLine(x, y0 + 2, x, y0 + rowH - 2);
+        } else if (e.kind == SReportEvent::Action) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(kAction);
+            p.drawEllipse(QPoint(x, y0 + rowH / 2 + mark / 2), mark / 2 + 1, mark / 2 + 1);
+        }
+    }
+    // Checks: a green disc or a red cross at the time each was decided, with its id.
+    const int cy = plot.top() + (rows - 1) * rowH + rowH / 2;
+    int lastLabelRight = -100000;
+    int lane = 0;
+    for (const SReportCheck& c : report.checks) {
+        if (c.at_ms < 0) continue;
+        const int x = xOf(c.at_ms);
+        if (c.status == ECheckStatus::Passed) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(kPassed);
+            p.drawEllipse(QPoint(x, cy), mark, mark);
+        } else {
+            p.setPen(QPen(kMissed, 3));
+            p.drawLine(x - mark, cy - mark, x + mark, cy + mark);
+            p.drawLine(x - mark, cy + mark, x + mark, cy - mark);
+        }
+        // Labels that would overlap the previous one go to the other side of the mark.
+        const int w = fm.horizontalAdvance(c.id);
+        lane = x - w / 2 < lastLabelRight + 4 ? 1 - lane : 0;
+        const int ly = lane ? cy + mark + 2 : cy - mark - 2 - fm.height();
+        p.setPen(c.status == ECheckStatus::Passed ? kPassed : kMissed);
+        p.drawText(QRect(x - w / 2, ly, w + 2, fm.height()), Qt::AlignCenter, c.id);
+        if (!lane) lastLabelRight = x + w / 2;
+        const int set = rowOf(c.set);
+        if (set >= 0) {
+            const int y = plot.top() + set * rowH + rowH - mark - 2;
+            p.setPen(QPen(c.status == ECheckStatus::Passed ? kPassed : kMissed, 2));
+            p.drawLine(x, y, x, y + mark);
+        }
+    }
+    // The end of the exercise.
+    if (report.ended_ms >= 0) {
+        const int x = xOf(report.ended_ms);
+        p.setPen(QPen(Qt::black, 2, Qt::DashLine));
+        p.drawLine(x, plot.top(), x, axisY);
+    }
+    p.restore();
+}
+
+void DrawReportPage(QPainter& p, const QRect& r, const SReport& report) {
+    p.save();
+    QFont title = p.font();
+    title.setPixelSize(std::max(12, r.height() / 32));
+    title.setBold(true);
+    QFont body = p.font();
+    body.setPixelSize(std::max(9, r.height() / 60));
+    const QFontMetrics tm(title), bm(body);
+    int y = r.top();
+    p.setFont(title);
+    p.setPen(Qt::black);
+    p.drawText(QRect(r.left(), y, r.width(), tm.height()), Qt::AlignLeft, report.title);
+    y += tm.height() + 4;
+    p.setFont(body);
+    const QString summary =
+        QStringLiteral("Started %1   Duration %2   Score %3 of %4   Result: %5")
+            .arg(report.started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                 Seconds(report.Duration_ms()))
+            .arg(report.Score())
+            .arg(report.MaxScore())
+            .arg(report.Passed() ? QStringLiteral("PASSED") : QStringLiteral("FAILED"));
+    p.drawText(QRect(r.left(), y, r.width(), bm.height()), Qt::AlignLeft, summary);
+    y += bm.height() * 2;
+    // The checks, one a line.
+    const int colStatus = r.left(),
+              colAt = colStatus + bm.horizontalAdvance(QStringLiteral("MISSED  ")),
+              colPts = colAt + bm.horizontalAdvance(QStringLiteral("00:00:00  ")),
+              colText = colPts + bm.horizontalAdvance(QStringLiteral("100 pts *  "));
+    const int tableBottom = r.top() + r.height() / 2;
+    for (const SReportCheck& c : report.checks) {
+        if (y + bm.height() > tableBottom) {
+            p.drawText(QRect(colText, y, r.width(), bm.height()), Qt::AlignLeft,
+                       QStringLiteral("..."));
+            y += bm.height();
+            break;
+        }
+        p.setPen(c.status == ECheckStatus::Passed ? kPassed : kMissed);
+        p.drawText(QRect(colStatus, y, colAt - colStatus, bm.height()), Qt::AlignLeft,
+                   QString::fromLatin1(StatusName(c.status)).toUpper());
+        p.setPen(Qt::black);
+        p.drawText(QRect(colAt, y, colPts - colAt, bm.height()), Qt::AlignLeft, Seconds(c.at_ms));
+        p.drawText(QRect(colPts, y, colText - colPts, bm.height()), Qt::AlignLeft,
+                   QStringLiteral("%1 pts%2")
+                       .arg(c.points)
+                       .arg(c.essential ? QStringLiteral(" *") : QString()));
+        p.drawText(QRect(colText, y, r.right() - colText, bm.height()), Qt::AlignLeft,
+                   bm.elidedText(c.id + QStringLiteral("  ") + c.text, Qt::ElideRight,
+                                 r.right() - colText));
+        y += bm.height();
+    }
+    p.drawText(QRect(r.left(), y, r.width(), bm.height()), Qt::AlignLeft,
+               QStringLiteral("* essential: missing it fails the exercise"));
+    y += bm.height() * 2;
+    DrawTimeline(p, QRect(r.left(), y, r.width(), r.bottom() - y), report);
+    p.restore();
+}
+
+bool WriteReportPdf(const QString& path, const SReport& report) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageOrientation(QPageLayout::Landscape);
+        pdf.setResolution(150);
+        pdf.setTitle(report.title);
+        pdf.setCreator(QStringLiteral("Torvan GMDSS Simulator"));
+        QPainter p;
+        if (!p.begin(&pdf)) return false;
+        const QRect page(0, 0, pdf.width(), pdf.height());
+        DrawReportPage(p, page.adjusted(20, 20, -20, -20), report);
+        p.end();
+    }
+    return SaveFileAtomically(path, buffer.data());
+}
+
+bool WriteReportCsv(const QString& path, const SReport& report) {
+    return SaveFileAtomically(path, FormatReportCsv(report));
+}
+
+QString ReportBaseName(const QString& folder, const QDateTime& at) {
+    const QString stamp = at.toString(QStringLiteral("'report-'yyyyMMdd-HHmmss"));
+    QString base = JoinPath(folder, stamp);
+    for (int n = 2; n < 100 && (QFileInfo::exists(base + QStringLiteral(".pdf")) ||
+                                QFileInfo::exists(base + QStringLiteral(".csv")));
+         ++n)
+        base = JoinPath(folder, stamp + QStringLiteral("-%1").arg(n));
+    return base;
+}
+
+QStringList DescribeChecks(const SExercise& e, const std::vector<SCheckResult>& results,
+                           std::int64_t now_ms, bool passed) {
+    QStringList lines;
+    int score = 0, max = 0;
+    for (std::size_t i = 0; i < e.checks.size() && i < results.size(); ++i) {
+        const SCheckResult& r = results[i];
+        const std::int64_t at = r.status == ECheckStatus::Open ? now_ms : r.at_ms;
+        lines << QStringLiteral("check %1 %2 %3")
+                     .arg(e.checks[i].id, QLatin1String(StatusName(r.status)))
+                     .arg(at / 1000);
+        max += e.checks[i].points;
+        if (r.status == ECheckStatus::Passed) score += e.checks[i].points;
+    }
+    lines << QStringLiteral("score %1 of %2").arg(score).arg(max)
+          << (passed ? QStringLiteral("result passed") : QStringLiteral("result failed"));
+    return lines;
+}
+
+} // namespace torvan::exercise

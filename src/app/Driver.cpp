@@ -6,6 +6,7 @@
 #include "shell/ConsoleDlg.h"
 #include "shell/LogsDlg.h"
 #include "shell/OwnShipDlg.h"
+#include "traffic/CoastStations.h"
 
 #include <QKeyEvent>
 #include <QWidget>
@@ -236,6 +237,23 @@ void CDriver::Execute(const QString& line, int lineNo, QTextStream& out) {
         if (!host) return Fail(lineNo, QStringLiteral("this build has no exercises"), out);
         const QString error = host->Start(arg);
         if (!error.isEmpty()) return Fail(lineNo, error, out);
+    } else if (cmd == QLatin1String("traffic")) {
+        // A remote party on the air: "traffic dsc KEY=VALUE ... delay=S".
+        const auto parsed = traffic::ParseTrafficLine(arg, true);
+        if (!parsed.traffic)
+            return Fail(
+                lineNo,
+                QStringLiteral("traffic: key %1: %2").arg(parsed.error.key, parsed.error.why), out);
+        traffic::SEnvelope envelope;
+        envelope.source = traffic::ESource::Injected;
+        if (!app_->Traffic()->Post(envelope, parsed.traffic->body,
+                                   parsed.traffic->delay_s * std::int64_t{1000}))
+            return Fail(lineNo, QStringLiteral("traffic: refused by the hub"), out);
+    } else if (cmd == QLatin1String("coast")) {
+        if (arg != QLatin1String("on") && arg != QLatin1String("off"))
+            return Fail(lineNo, QStringLiteral("coast takes on or off"), out);
+        if (!app_->SetCoastStationsAnswer(arg == QLatin1String("on")))
+            return Fail(lineNo, QStringLiteral("coast: the setting could not be saved"), out);
     } else if (cmd == QLatin1String("expect")) {
         if (!lastDump_.contains(arg))
             return Fail(lineNo, QStringLiteral("expected \"%1\"").arg(arg), out);
@@ -274,6 +292,12 @@ void CDriver::Dump(const QString& what, QTextStream& out) {
     } else if (what == QLatin1String("checks")) {
         if (auto* host = app_->FindExtension<exercise::CExerciseHost>())
             lines = host->DescribeChecks();
+    } else if (what == QLatin1String("traffic")) {
+        for (const auto& m : app_->Traffic()->Published())
+            lines << traffic::FormatBody(m.body);
+    } else if (what == QLatin1String("coast")) {
+        for (const auto& s : app_->Coast()->Stations())
+            lines << traffic::FormatCoastStation(s);
     } else if (what == QLatin1String("shown")) {
         lines << QString::number(app_->ShownIdentifier());
         // The shown window's place in the console, in console client pixels.

@@ -6,6 +6,7 @@
 #include "framework/GraphicsDlg.h"
 #include "platform/Paths.h"
 #include "shell/ConsoleDlg.h"
+#include "traffic/CoastStations.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -68,10 +69,57 @@ QString UserExerciseFolder(const IProfile& profile) {
 
 } // namespace
 
-CExerciseHost::CExerciseHost(CSimulatorApp& app) : app_(app) {}
+CExerciseHost::CExerciseHost(CSimulatorApp& app) : app_(app) {
+    // Every message over the hub is seen, so that sent and received checks need nothing of
+    // the sets.
+    if (auto* hub = app_.Traffic()) {
+        hub->AddObserver(this);
+        observing_ = true;
+    }
+}
 
 CExerciseHost::~CExerciseHost() {
+    if (observing_ && app_.Traffic()) app_.Traffic()->RemoveObserver(this);
     RemoveStrip();
+}
+
+std::optional<traffic::TMessageBody> CExerciseHost::TrafficOf(const SInject& in, QString* error) {
+    if (in.kind != EInjectKind::Dsc) return std::nullopt;
+    QString line = QStringLiteral("dsc");
+    for (const auto& [k, v] : in.keys)
+        line += QLatin1Char(' ') + k + QLatin1Char('=') + traffic::QuoteValue(v);
+    const traffic::SParseResult parsed = traffic::ParseTrafficLine(line, false);
+    if (parsed.traffic) return parsed.traffic->body;
+    if (error)
+        *error = QStringLiteral("line %1, key inject.%2: %3")
+                     .arg(in.line)
+                     .arg(parsed.error.key.isEmpty() ? QStringLiteral("kind") : parsed.error.key,
+                          parsed.error.why);
+    return std::nullopt;
+}
+
+namespace {
+
+SKeyValues KeysOf(const traffic::SMessage& message) {
+    // The message's line, "dsc KEY=VALUE ...", as `dump traffic` prints it.
+    const QString line = traffic::FormatBody(message.body);
+    const int sp = line.indexOf(QLatin1Char(' '));
+    SKeyValues keys{{QStringLiteral("kind"), sp < 0 ? line : line.left(sp)}};
+    if (sp >= 0)
+        for (auto& kv : traffic::SplitKeyValues(QStringView(line).mid(sp + 1)).pairs)
+            keys.push_back(std::move(kv));
+    return keys;
+}
+
+} // namespace
+
+void CExerciseHost::OnPublished(const traffic::SMessage& message) {
+    if (IsRunning()) OnTraffic(true, KeysOf(message));
+}
+
+void CExerciseHost::OnDelivered(int set, const traffic::SMessage& message) {
+    (void)set;
+    if (IsRunning()) OnTraffic(false, KeysOf(message));
 }
 
 std::int64_t CExerciseHost::Elapsed_ms() const {
@@ -82,6 +130,12 @@ QString CExerciseHost::Start(const QString& path) {
     if (IsRunning()) return QStringLiteral("an exercise is already running");
     SExerciseRead read = ReadExerciseFile(path);
     if (!read.exercise) return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), read.error);
+    // Traffic that could not go on the air refuses the file as any other fault of it.
+    for (const SInject& in : read.exercise->injects) {
+        QString error;
+        if (in.kind == EInjectKind::Dsc && !TrafficOf(in, &error))
+            return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), error);
+    }
     const QString folder = CSimulatorApp::SessionLogFolder();
     const QDateTime now = app_.Services().Clock().LocalNow();
     QString journal =
@@ -132,11 +186,18 @@ void CExerciseHost::ApplyStart(const SExercise& e) {
     }
     for (int set : e.powerOn)
         SwitchPower(app_.GetEquipment(set), true);
+    // Coast stations answer (or not) for this run; the setting itself is left as it is.
+    if (e.coast && app_.Coast()) {
+        savedCoast_ = app_.Coast()->Enabled();
+        app_.Coast()->SetEnabled(*e.coast);
+    }
 }
 
 void CExerciseHost::RestoreOwnShip() {
     if (savedOwnShip_) app_.MutableOwnShip() = *savedOwnShip_;
     savedOwnShip_.reset();
+    if (savedCoast_ && app_.Coast()) app_.Coast()->SetEnabled(*savedCoast_);
+    savedCoast_.reset();
 }
 
 void CExerciseHost::Stop() {
@@ -175,8 +236,15 @@ void CExerciseHost::Fire(const SInject& inject) {
         ApplyFault(inject);
         return;
     }
-    // Traffic goes out over the hub once the simulator has one; until then the inject is only
-    // in the journal.
+    // Traffic goes on the air now, from a sender whose position is not known (so in range);
+    // the kinds the hub does not carry yet are in the journal only.
+    auto* hub = app_.Traffic();
+    if (!hub) return;
+    if (auto body = TrafficOf(inject, nullptr)) {
+        traffic::SEnvelope envelope;
+        envelope.source = traffic::ESource::Exercise;
+        hub->Post(envelope, *body, 0);
+    }
 }
 
 void CExerciseHost::ApplyFault(const SInject& inject) {
@@ -215,9 +283,9 @@ void CExerciseHost::Finish() {
                 QStringLiteral("The exercise report could not be written to %1.").arg(base),
                 QStringLiteral("Exercise report"), BoxButtons::Ok, BoxIcon::Error);
         // The debrief opens once the tick that ended the exercise is over.
-        if (app_.Console())
-            app_.Services().Pump().Post([this] {
-                if (!report_) return;
+        if (app_.Console() && !shuttingDown_)
+            app_.Services().Pump().Post([this, alive = std::weak_ptr<int>(alive_)] {
+                if (alive.expired() || !report_) return;
                 CDebriefDlg debrief(*report_, [this] { return SaveReportAs(); });
                 app_.Services().Modal().Exec(app_.MainWindowWidget(), debrief);
             });
@@ -321,6 +389,10 @@ bool CExerciseHost::OnConsoleCommand(int command) {
 }
 
 void CExerciseHost::OnShutdown() {
+    // The hub goes before the extensions do.
+    if (observing_ && app_.Traffic()) app_.Traffic()->RemoveObserver(this);
+    observing_ = false;
+    shuttingDown_ = true;
     // A session that ends under a running exercise ends the exercise with it; the journal and
     // the report are kept, the debrief is not shown.
     if (IsRunning()) {
@@ -354,8 +426,11 @@ void CExerciseHost::UpdateStrip() {
         layout->addWidget(stripText_);
         auto* stop = new QPushButton(QStringLiteral("Stop"), strip_);
         stop->setObjectName(QStringLiteral("ExerciseStop"));
-        QObject::connect(stop, &QPushButton::clicked,
-                         [this] { app_.Services().Pump().Post([this] { Stop(); }); });
+        QObject::connect(stop, &QPushButton::clicked, [this] {
+            app_.Services().Pump().Post([this, alive = std::weak_ptr<int>(alive_)] {
+                if (!alive.expired()) Stop();
+            });
+        });
         layout->addWidget(stop);
         // At the foot of the name panel, so that nothing else of the console moves.
         const int w = std::max(120, console->NameWidth());

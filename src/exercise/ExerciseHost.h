@@ -14,6 +14,7 @@
 #include "exercise/ExerciseEngine.h"
 #include "exercise/ExerciseJournal.h"
 #include "shell/SimulatorApp.h"
+#include "traffic/TrafficHub.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -36,7 +37,9 @@ struct SExerciseEntry {
     QString error; // the refusal, when the file does not read
 };
 
-class CExerciseHost : public IAppExtension, public IExerciseWorld {
+class CExerciseHost : public IAppExtension,
+                      public IExerciseWorld,
+                      public traffic::ITrafficObserver {
 public:
     explicit CExerciseHost(CSimulatorApp& app);
     ~CExerciseHost() override;
@@ -78,6 +81,14 @@ public:
     // A message a set sent or took in, in the driver's traffic keys ("kind" first).
     void OnTraffic(bool sent, const SKeyValues& keys);
 
+    // traffic::ITrafficObserver
+    void OnPublished(const traffic::SMessage& message) override;
+    void OnDelivered(int set, const traffic::SMessage& message) override;
+
+    // The traffic message an inject puts on the air; the refusal ("line N, key inject.K: why")
+    // when its keys do not make a valid message.
+    static std::optional<traffic::TMessageBody> TrafficOf(const SInject& inject, QString* error);
+
 private:
     void ApplyStart(const SExercise& e);
     void Finish();
@@ -96,9 +107,14 @@ private:
     std::optional<SOwnShipRecord> savedOwnShip_;
     std::optional<SReport> report_;
     QString reportBase_;
+    std::optional<bool> savedCoast_;
+    bool observing_ = false;
     QPointer<QWidget> strip_; // a child of the console's window
     QPointer<QLabel> stripText_;
     bool finishing_ = false;
+    bool shuttingDown_ = false;
+    // Work posted to the pump holds a weak reference, so a host gone first is not called.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 } // namespace torvan::exercise

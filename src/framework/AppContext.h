@@ -17,6 +17,9 @@ class QWidget;
 namespace torvan {
 
 class CEquipmentDlg;
+namespace traffic {
+class CTrafficHub;
+}
 
 // The own-ship record, fields named after their profile keys in section "Ship-Details".
 struct SOwnShipRecord {
@@ -90,6 +93,10 @@ public:
     // a stand-in family when registration failed.
     virtual QString PanelFontFamily() const = 0;
     virtual QString TerminalFontFamily() const = 0;
+
+    // The traffic hub through which the sets hear remote parties and report what they send;
+    // null before start-up.
+    virtual traffic::CTrafficHub* Traffic() const { return nullptr; }
 };
 
 // The application object. Set while a CSimulatorApp exists.

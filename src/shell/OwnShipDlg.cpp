@@ -4,6 +4,7 @@
 #include "shell/LogsDlg.h"
 #include "shell/SimulatorApp.h"
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -205,6 +207,14 @@ void COwnShipDlg::OnCreate() {
         grid->addLayout(line, row, 1);
         ++row;
     }
+    // A training setting rather than a ship's: it applies as soon as it is ticked.
+    grid->setRowMinimumHeight(row++, 8);
+    coast_ = new QCheckBox(QStringLiteral("Coast stations answer"), form);
+    coast_->setObjectName(QString::number(kCoastCheck));
+    coast_->setChecked(static_cast<CSimulatorApp&>(TheApp()).CoastStationsAnswer());
+    QObject::connect(coast_, &QCheckBox::toggled, [this](bool on) { OnCoastToggled(on); });
+    grid->addWidget(new QLabel(QStringLiteral("Training"), form), row, 0);
+    grid->addWidget(coast_, row++, 1);
     auto* save = new QPushButton(QStringLiteral("Save"), form);
     save->setObjectName(QString::number(kSaveButton));
     save->setFixedWidth(100);
@@ -221,6 +231,7 @@ void COwnShipDlg::OnCreate() {
 
 void COwnShipDlg::OnDestroy() {
     edits_.clear();
+    coast_ = nullptr;
     if (HasApp()) TheApp().Services().Help().Quit();
 }
 
@@ -322,6 +333,20 @@ void COwnShipDlg::OnSave() {
                 .arg(app.Services().Profile().Location()),
             QStringLiteral("Save failed"), BoxButtons::Ok, BoxIcon::Error);
     }
+}
+
+void COwnShipDlg::OnCoastToggled(bool on) {
+    auto& app = static_cast<CSimulatorApp&>(TheApp());
+    if (coast_) {
+        const QSignalBlocker quiet(coast_);
+        coast_->setChecked(on);
+    }
+    if (!app.SetCoastStationsAnswer(on))
+        app.Services().Box().Show(
+            QStringLiteral("The setting could not be saved to %1. It applies until the "
+                           "simulator is closed.")
+                .arg(app.Services().Profile().Location()),
+            QStringLiteral("Save failed"), BoxButtons::Ok, BoxIcon::Error);
 }
 
 void COwnShipDlg::OnOK() {

@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 
+class QCheckBox;
 class QLineEdit;
 
 namespace torvan {
@@ -82,6 +83,8 @@ inline constexpr std::array<SOwnShipDefault, 17> kOwnShipDefaults = {{
 }};
 
 inline constexpr int kSaveButton = 1018;
+// The "Coast stations answer" setting's check box; it applies when it is changed.
+inline constexpr int kCoastCheck = 1030;
 inline constexpr int kHelpCommand = 57670;
 
 class COwnShipDlg : public CWindowObject {
@@ -106,6 +109,8 @@ public:
     void OnOK();     // Enter
     void OnCancel(); // Escape
     void OnHelp();   // command 57670
+    // The check box of the "Coast stations answer" setting changed.
+    void OnCoastToggled(bool on);
 
     // Checks the fields in Save order; on success fills out, on failure returns the message
     // and the control to focus.
@@ -130,6 +135,7 @@ private:
 
     SOwnShipRecord record_;
     std::map<int, QLineEdit*> edits_;
+    QCheckBox* coast_ = nullptr;
     // Texts of the fields while no window exists (driver and tests work the same either way).
     std::map<int, QString> texts_;
     int focused_ = 1001;

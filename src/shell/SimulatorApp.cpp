@@ -7,6 +7,7 @@
 #include "shell/LogsDlg.h"
 #include "shell/OpeningDlg.h"
 #include "shell/OwnShipDlg.h"
+#include "traffic/CoastStations.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -140,6 +141,7 @@ void CSimulatorApp::Startup() {
     started_ = true;
     ownShip_ = std::make_unique<COwnShipDlg>();
     LoadProfile();
+    StartTraffic();
 
     opening_ =
         std::make_unique<COpeningDlg>(JoinPath(basePath_, QStringLiteral("\\Bmp\\Open.bmp")));
@@ -243,6 +245,9 @@ void CSimulatorApp::Shutdown() {
     for (auto it = creationOrder_.rbegin(); it != creationOrder_.rend(); ++it)
         equipment_[*it - kFirstEquipment].reset();
     creationOrder_.clear();
+    // The sets are gone, so nothing is subscribed any more.
+    coast_.reset();
+    traffic_.reset();
     logs_.reset();
     extensions_.clear();
     console_.reset();
@@ -328,12 +333,6 @@ void CSimulatorApp::AddLogEntry(int identifier, const QString& text) {
         e->OnLogEntry(log_.back());
 }
 
-void CSimulatorApp::TickTimers() {
-    timers_.Tick();
-    for (const auto& e : extensions_)
-        e->OnTick();
-}
-
 void CSimulatorApp::AddExtension(std::unique_ptr<IAppExtension> extension) {
     if (extension) extensions_.push_back(std::move(extension));
 }
@@ -348,6 +347,63 @@ int CSimulatorApp::KillEquipmentTimer(int owner, unsigned timerId) {
 
 void CSimulatorApp::OnTimerExpiry(int owner, unsigned timerId) {
     if (CEquipmentDlg* e = GetEquipment(owner)) e->OnEquipmentTimer(timerId);
+}
+
+namespace {
+
+const QString kTrafficSection = QStringLiteral("Traffic");
+const QString kCoastKey = QStringLiteral("CoastStations");
+
+// The own ship's position to the nearest minute; none when the record holds no position on the
+// globe (the default record's latitude is past the pole).
+std::optional<traffic::SPosition> OwnShipPosition(const SOwnShipRecord& r) {
+    if (r.LatMin > 59 || r.LongMin > 59 || r.LatSec > 59 || r.LongSec > 59) return std::nullopt;
+    const std::int64_t lat = std::int64_t{r.LatDeg} * 60 + r.LatMin + (r.LatSec >= 30 ? 1 : 0);
+    const std::int64_t lon = std::int64_t{r.LongDeg} * 60 + r.LongMin + (r.LongSec >= 30 ? 1 : 0);
+    if (lat > traffic::kMaxLat_min || lon > traffic::kMaxLon_min) return std::nullopt;
+    const bool south = r.LatDir.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
+    const bool west = r.LongDir.compare(QLatin1String("W"), Qt::CaseInsensitive) == 0;
+    return traffic::SPosition{static_cast<int>(south ? -lat : lat),
+                              static_cast<int>(west ? -lon : lon)};
+}
+
+} // namespace
+
+void CSimulatorApp::StartTraffic() {
+    traffic_ = std::make_unique<traffic::CTrafficHub>(
+        [this] { return services_->Clock().NowMs(); },
+        [](const QString& line) { qWarning("%s", qUtf8Printable(line)); });
+    traffic_->SetOwnPosition([this] { return OwnShipPosition(ownShip_->Record()); });
+    coast_ = std::make_unique<traffic::CCoastStations>(*traffic_, services_->Random());
+    const QString path = JoinPath(basePath_, QStringLiteral("\\data\\coast.csv"));
+    const auto table = traffic::LoadCoastTable(path);
+    coastTableError_ = table.error;
+    // A table that is not there matters only to a run that has the stations answer.
+    if (!table.error.isEmpty() && (QFileInfo::exists(path) || CoastStationsAnswer()))
+        qWarning("coast station table %s: %s", qUtf8Printable(path), qUtf8Printable(table.error));
+    coast_->SetStations(table.stations);
+    coast_->SetEnabled(CoastStationsAnswer());
+}
+
+void CSimulatorApp::TickTimers() {
+    timers_.Tick();
+    if (traffic_) traffic_->Tick();
+    for (const auto& e : extensions_)
+        e->OnTick();
+}
+
+bool CSimulatorApp::CoastStationsAnswer() const {
+    return services_->Profile().GetInt(kTrafficSection, kCoastKey, 0) == 1;
+}
+
+bool CSimulatorApp::SetCoastStationsAnswer(bool on) {
+    IProfile& p = services_->Profile();
+    p.WriteInt(kTrafficSection, kCoastKey, on ? 1 : 0);
+    if (coast_) coast_->SetEnabled(on);
+    if (on && !coastTableError_.isEmpty())
+        qWarning("coast stations answer, but their table was not read: %s",
+                 qUtf8Printable(coastTableError_));
+    return p.Flush();
 }
 
 const SOwnShipRecord& CSimulatorApp::OwnShip() const {

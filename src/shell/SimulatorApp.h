@@ -27,6 +27,9 @@ class COpeningDlg;
 class CLogsDlg;
 class COwnShipDlg;
 class CWindowObject;
+namespace traffic {
+class CCoastStations;
+}
 
 // Builds the equipment objects; the program's factory knows every subsystem, the shell none.
 struct SEquipmentFactory {
@@ -119,7 +122,17 @@ public:
     QString PanelFontFamily() const override;
     QString TerminalFontFamily() const override;
 
+    // The software timers, then the traffic that has come due.
     void TickTimers() override;
+    traffic::CTrafficHub* Traffic() const override { return traffic_.get(); }
+    traffic::CCoastStations* Coast() const { return coast_.get(); }
+    // "Coast stations answer": profile section "Traffic", key "CoastStations", off by default.
+    // Setting it applies at once and writes the store; false when the store could not be
+    // written (the setting then holds for this run).
+    bool CoastStationsAnswer() const;
+    bool SetCoastStationsAnswer(bool on);
+    // Why the coast station table could not be read; empty when it was read whole.
+    const QString& CoastTableError() const { return coastTableError_; }
     // Writes the own-ship record to the profile store; false when the store could not be
     // written.
     bool SaveShipDetails();
@@ -156,6 +169,7 @@ public:
 
 private:
     void OnTimerExpiry(int owner, unsigned timerId);
+    void StartTraffic();
     void RegisterFonts();
     void EnsureFontsRegistered() const;
 
@@ -181,6 +195,9 @@ private:
     bool started_ = false;
     QString lastSessionLog_;
     std::vector<std::unique_ptr<IAppExtension>> extensions_;
+    std::unique_ptr<traffic::CTrafficHub> traffic_;
+    std::unique_ptr<traffic::CCoastStations> coast_;
+    QString coastTableError_;
 };
 
 } // namespace torvan

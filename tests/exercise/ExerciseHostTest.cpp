@@ -10,6 +10,7 @@
 #include "platform/QtServices.h"
 #include "shell/ConsoleDlg.h"
 #include "support/TestApp.h"
+#include "traffic/TrafficHub.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -155,6 +156,76 @@ TEST(ExerciseHost, TheConsoleMenuListsStartsAndStopsExercises) {
     EXPECT_FALSE(host.IsRunning());
     EXPECT_EQ(host.Engine()->EndReason(), EEndReason::Stopped);
     EXPECT_EQ(host.DescribeChecks().back(), "result failed");
+}
+
+struct SListeningSet : traffic::ITrafficSet {
+    QStringList heard;
+    int TrafficSetId() const override { return 3; }
+    traffic::SWatch Watching() const override {
+        return traffic::SWatch().Add(traffic::EDscOn::Ch70);
+    }
+    void OnTraffic(const traffic::SMessage& m) override { heard << traffic::FormatBody(m.body); }
+};
+
+TEST(ExerciseHost, InjectedCallsGoOnTheAirAndSentAndReceivedChecksSeeTheHub) {
+    QTemporaryDir dir;
+    CTestApp t;
+    SListeningSet set;
+    t.App().Traffic()->Subscribe(&set);
+    const QByteArray text = R"([exercise]
+title = "Traffic"
+briefing = "B"
+time_limit = "05:00"
+[[inject]]
+id = "alert"
+at = "00:02"
+kind = "dsc"
+format = "distress"
+from = "211239680"
+nature = "fire"
+lat = "5018N"
+lon = "00142W"
+on = "ch70"
+[[check]]
+id = "heard"
+received = { kind = "dsc", format = "distress", from = "211239680" }
+[[check]]
+id = "no_ack"
+after = "alert"
+sent = { kind = "dsc", type = "ack" }
+never = true
+essential = true
+[[check]]
+id = "relayed"
+after = "alert"
+sent = { kind = "dsc", type = "relay", distress = "211239680" }
+points = 5
+)";
+    CExerciseHost& host = Host(t);
+    ASSERT_EQ(host.Start(Write(dir, "traffic.toml", text)), QString());
+    t.Seconds(3);
+    ASSERT_EQ(set.heard.size(), 1);
+    EXPECT_TRUE(set.heard[0].startsWith("dsc type=call format=distress category=distress "
+                                        "from=211239680 nature=fire lat=5018N lon=00142W"))
+        << set.heard[0].toStdString();
+    EXPECT_EQ(host.Engine()->Results()[0].status, ECheckStatus::Passed);
+    const auto relay =
+        traffic::ParseDscKeys(u"type=relay format=all category=distress from=235001234 "
+                              u"distress=211239680 nature=fire on=ch70",
+                              false);
+    ASSERT_TRUE(relay.traffic) << relay.error.key.toStdString() << " "
+                               << relay.error.why.toStdString();
+    t.App().Traffic()->Publish(3, relay.traffic->body);
+    EXPECT_EQ(host.Engine()->Results()[2].status, ECheckStatus::Passed);
+    EXPECT_EQ(host.Engine()->Results()[1].status, ECheckStatus::Open);
+    t.App().Traffic()->Unsubscribe(&set);
+
+    // A call whose keys the hub would refuse refuses the file.
+    QByteArray bad = text;
+    bad.replace("from = \"211239680\"\nnature", "from = \"2112\"\nnature");
+    host.Stop();
+    EXPECT_EQ(host.Start(Write(dir, "bad.toml", bad)),
+              "bad.toml: line 5, key inject.from: not 9 digits");
 }
 
 // The console's own timer on the real services drives the exercise: its time limit comes in

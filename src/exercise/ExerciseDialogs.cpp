@@ -152,7 +152,10 @@ void CDebriefDlg::Build(QDialog& dlg) {
     }
     for (int i = 0; i < 4; ++i)
         table->resizeColumnToContents(i);
-    table->setMaximumHeight(220);
+    // As high as its rows need, up to a third of the window; the plot takes the rest.
+    const int rowH = table->sizeHintForRow(0) > 0 ? table->sizeHintForRow(0) : 18;
+    table->setMaximumHeight(std::min(230, table->header()->sizeHint().height() +
+                                              rowH * static_cast<int>(report_.checks.size()) + 8));
     layout->addWidget(table);
     layout->addWidget(new CTimelineWidget(report_, &dlg), 1);
     auto* buttons = new QHBoxLayout;

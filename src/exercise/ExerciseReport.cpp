@@ -89,8 +89,11 @@ void DrawTimeline(QPainter& p, const QRect& r, const SReport& report) {
     p.setFont(font);
     const QFontMetrics fm(font);
     const int labelW = fm.horizontalAdvance(QStringLiteral("SATCBDU ")) + 8;
-    const int axisH = fm.height() + 8;
-    const QRect plot(r.left() + labelW, r.top(), r.width() - labelW - 10, r.height() - axisH);
+    // Below the axis: its labels, then the legend.
+    const int axisH = fm.height() * 2 + 14;
+    const int rightMargin = fm.horizontalAdvance(QStringLiteral("00:00")) / 2 + 4;
+    const QRect plot(r.left() + labelW, r.top(), r.width() - labelW - rightMargin,
+                     r.height() - axisH);
     const int rowH = std::max(1, plot.height() / rows);
     std::int64_t span_ms =
         std::max<std::int64_t>({report.Duration_ms(), std::int64_t(report.limit_s) * 1000, 60000});
@@ -144,6 +147,11 @@ void DrawTimeline(QPainter& p, const QRect& r, const SReport& report) {
             p.fillPath(tri, kInject);
             p.setPen(kInject);
             p.drawLine(x, y0 + 2, x, y0 + rowH - 2);
+            // The inject's id beside its mark, inside the plot.
+            const QString id = e.text.section(QLatin1Char(':'), 0, 0);
+            const int w = fm.horizontalAdvance(id);
+            const int lx = x + mark + 2 + w > plot.right() ? x - mark - 2 - w : x + mark + 2;
+            p.drawText(QRect(lx, y0 + 2, w + 2, fm.height()), Qt::AlignLeft, id);
         } else if (e.kind == SReportEvent::Action) {
             p.setPen(Qt::NoPen);
             p.setBrush(kAction);
@@ -171,7 +179,8 @@ void DrawTimeline(QPainter& p, const QRect& r, const SReport& report) {
         lane = x - w / 2 < lastLabelRight + 4 ? 1 - lane : 0;
         const int ly = lane ? cy + mark + 2 : cy - mark - 2 - fm.height();
         p.setPen(c.status == ECheckStatus::Passed ? kPassed : kMissed);
-        p.drawText(QRect(x - w / 2, ly, w + 2, fm.height()), Qt::AlignCenter, c.id);
+        const int lx = std::clamp(x - w / 2, plot.left(), plot.right() - w);
+        p.drawText(QRect(lx, ly, w + 2, fm.height()), Qt::AlignCenter, c.id);
         if (!lane) lastLabelRight = x + w / 2;
         const int set = rowOf(c.set);
         if (set >= 0) {
@@ -179,6 +188,42 @@ void DrawTimeline(QPainter& p, const QRect& r, const SReport& report) {
             p.setPen(QPen(c.status == ECheckStatus::Passed ? kPassed : kMissed, 2));
             p.drawLine(x, y, x, y + mark);
         }
+    }
+    // The legend, under the axis labels.
+    {
+        int lx = plot.left();
+        const int ly = axisY + 6 + fm.height() + fm.height() / 2 + 2;
+        auto label = [&](const QString& text) {
+            p.setPen(Qt::black);
+            p.drawText(QPoint(lx, ly + fm.ascent() / 2 - 1), text);
+            lx += fm.horizontalAdvance(text) + 3 * mark;
+        };
+        QPainterPath tri;
+        tri.moveTo(lx - mark, ly - mark);
+        tri.lineTo(lx + mark, ly - mark);
+        tri.lineTo(lx, ly + mark / 2);
+        tri.closeSubpath();
+        p.fillPath(tri, kInject);
+        lx += mark + 4;
+        label(QStringLiteral("inject"));
+        p.setPen(Qt::NoPen);
+        p.setBrush(kAction);
+        p.drawEllipse(QPoint(lx, ly), mark / 2 + 1, mark / 2 + 1);
+        lx += mark + 4;
+        label(QStringLiteral("trainee action"));
+        p.setBrush(kPassed);
+        p.drawEllipse(QPoint(lx, ly), mark * 2 / 3, mark * 2 / 3);
+        lx += mark + 4;
+        label(QStringLiteral("check passed"));
+        p.setPen(QPen(kMissed, 3));
+        p.drawLine(lx - mark * 2 / 3, ly - mark * 2 / 3, lx + mark * 2 / 3, ly + mark * 2 / 3);
+        p.drawLine(lx - mark * 2 / 3, ly + mark * 2 / 3, lx + mark * 2 / 3, ly - mark * 2 / 3);
+        lx += mark + 4;
+        label(QStringLiteral("check missed"));
+        p.setPen(QPen(Qt::black, 2, Qt::DashLine));
+        p.drawLine(lx, ly - mark, lx, ly + mark);
+        lx += 6;
+        label(QStringLiteral("end"));
     }
     // The end of the exercise.
     if (report.ended_ms >= 0) {

@@ -2,6 +2,9 @@
 // refused with the line and the key that is wrong.
 
 #include "exercise/ExerciseFile.h"
+#include "support/TestApp.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -238,6 +241,26 @@ TEST(ExerciseFile, TimesAreMinutesAndSecondsOrHoursMinutesAndSeconds) {
         EXPECT_EQ(ParseTime_s(QString::fromLatin1(c.text)), c.seconds) << c.text;
     EXPECT_EQ(FormatTime(125), "02:05");
     EXPECT_EQ(FormatTime(3725), "1:02:05");
+}
+
+} // namespace
+} // namespace torvan::exercise
+
+namespace torvan::exercise {
+namespace {
+
+TEST(ExerciseFile, TheReadmeExampleReads) {
+    QFile f(test::SourcePath(QStringLiteral("README.md")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString readme = QString::fromUtf8(f.readAll());
+    const qsizetype begin = readme.indexOf(QStringLiteral("```toml\n"));
+    const qsizetype end = readme.indexOf(QStringLiteral("```\n"), begin + 8);
+    ASSERT_GT(begin, 0);
+    ASSERT_GT(end, begin);
+    const SExerciseRead r = ReadExercise(readme.mid(begin + 8, end - begin - 8).toUtf8());
+    ASSERT_TRUE(r.exercise) << r.error.toStdString();
+    EXPECT_EQ(r.exercise->injects.size(), 2u);
+    EXPECT_EQ(r.exercise->checks.size(), 2u);
 }
 
 } // namespace

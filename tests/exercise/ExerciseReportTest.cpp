@@ -2,6 +2,7 @@
 // short by a crash), and the CSV and PDF files of the report.
 
 #include "exercise/ExerciseReport.h"
+#include "exercise/ExerciseDialogs.h"
 #include "exercise/ExerciseJournal.h"
 #include "platform/Paths.h"
 
@@ -125,9 +126,10 @@ TEST(ExerciseReport, TheTimelineMarksChecksInTheirColoursAtTheirTimes) {
         QPainter p(&image);
         DrawTimeline(p, image.rect(), r);
     }
-    // Look for the colours in the column of each time across the checks row.
+    // Look for the colours in the column of each time across the rows (the legend is below
+    // them).
     auto hasColour = [&](int x, auto test) {
-        for (int y = 0; y < image.height(); ++y)
+        for (int y = 0; y < image.height() * 3 / 4; ++y)
             for (int dx = -3; dx <= 3; ++dx)
                 if (test(QColor(image.pixel(x + dx, y)))) return true;
         return false;
@@ -146,6 +148,44 @@ TEST(ExerciseReport, TheTimelineMarksChecksInTheirColoursAtTheirTimes) {
     ASSERT_GT(xInject, 0);
     EXPECT_LT(xOk, xInject);
     EXPECT_LT(xInject, xBad);
+}
+
+// The debrief window at the size it opens with, laid out as on the screen: the checks table
+// and the timeline below it, with a passed and a missed mark. TORVAN_SNAPSHOT names a PNG to
+// save it to, for a look at it.
+TEST(ExerciseReport, TheDebriefWindowShowsTheChecksAndTheTimeline) {
+    SReport r;
+    r.title = QStringLiteral("VHF distress alert received");
+    r.limit_s = 900;
+    r.ended_ms = 600000;
+    r.endReason = QStringLiteral("every check decided");
+    r.checks.push_back({QStringLiteral("on16"), QStringLiteral("Listen on channel 16"), 10, true, 3,
+                        ECheckStatus::Passed, 95000});
+    r.checks.push_back({QStringLiteral("logged"), QStringLiteral("Log the alert"), 5, false, 0,
+                        ECheckStatus::Missed, 600000});
+    r.events.push_back({SReportEvent::Inject, 60000, 3, QStringLiteral("alert: dsc distress")});
+    r.events.push_back({SReportEvent::Action, 90000, 3, QStringLiteral("channel 16")});
+    r.events.push_back({SReportEvent::Action, 200000, 5, QStringLiteral("MF/HF DSC on")});
+    CDebriefDlg debrief(r, {});
+    QDialog dlg;
+    debrief.Build(dlg);
+    dlg.resize(1280, 700);
+    dlg.show();
+    const QImage image = dlg.grab().toImage();
+    auto* timeline = dlg.findChild<QWidget*>(QStringLiteral("Timeline"));
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_GT(timeline->height(), 250) << "the plot has the room left by the table";
+    int green = 0, red = 0;
+    for (int y = timeline->y(); y < timeline->y() + timeline->height(); ++y)
+        for (int x = timeline->x(); x < timeline->x() + timeline->width(); ++x) {
+            const QColor c(image.pixel(x, y));
+            green += c.green() > 110 && c.red() < 60 && c.blue() < 80;
+            red += c.red() > 170 && c.green() < 70;
+        }
+    EXPECT_GT(green, 20);
+    EXPECT_GT(red, 20);
+    if (qEnvironmentVariableIsSet("TORVAN_SNAPSHOT"))
+        image.save(qEnvironmentVariable("TORVAN_SNAPSHOT"));
 }
 
 } // namespace

@@ -25,6 +25,9 @@ clang++ $FLAGS "$HERE/fuzz_helpfile.cpp" "$SRC/platform/HelpFile.cpp" "$SRC/plat
 clang++ $FLAGS "$HERE/fuzz_itu.cpp" $LIBS -o "$OUT/fuzz_itu"
 clang++ $FLAGS "$HERE/fuzz_sound.cpp" "$SRC/framework/Sound.cpp" "$SRC/framework/AppContext.cpp" \
   "$SRC/platform/Paths.cpp" $LIBS -o "$OUT/fuzz_sound"
+# The traffic hub: the driver's traffic lines, the message checks and the coast station table.
+clang++ $FLAGS "$HERE/fuzz_traffic.cpp" "$SRC/traffic/TrafficMessage.cpp" "$SRC/traffic/TrafficHub.cpp" \
+  "$SRC/traffic/CoastStations.cpp" $LIBS -o "$OUT/fuzz_traffic"
 # The data files of the telex terminals and of the Inmarsat-C terminal; a subsystem's target is
 # built once its reader is in the tree.
 for sub in satc:SatcData nbdp:NbdpTables satb:SatbData; do
@@ -47,7 +50,7 @@ if [ "$1" = run ]; then
   # keeps the RSS limit a measure of the reader's own memory (the help file target now
   # stays near 100 MB).
   export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=16:allocator_release_to_os_interval_ms=500}"
-  for t in dialog menu document record picture picture_file helpfile itu sound satc nbdp satb exercise; do
+  for t in dialog menu document record picture picture_file helpfile itu sound satc nbdp satb exercise traffic; do
     [ -x "$OUT/fuzz_$t" ] || continue
     mkdir -p "$OUT/corpus_$t"
     extra=""

@@ -277,6 +277,8 @@ void CDriver::Dump(const QString& what, QTextStream& out) {
             for (const auto& f : kOwnShipFields)
                 lines << QStringLiteral("%1 %2").arg(f.key,
                                                      app_->OwnShipDlg().FieldText(f.control));
+            // The "Coast stations answer" setting of the same window.
+            lines << QStringLiteral("CoastStations %1").arg(app_->CoastStationsAnswer() ? 1 : 0);
         }
     } else if (what == QLatin1String("log")) {
         for (const SLogEntry& entry : app_->Log())

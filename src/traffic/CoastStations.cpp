@@ -263,7 +263,7 @@ void CCoastStations::OnPublished(const SMessage& message) {
     if (!enabled_) return;
     const auto* call = std::get_if<SDscCall>(&message.body);
     if (!call) return;
-    const auto& from = message.envelope.origin;
+    const auto from = SenderPosition(message);
     if (call->type == EDscType::Call && call->format == EDscFormat::Distress) {
         AnswerDistress(*call, from);
         return;

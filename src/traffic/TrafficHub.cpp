@@ -4,18 +4,12 @@
 
 namespace torvan::traffic {
 
-namespace {
-
-// Where a message was sent from: the envelope's origin, or for a distress alert with no other
-// word of its sender, the distress position it carries.
 std::optional<SPosition> SenderPosition(const SMessage& m) {
     if (m.envelope.origin) return m.envelope.origin;
     if (const auto* c = std::get_if<SDscCall>(&m.body))
         if (c->type == EDscType::Call && c->format == EDscFormat::Distress) return c->position;
     return std::nullopt;
 }
-
-} // namespace
 
 bool InRange(EDscOn on, const std::optional<SPosition>& from, const std::optional<SPosition>& at) {
     const int range_nm = DscOnRow(on).range_nm;

@@ -54,6 +54,10 @@ public:
     virtual void OnDelivered(int /*set*/, const SMessage& /*message*/) {}
 };
 
+// Where a message was sent from: its envelope's origin, or for a distress alert with no other
+// word of its sender, the distress position it carries.
+std::optional<SPosition> SenderPosition(const SMessage& message);
+
 // The range rule: whether a call sent on `on` from `from` is heard at `at`. A position that
 // is not known counts as in range.
 bool InRange(EDscOn on, const std::optional<SPosition>& from, const std::optional<SPosition>& at);

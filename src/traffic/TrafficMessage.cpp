@@ -295,13 +295,13 @@ SKeyValues SplitKeyValues(QStringView text) {
                 if (value.size() > kMaxValueLength) break;
             }
             if (!closed) {
-                out.error = SFieldError{key.toString(), value.size() > kMaxValueLength
-                                                            ? QStringLiteral("value too long")
-                                                            : QStringLiteral("unclosed quote")};
+                out.error = SFieldError{KeyForError(key), value.size() > kMaxValueLength
+                                                              ? QStringLiteral("value too long")
+                                                              : QStringLiteral("unclosed quote")};
                 return out;
             }
             if (i < n && !text[i].isSpace()) {
-                out.error = SFieldError{key.toString(), QStringLiteral("text after the quote")};
+                out.error = SFieldError{KeyForError(key), QStringLiteral("text after the quote")};
                 return out;
             }
         } else {
@@ -310,21 +310,21 @@ SKeyValues SplitKeyValues(QStringView text) {
                 ++i;
             value = text.mid(start, i - start).toString();
             if (value.contains(QLatin1Char('"'))) {
-                out.error = SFieldError{key.toString(), QStringLiteral("stray quote")};
+                out.error = SFieldError{KeyForError(key), QStringLiteral("stray quote")};
                 return out;
             }
             if (value.size() > kMaxValueLength) {
-                out.error = SFieldError{key.toString(), QStringLiteral("value too long")};
+                out.error = SFieldError{KeyForError(key), QStringLiteral("value too long")};
                 return out;
             }
         }
         for (const auto& p : out.pairs)
             if (p.first.compare(key, Qt::CaseInsensitive) == 0) {
-                out.error = SFieldError{key.toString(), QStringLiteral("given twice")};
+                out.error = SFieldError{KeyForError(key), QStringLiteral("given twice")};
                 return out;
             }
         if (static_cast<int>(out.pairs.size()) >= kMaxPairs) {
-            out.error = SFieldError{key.toString(), QStringLiteral("too many keys")};
+            out.error = SFieldError{KeyForError(key), QStringLiteral("too many keys")};
             return out;
         }
         out.pairs.emplace_back(key.toString().toLower(), std::move(value));

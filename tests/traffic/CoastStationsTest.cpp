@@ -126,6 +126,17 @@ TEST_F(CoastFixture, NoStationInRangeOrOfTheBandMeansNoAnswer) {
     EXPECT_TRUE(ship.heard[0].contains(QLatin1String("from=009900003")));
 }
 
+// With the own ship's position unknown, the alert's distress position says who is in range.
+TEST_F(CoastFixture, AnAlertFromAShipOfUnknownPositionIsPlacedByItsDistressPosition) {
+    own.reset();
+    random.script = {0};
+    hub.Publish(5, Call("format=distress from=232136000 lat=5110N lon=00200W on=2187.5"));
+    Seconds(60);
+    ASSERT_EQ(ship.heard.size(), 1);
+    EXPECT_TRUE(ship.heard[0].contains(QLatin1String("from=009900003")))
+        << ship.heard[0].toStdString();
+}
+
 TEST_F(CoastFixture, AnIndividualCallToAStationIsAcknowledgedWithAWorkingChannel) {
     struct Case {
         const char* call;

@@ -3,6 +3,7 @@
 
 #include "app/Driver.h"
 #include "platform/QtServices.h"
+#include "shell/HostileFiles.h"
 #include "shell/OwnShipDlg.h"
 #include "support/TestApp.h"
 #include "traffic/CoastStations.h"
@@ -140,6 +141,18 @@ TEST(CoastSetting, OffByDefaultAndOneSettingForTheDriverAndTheWindow) {
         QLatin1String("dsc type=ack format=distress category=distress from=009800201")))
         << set.heard[0].toStdString();
     app.Traffic()->Unsubscribe(&set);
+
+    // A store that cannot be written is reported; the setting still holds for this run.
+    app.OwnShipDlg().OnCoastToggled(false);
+    {
+        test::CFullDisk full(16);
+        box->click();
+    }
+    EXPECT_TRUE(app.Coast()->Enabled());
+    ASSERT_EQ(t.Fakes().FakeBox().texts.size(), 1);
+    EXPECT_TRUE(t.Fakes().FakeBox().texts[0].startsWith(
+        QLatin1String("The setting could not be saved to ")))
+        << t.Fakes().FakeBox().texts[0].toStdString();
 }
 
 // On the real services the console's 250 ms window timer ticks the hub: a call posted with a

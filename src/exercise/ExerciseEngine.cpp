@@ -255,9 +255,9 @@ void CExerciseEngine::DrainEvents() {
     }
 }
 
-void CExerciseEngine::OnLog(std::int64_t elapsed_ms, int set, const QString& text) {
+void CExerciseEngine::OnLog(std::int64_t elapsed_ms, int set, const QString& text, bool byInject) {
     if (!IsRunning()) return;
-    if (recorder_) recorder_->OnAction(elapsed_ms, set, text);
+    if (recorder_) recorder_->OnAction(elapsed_ms, set, text, byInject);
     queue_.push_back(SEvent{elapsed_ms, SEvent::Log, set, text, false, {}});
     DrainEvents();
 }

@@ -50,7 +50,9 @@ class IExerciseRecorder {
 public:
     virtual ~IExerciseRecorder() = default;
     virtual void OnInject(std::int64_t at_ms, const SInject& inject) = 0;
-    virtual void OnAction(std::int64_t at_ms, int set, const QString& text) = 0;
+    // A set wrote to the activity log: the trainee's action, or (byInject) what an inject
+    // made the set do as it fired.
+    virtual void OnAction(std::int64_t at_ms, int set, const QString& text, bool byInject) = 0;
     virtual void OnTraffic(std::int64_t at_ms, bool sent, const SKeyValues& keys) = 0;
     virtual void OnDecided(std::int64_t at_ms, const SCheck& check, ECheckStatus status) = 0;
     virtual void OnEnd(std::int64_t at_ms, EEndReason reason) = 0;
@@ -65,8 +67,8 @@ public:
     void Start();
     // One tick of the simulator's clock, elapsed_ms after the start.
     void Tick(std::int64_t elapsed_ms);
-    // A text written to the activity log by a set.
-    void OnLog(std::int64_t elapsed_ms, int set, const QString& text);
+    // A text written to the activity log by a set; byInject while an inject fires.
+    void OnLog(std::int64_t elapsed_ms, int set, const QString& text, bool byInject = false);
     // A message a set sent (published on the hub) or took in.
     void OnTraffic(std::int64_t elapsed_ms, bool sent, const SKeyValues& keys);
     // The instructor or the trainee stopped the exercise.

@@ -217,7 +217,7 @@ void CExerciseHost::OnTick() {
 }
 
 void CExerciseHost::OnLogEntry(const SLogEntry& entry) {
-    if (IsRunning()) engine_->OnLog(Elapsed_ms(), entry.identifier, entry.text);
+    if (IsRunning()) engine_->OnLog(Elapsed_ms(), entry.identifier, entry.text, firing_);
     if (engine_ && !engine_->IsRunning() && !finishing_ && !report_) Finish();
 }
 
@@ -233,7 +233,10 @@ QStringList CExerciseHost::StateLines(int set) {
 
 void CExerciseHost::Fire(const SInject& inject) {
     if (inject.kind == EInjectKind::Fault) {
+        // What the set logs as its supply goes is the fault's doing, not the trainee's.
+        firing_ = true;
         ApplyFault(inject);
+        firing_ = false;
         return;
     }
     // Traffic goes on the air now, from a sender whose position is not known (so in range);
@@ -432,14 +435,15 @@ void CExerciseHost::UpdateStrip() {
             });
         });
         layout->addWidget(stop);
-        // At the foot of the name panel, so that nothing else of the console moves.
-        const int w = std::max(120, console->NameWidth());
-        strip_->setGeometry(0, console->ClientHeight() - 110, w, 110);
         strip_->show();
         lastShown_s_ = -1;
     }
     if (elapsed_s == lastShown_s_) return;
     lastShown_s_ = elapsed_s;
+    // At the foot of the name panel, so that nothing else of the console moves; placed again
+    // each second, so it follows the console's size.
+    const int w = std::max(120, console->NameWidth());
+    strip_->setGeometry(0, console->ClientHeight() - 110, w, 110);
     const int limit_s = engine_->Exercise().timeLimit_s;
     stripText_->setText(QStringLiteral("<b>%1</b><br>Elapsed %2<br>Remaining %3")
                             .arg(engine_->Exercise().title.toHtmlEscaped(),

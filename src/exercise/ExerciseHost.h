@@ -112,6 +112,7 @@ private:
     QPointer<QWidget> strip_; // a child of the console's window
     QPointer<QLabel> stripText_;
     bool finishing_ = false;
+    bool firing_ = false;
     bool shuttingDown_ = false;
     // Work posted to the pump holds a weak reference, so a host gone first is not called.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

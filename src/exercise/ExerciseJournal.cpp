@@ -97,7 +97,9 @@ std::int64_t SReport::Duration_ms() const {
 CJournalWriter::CJournalWriter(const QString& path, const SExercise& e, const QString& file,
                                const QDateTime& started)
     : path_(path), file_(path) {
-    ok_ = file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+    // A new file only: nothing already there, not even a link someone left at that name, is
+    // written through.
+    ok_ = file_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Text);
     if (!ok_) return;
     Write(QString::fromLatin1(kHeading));
     Write(QStringLiteral("title\t") + Clean(e.title));
@@ -148,8 +150,12 @@ void CJournalWriter::OnInject(std::int64_t at_ms, const SInject& in) {
               .arg(Clean(InjectText(in))));
 }
 
-void CJournalWriter::OnAction(std::int64_t at_ms, int set, const QString& text) {
-    Write(QStringLiteral("@%1\taction\t%2\t%3").arg(at_ms).arg(set).arg(Clean(text)));
+void CJournalWriter::OnAction(std::int64_t at_ms, int set, const QString& text, bool byInject) {
+    Write(QStringLiteral("@%1\t%2\t%3\t%4")
+              .arg(at_ms)
+              .arg(byInject ? QStringLiteral("effect") : QStringLiteral("action"))
+              .arg(set)
+              .arg(Clean(text)));
 }
 
 void CJournalWriter::OnTraffic(std::int64_t at_ms, bool sent, const SKeyValues& keys) {
@@ -226,8 +232,10 @@ std::optional<SReport> ReadJournal(const QByteArray& bytesIn) {
                     e.kind = SReportEvent::Inject;
                     e.set = f[4].toInt();
                     e.text = f[2].left(kMaxIdChars) + QStringLiteral(": ") + text(5);
-                } else if (what == QLatin1String("action") && f.size() >= 4) {
-                    e.kind = SReportEvent::Action;
+                } else if ((what == QLatin1String("action") || what == QLatin1String("effect")) &&
+                           f.size() >= 4) {
+                    e.kind = what == QLatin1String("action") ? SReportEvent::Action
+                                                             : SReportEvent::Effect;
                     e.set = f[2].toInt();
                     e.text = text(3);
                 } else if (what == QLatin1String("traffic") && f.size() >= 4) {

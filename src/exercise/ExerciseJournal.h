@@ -12,7 +12,7 @@
 //   TORVAN-EXERCISE 1
 //   title TEXT | file PATH | started yyyy-MM-dd HH:mm:ss | limit SECONDS
 //   check ID POINTS ESSENTIAL(0|1) SET TEXT          (declared, in file order)
-//   @MS inject ID KIND SET TEXT | @MS action SET TEXT | @MS traffic sent|received KEYS
+//   @MS inject ID KIND SET TEXT | @MS action|effect SET TEXT | @MS traffic sent|received KEYS
 //   @MS check ID passed|missed | @MS end REASON
 
 #include "exercise/ExerciseEngine.h"
@@ -37,7 +37,8 @@ struct SReportCheck {
 };
 
 struct SReportEvent {
-    enum Kind { Inject, Action, Traffic } kind = Action;
+    // Effect: what a set logged as an inject fired (a fault switching it off), not the trainee.
+    enum Kind { Inject, Action, Traffic, Effect } kind = Action;
     std::int64_t at_ms = 0;
     int set = 0;
     QString text;
@@ -77,7 +78,7 @@ public:
     void Sync(std::int64_t now_ms);
 
     void OnInject(std::int64_t at_ms, const SInject& inject) override;
-    void OnAction(std::int64_t at_ms, int set, const QString& text) override;
+    void OnAction(std::int64_t at_ms, int set, const QString& text, bool byInject) override;
     void OnTraffic(std::int64_t at_ms, bool sent, const SKeyValues& keys) override;
     void OnDecided(std::int64_t at_ms, const SCheck& check, ECheckStatus status) override;
     void OnEnd(std::int64_t at_ms, EEndReason reason) override;

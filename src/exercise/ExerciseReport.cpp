@@ -73,6 +73,7 @@ QByteArray FormatReportCsv(const SReport& r) {
     for (const SReportEvent& e : r.events) {
         const char* kind = e.kind == SReportEvent::Inject   ? "inject"
                            : e.kind == SReportEvent::Action ? "action"
+                           : e.kind == SReportEvent::Effect ? "effect"
                                                             : "traffic";
         line({Seconds(e.at_ms), e.set ? SetName(e.set) : QString(), QLatin1String(kind), e.text});
     }
@@ -156,6 +157,11 @@ void DrawTimeline(QPainter& p, const QRect& r, const SReport& report) {
             p.setPen(Qt::NoPen);
             p.setBrush(kAction);
             p.drawEllipse(QPoint(x, y0 + rowH / 2 + mark / 2), mark / 2 + 1, mark / 2 + 1);
+        } else if (e.kind == SReportEvent::Effect) {
+            // What the inject did to the set: a ring, so it is not taken for the trainee's.
+            p.setPen(QPen(kInject, 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QPoint(x, y0 + rowH / 2 + mark / 2), mark / 2 + 1, mark / 2 + 1);
         }
     }
     // Checks: a green disc or a red cross at the time each was decided, with its id.
@@ -211,6 +217,11 @@ void DrawTimeline(QPainter& p, const QRect& r, const SReport& report) {
         p.drawEllipse(QPoint(lx, ly), mark / 2 + 1, mark / 2 + 1);
         lx += mark + 4;
         label(QStringLiteral("trainee action"));
+        p.setPen(QPen(kInject, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPoint(lx, ly), mark / 2 + 1, mark / 2 + 1);
+        lx += mark + 4;
+        label(QStringLiteral("what an inject did"));
         p.setBrush(kPassed);
         p.drawEllipse(QPoint(lx, ly), mark * 2 / 3, mark * 2 / 3);
         lx += mark + 4;

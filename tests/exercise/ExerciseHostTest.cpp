@@ -101,11 +101,52 @@ TEST(ExerciseHost, TheShipIsSetUpForTheRunAndTheReportIsMadeAtTheEnd) {
     EXPECT_TRUE(ReadFileBounded(host.LastReportBase() + ".csv", 1 << 20)
                     .contains("on_again,Switch the VHF on again,10,yes,missed,00:30"));
     ASSERT_TRUE(host.LastReport());
-    EXPECT_EQ(host.LastReport()->events.size(), 1u) << "the fault";
+    ASSERT_EQ(host.LastReport()->events.size(), 1u) << "the fault";
+    EXPECT_EQ(host.LastReport()->events[0].kind, SReportEvent::Inject);
     // The debrief opens after the tick, with the results.
     t.Pump().DrainPosted();
     ASSERT_EQ(t.Fakes().FakeModal().dialogs, QStringList{"Debrief"});
     EXPECT_TRUE(t.Fakes().FakeModal().descriptions.back().contains("on_again missed 00:30"));
+}
+
+TEST(ExerciseHost, WhatAFaultMakesASetLogIsNotTheTraineesAction) {
+    QTemporaryDir dir;
+    CTestApp t;
+    CExerciseHost& host = Host(t);
+    ASSERT_EQ(host.Start(Write(dir, "bdu.toml", R"([exercise]
+title = "BDU"
+briefing = "B"
+time_limit = "00:10"
+[start]
+power = [13]
+[[inject]]
+id = "cut"
+at = "00:02"
+kind = "fault"
+set = 13
+fault = "power"
+[[check]]
+id = "back"
+after = "cut"
+logged = "BDU turned On"
+)")),
+              QString());
+    t.Seconds(4);
+    t.App().ShowEquipment(13);
+    t.Click(0);
+    t.Seconds(8);
+    ASSERT_TRUE(host.LastReport());
+    std::vector<std::pair<SReportEvent::Kind, QString>> events;
+    for (const SReportEvent& e : host.LastReport()->events)
+        events.emplace_back(e.kind, e.text);
+    const std::vector<std::pair<SReportEvent::Kind, QString>> expected = {
+        // (switched on by the exercise's start before it runs: not in the journal)
+        {SReportEvent::Inject, "cut: fault power on set 13"},
+        {SReportEvent::Effect, "BDU turned Off"},
+        {SReportEvent::Action, "BDU turned On"},
+    };
+    EXPECT_EQ(events, expected);
+    EXPECT_EQ(host.LastReport()->checks[0].status, ECheckStatus::Passed);
 }
 
 TEST(ExerciseHost, ARefusedFileStartsNothingAndSaysWhere) {

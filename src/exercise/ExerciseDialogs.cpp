@@ -53,6 +53,8 @@ int CExercisesDlg::ExecOnScreen(QWidget* parent) {
     }
     auto* briefing = new QTextBrowser(split);
     split->setStretchFactor(1, 2);
+    // Room for whole titles.
+    split->setSizes({360, 440});
     layout->addWidget(split, 1);
     auto* buttons = new QHBoxLayout;
     auto* stop = new QPushButton(QStringLiteral("Stop the running exercise"), &dlg);

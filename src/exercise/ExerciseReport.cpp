@@ -35,7 +35,7 @@ const QColor kAction(40, 40, 40);
 // A round axis step: 1, 2 or 5 times a power of ten seconds (in whole minutes from a minute on)
 // so that about eight labels fit.
 int AxisStep_s(std::int64_t span_s) {
-    static constexpr int kSteps[] = {5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200};
+    static constexpr int kSteps[] = {1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200};
     for (int s : kSteps)
         if (span_s / s <= 8) return s;
     return 14400;
@@ -96,9 +96,12 @@ void DrawTimeline(QPainter& p, const QRect& r, const SReport& report) {
     const QRect plot(r.left() + labelW, r.top(), r.width() - labelW - rightMargin,
                      r.height() - axisH);
     const int rowH = std::max(1, plot.height() / rows);
-    std::int64_t span_ms =
-        std::max<std::int64_t>({report.Duration_ms(), std::int64_t(report.limit_s) * 1000, 60000});
-    if (report.ended_ms >= 0) span_ms = std::max<std::int64_t>(report.ended_ms, 60000);
+    // The axis runs to the end of the exercise, or to its time limit while it has no end;
+    // never shorter than ten seconds.
+    const std::int64_t span_ms = std::max<std::int64_t>(
+        report.ended_ms >= 0 ? report.ended_ms
+                             : std::max(report.Duration_ms(), std::int64_t(report.limit_s) * 1000),
+        10000);
     auto xOf = [&](std::int64_t ms) {
         return plot.left() + static_cast<int>(double(ms) / double(span_ms) * plot.width());
     };

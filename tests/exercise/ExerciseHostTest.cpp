@@ -107,6 +107,16 @@ TEST(ExerciseHost, TheShipIsSetUpForTheRunAndTheReportIsMadeAtTheEnd) {
     t.Pump().DrainPosted();
     ASSERT_EQ(t.Fakes().FakeModal().dialogs, QStringList{"Debrief"});
     EXPECT_TRUE(t.Fakes().FakeModal().descriptions.back().contains("on_again missed 00:30"));
+    // "Save report...": the PDF where the trainer chose, the CSV beside it; a folder that
+    // cannot be written is reported, never shown as saved.
+    t.Fakes().FakeModal().saveNames = {dir.filePath("debrief.pdf"), dir.filePath("none/x.pdf")};
+    EXPECT_TRUE(host.SaveReportAs());
+    EXPECT_TRUE(ReadFileBounded(dir.filePath("debrief.pdf"), 1 << 20).startsWith("%PDF"));
+    EXPECT_TRUE(
+        ReadFileBounded(dir.filePath("debrief.csv"), 1 << 20).startsWith("Exercise,Power drill"));
+    EXPECT_FALSE(host.SaveReportAs());
+    ASSERT_FALSE(t.Fakes().FakeBox().texts.isEmpty());
+    EXPECT_TRUE(t.Fakes().FakeBox().texts.back().startsWith("The report could not be written"));
 }
 
 TEST(ExerciseHost, WhatAFaultMakesASetLogIsNotTheTraineesAction) {

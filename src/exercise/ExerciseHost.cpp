@@ -24,41 +24,67 @@ namespace torvan::exercise {
 
 namespace {
 
-// The sets an exercise can switch on and off: the power key's hot spot, and the state line
-// that says the set is on.
+// The sets an exercise can switch on and off: the hot spot of the power key, or of the power
+// knob that a left click turns up and a right click turns down. A set is off while one of
+// its state lines is "power 0".
 struct SPowerKey {
     int set;
     int button;
+    bool knob;
 };
 constexpr std::array<SPowerKey, 6> kPowerKeys = {{
-    {3, 19},  // VHF DSC radiotelephone
-    {5, 19},  // MF/HF DSC terminal
-    {6, 0},   // 2182 kHz watch receiver
-    {13, 0},  // Inmarsat-C BDU
-    {16, 0},  // DSC watch receiver
-    {15, -1}, // (the NBDP terminal has no power key of its own)
+    {3, 19, false}, // VHF DSC radiotelephone
+    {4, 16, true},  // HF SSB radiotelephone
+    {5, 19, false}, // MF/HF DSC terminal
+    {6, 0, false},  // 2182 kHz watch receiver
+    {13, 0, false}, // Inmarsat-C BDU
+    {16, 0, false}, // DSC watch receiver
 }};
 
-bool IsOn(CEquipmentDlg* e) {
-    if (!e) return false;
-    const QStringList lines = e->DescribeState();
-    return lines.contains(QStringLiteral("power 1"));
+const SPowerKey* PowerKeyOf(int set) {
+    for (const SPowerKey& k : kPowerKeys)
+        if (k.set == set) return &k;
+    return nullptr;
 }
 
-// Presses the set's power key when the set is not already as wanted; false when it has none.
+bool IsOn(CEquipmentDlg* e) {
+    return e && !e->DescribeState().contains(QStringLiteral("power 0"));
+}
+
+// Works the set's power key or knob until the set is as wanted; false when it has none.
 bool SwitchPower(CEquipmentDlg* e, bool on) {
     auto* g = dynamic_cast<CGraphicsDlg*>(e);
-    if (!g) return false;
-    for (const SPowerKey& k : kPowerKeys)
-        if (k.set == e->GetIdentifier() && k.button >= 0) {
-            if (IsOn(e) == on) return true;
-            const QPoint p = g->ClientPointOf(k.button);
-            if (p.x() < 0) return false;
-            g->DeliverMousePress(Qt::LeftButton, p);
-            g->DeliverMouseRelease(Qt::LeftButton, p);
-            return true;
-        }
-    return false;
+    const SPowerKey* k = e ? PowerKeyOf(e->GetIdentifier()) : nullptr;
+    if (!g || !k) return false;
+    const QPoint p = g->ClientPointOf(k->button);
+    if (p.x() < 0) return false;
+    const Qt::MouseButton mouse = k->knob && !on ? Qt::RightButton : Qt::LeftButton;
+    // A knob goes down one step a click (at most six); a key toggles at once.
+    for (int i = 0; i < (k->knob ? 6 : 1) && IsOn(e) != on; ++i) {
+        g->DeliverMousePress(mouse, p);
+        g->DeliverMouseRelease(mouse, p);
+    }
+    return IsOn(e) == on;
+}
+
+// What the sets of this simulator cannot do for an exercise, said as the reader says it.
+QString Unsupported(const SExercise& e) {
+    for (int set : e.powerOn)
+        if (!PowerKeyOf(set))
+            return QStringLiteral(
+                       "key start.power: set %1 has no power switch an exercise can work")
+                .arg(set);
+    for (const SInject& in : e.injects) {
+        if (in.fault == EFault::Power && !PowerKeyOf(in.set))
+            return QStringLiteral("line %1, key inject.set: set %2 has no power switch an exercise "
+                                  "can work")
+                .arg(in.line)
+                .arg(in.set);
+        if (in.fault == EFault::Paper && in.set != 9)
+            return QStringLiteral("line %1, key inject.set: only the NAVTEX receiver (9) has paper")
+                .arg(in.line);
+    }
+    return QString();
 }
 
 QString UserExerciseFolder(const IProfile& profile) {
@@ -130,6 +156,8 @@ QString CExerciseHost::Start(const QString& path) {
     if (IsRunning()) return QStringLiteral("an exercise is already running");
     SExerciseRead read = ReadExerciseFile(path);
     if (!read.exercise) return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), read.error);
+    if (const QString why = Unsupported(*read.exercise); !why.isEmpty())
+        return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), why);
     // Traffic that could not go on the air refuses the file as any other fault of it.
     for (const SInject& in : read.exercise->injects) {
         QString error;

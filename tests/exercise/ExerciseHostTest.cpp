@@ -174,6 +174,52 @@ TEST(ExerciseHost, ARefusedFileStartsNothingAndSaysWhere) {
     EXPECT_TRUE(Host(t).DescribeChecks().isEmpty());
 }
 
+TEST(ExerciseHost, TheSupplyOfAKnobSetGoesAndWhatNoSetCanDoIsRefused) {
+    QTemporaryDir dir;
+    CTestApp t;
+    CExerciseHost& host = Host(t);
+    const QByteArray ssb = R"([exercise]
+title = "SSB"
+briefing = "B"
+time_limit = "00:10"
+[start]
+power = [4]
+[[inject]]
+id = "cut"
+at = "00:01"
+kind = "fault"
+set = 4
+fault = "power"
+[[check]]
+id = "never"
+logged = "never written"
+)";
+    ASSERT_EQ(host.Start(Write(dir, "ssb.toml", ssb)), QString());
+    EXPECT_FALSE(State(t, 4).contains("power 0")) << "the knob turned up";
+    t.Seconds(2);
+    EXPECT_TRUE(State(t, 4).contains("power 0")) << "and all the way down";
+    host.Stop();
+
+    struct SCase {
+        QByteArray from, to;
+        const char* error;
+    };
+    const SCase cases[] = {
+        {"power = [4]", "power = [15]",
+         "x.toml: key start.power: set 15 has no power switch an exercise can work"},
+        {"set = 4", "set = 7",
+         "x.toml: line 7, key inject.set: set 7 has no power switch an exercise can work"},
+        {"fault = \"power\"", "fault = \"paper\"",
+         "x.toml: line 7, key inject.set: only the NAVTEX receiver (9) has paper"},
+    };
+    for (const SCase& c : cases) {
+        QByteArray text = ssb;
+        text.replace(c.from, c.to);
+        EXPECT_EQ(host.Start(Write(dir, "x.toml", text)), QString::fromLatin1(c.error));
+        EXPECT_FALSE(host.IsRunning());
+    }
+}
+
 TEST(ExerciseHost, TheConsoleMenuListsStartsAndStopsExercises) {
     CTestApp t;
     CExerciseHost& host = Host(t);

@@ -59,7 +59,7 @@ CExerciseEngine::CExerciseEngine(const SExercise& exercise, IExerciseWorld& worl
     fired_.assign(ni, false);
     windowEnd_ms_.assign(nc, -1);
     dependents_.resize(ni + nc);
-    QHash<QString, int> index;
+    QHash<QString, int>& index = index_;
     for (std::size_t i = 0; i < ni; ++i)
         index.insert(exercise_.injects[i].id, static_cast<int>(i));
     for (std::size_t i = 0; i < nc; ++i)
@@ -124,19 +124,9 @@ void CExerciseEngine::Open(int check, std::int64_t at_ms) {
 // An inject fired or a check passed (happened), or it never will (a check missed, or an
 // inject whose own anchor never came): what waits for it starts now, or never.
 void CExerciseEngine::Resolve(const QString& id, std::int64_t at_ms, bool happened) {
-    std::size_t k = 0;
-    bool found = false;
-    for (std::size_t i = 0; i < exercise_.injects.size() && !found; ++i)
-        if (exercise_.injects[i].id == id) {
-            k = i;
-            found = true;
-        }
-    for (std::size_t i = 0; i < exercise_.checks.size() && !found; ++i)
-        if (exercise_.checks[i].id == id) {
-            k = exercise_.injects.size() + i;
-            found = true;
-        }
-    if (!found) return;
+    const auto it = index_.constFind(id);
+    if (it == index_.constEnd()) return;
+    const auto k = static_cast<std::size_t>(*it);
     for (const SRef& r : dependents_[k]) {
         if (r.check) {
             if (happened)

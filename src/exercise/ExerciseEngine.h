@@ -16,6 +16,7 @@
 
 #include "exercise/ExerciseFile.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <cstdint>
@@ -126,6 +127,7 @@ private:
     std::vector<bool> fired_;
     std::vector<std::int64_t> windowEnd_ms_;    // of open checks
     std::vector<std::vector<SRef>> dependents_; // by inject index, then check index
+    QHash<QString, int> index_;                 // id to that same index
     std::vector<int> openEvents_;               // open logged / sent / received checks
     std::vector<int> openWindows_;              // every open check
     std::vector<SSetWatch> watches_;

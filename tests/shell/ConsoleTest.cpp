@@ -184,9 +184,9 @@ TEST_F(ConsoleFixture, RightClickOffersTheAboutBoxAndTheOtherCommands) {
     QStringList texts;
     for (const PopupItem& item : t.Fakes().FakeModal().menus[0])
         texts << item.text;
-    EXPECT_EQ(texts, QStringList({kAboutItemText, "", "&SETTINGS ...", "&LOGS...\tCtrl+L", "",
-                                  "SAT-A BDEU", "SAT-A TELEX", "SAT-A PHONE", "",
-                                  "&EXERCISES ..."}));
+    EXPECT_EQ(texts,
+              QStringList({kAboutItemText, "", "&SETTINGS ...", "&LOGS...\tCtrl+L", "",
+                           "SAT-A BDEU", "SAT-A TELEX", "SAT-A PHONE", "", "&EXERCISES ..."}));
     EXPECT_EQ(t.Fakes().FakeModal().dialogs, QStringList{"About Torvan"});
     EXPECT_EQ(t.App().ShownIdentifier(), 9); // the About box leaves the shown window alone
     c().DeliverMousePress(Qt::RightButton, QPoint(c().NameWidth() / 2, 400));

@@ -74,8 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     c.from = b.Take<std::int32_t>();
     const auto present = b.Take<std::uint16_t>();
     if (present & 1) c.to = b.Take<std::int32_t>();
-    if (present & 2) c.area = SArea{b.Take<std::int8_t>(), b.Take<std::int16_t>(),
-                                    b.Take<std::int8_t>(), b.Take<std::int8_t>()};
+    if (present & 2)
+        c.area = SArea{b.Take<std::int8_t>(), b.Take<std::int16_t>(), b.Take<std::int8_t>(),
+                       b.Take<std::int8_t>()};
     if (present & 4) c.tc1 = static_cast<ETelecommand>(b.Take<std::uint8_t>() % 24);
     if (present & 8) c.tc2 = static_cast<ETelecommand>(b.Take<std::uint8_t>() % 24);
     if (present & 16) c.reason = static_cast<EUnableReason>(b.Take<std::uint8_t>() % 7);
@@ -84,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (present & 128) c.utc_min = b.Take<std::int16_t>();
     if (present & 256) c.channel = b.Take<std::int16_t>();
     if (present & 512)
-        c.frequency = SFrequencyPair_100Hz{b.Take<std::int32_t>() % 400000,
-                                           b.Take<std::int32_t>() % 400000};
+        c.frequency =
+            SFrequencyPair_100Hz{b.Take<std::int32_t>() % 400000, b.Take<std::int32_t>() % 400000};
     if (present & 1024) c.distress = b.Take<std::int32_t>();
     c.on = static_cast<EDscOn>(b.Take<std::uint8_t>() % 9);
     if (!ValidateDsc(c)) {

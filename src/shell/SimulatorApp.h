@@ -3,7 +3,9 @@
 //
 // Owns the services, every equipment object (identifiers 3 to 17), the own vessel parameters
 // and Logs window objects, the console, the activity log, the software timers and the ITU
-// channel table, from Startup to Shutdown. The console's 250 ms window timer drives TickTimers.
+// channel table, from Startup to Shutdown, and the traffic hub with the coast stations from
+// before the first equipment object to after the last. The console's 250 ms window timer
+// drives TickTimers, which ticks the software timers and then the hub.
 // Start-up and running the console are separate steps so that tests can build the whole
 // simulator on the fake services and drive it without a display.
 

@@ -10,6 +10,7 @@
 #include "platform/QtServices.h"
 #include "shell/ConsoleDlg.h"
 #include "support/TestApp.h"
+#include "traffic/CoastStations.h"
 #include "traffic/TrafficHub.h"
 
 #include <QCoreApplication>
@@ -44,6 +45,7 @@ mmsi = "235001234"
 position = "5012S 00130E"
 [start]
 power = [3]
+coast = true
 [[inject]]
 id = "cut"
 at = "00:10"
@@ -83,6 +85,7 @@ TEST(ExerciseHost, TheShipIsSetUpForTheRunAndTheReportIsMadeAtTheEnd) {
     EXPECT_EQ(t.App().GetLatitudeText(), "50:12:00S");
     EXPECT_EQ(t.App().GetLongitudeText(), "001:30:00E");
     EXPECT_TRUE(State(t, 3).contains("power 1")) << "switched on at the start";
+    EXPECT_TRUE(t.App().Coast()->Enabled()) << "coast stations answer in this run";
     t.Seconds(11);
     EXPECT_TRUE(State(t, 3).contains("power 0")) << "the supply is cut";
     EXPECT_EQ(host.DescribeChecks(),
@@ -92,6 +95,8 @@ TEST(ExerciseHost, TheShipIsSetUpForTheRunAndTheReportIsMadeAtTheEnd) {
     EXPECT_EQ(host.DescribeChecks(),
               QStringList({"check on_again missed 30", "score 0 of 10", "result failed"}));
     EXPECT_EQ(t.App().OwnShip().Name, "SAVED") << "the saved parameters are back";
+    EXPECT_FALSE(t.App().Coast()->Enabled()) << "and so is the setting";
+    EXPECT_EQ(t.Fakes().FakeProfile().writes, 0) << "neither was ever written to the profile";
     // The report beside the session logs, made from the journal.
     const QString folder = CSimulatorApp::SessionLogFolder();
     ASSERT_FALSE(host.LastReportBase().isEmpty());
@@ -167,7 +172,7 @@ TEST(ExerciseHost, ARefusedFileStartsNothingAndSaysWhere) {
     bad.replace("fault = \"power\"", "fault = \"storm\"");
     const QString error = Host(t).Start(Write(dir, "bad.toml", bad));
     EXPECT_EQ(error,
-              "bad.toml: line 16, key inject.fault: \"storm\" is not power, position or paper");
+              "bad.toml: line 17, key inject.fault: \"storm\" is not power, position or paper");
     EXPECT_FALSE(Host(t).IsRunning());
     EXPECT_EQ(t.App().OwnShip().Name, saved);
     EXPECT_TRUE(State(t, 3).contains("power 0"));

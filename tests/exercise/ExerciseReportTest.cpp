@@ -59,6 +59,12 @@ points = 5
             e.Tick(t);
         }
         e.OnLog(21000, 4, QStringLiteral("Tuned\tto 2182"));
+        // Each line is in the file as soon as it happened, not held by the writer: a crash of
+        // the program now loses none of it.
+        const auto live = ReadJournal(ReadFileBounded(path, kMaxJournalBytes));
+        ASSERT_TRUE(live);
+        EXPECT_EQ(live->checks[0].status, ECheckStatus::Passed);
+        EXPECT_EQ(live->events.size(), 2u);
         // A crash here: the journal has no end line and "logged" is still open.
     }
     const std::optional<SReport> cut = ReadJournal(ReadFileBounded(path, kMaxJournalBytes));

@@ -22,9 +22,12 @@ QString Seconds(std::int64_t ms) {
     return ms < 0 ? QStringLiteral("-") : FormatTime(static_cast<int>(ms / 1000));
 }
 
+// The activity log's names, and names of the sets that never write to it.
 QString SetName(int set) {
     const QString n = EquipmentName(set);
-    return n.isEmpty() ? QStringLiteral("SET %1").arg(set) : n;
+    if (!n.isEmpty()) return n;
+    if (set == 16) return QStringLiteral("DSCRX");
+    return QStringLiteral("SET %1").arg(set);
 }
 
 const QColor kPassed(20, 140, 40);
@@ -86,7 +89,9 @@ void DrawTimeline(QPainter& p, const QRect& r, const SReport& report) {
     const std::vector<int> sets = report.Sets();
     const int rows = static_cast<int>(sets.size()) + 1; // the sets, then the checks
     QFont font = p.font();
-    font.setPixelSize(std::max(9, std::min(14, r.height() / (rows * 3 + 4))));
+    // As large as the width allows (a printed page is wider in pixels than a window), but
+    // never more than a third of a row.
+    font.setPixelSize(std::max(9, std::min({22, r.width() / 90, r.height() / (rows * 3 + 4)})));
     p.setFont(font);
     const QFontMetrics fm(font);
     const int labelW = fm.horizontalAdvance(QStringLiteral("SATCBDU ")) + 8;
@@ -169,8 +174,10 @@ void DrawTimeline(QPainter& p, const QRect& r, const SReport& report) {
     }
     // Checks: a green disc or a red cross at the time each was decided, with its id.
     const int cy = plot.top() + (rows - 1) * rowH + rowH / 2;
-    int lastLabelRight = -100000;
-    int lane = 0;
+    // Labels go in lanes above and below the marks (as many as the row has room for); each
+    // takes the first lane where it does not overlap the label before it.
+    const int lanes = std::max(2, std::min(6, (rowH / 2 - mark) / fm.height() * 2));
+    std::vector<int> laneRight(static_cast<std::size_t>(lanes), -100000);
     for (const SReportCheck& c : report.checks) {
         if (c.at_ms < 0) continue;
         const int x = xOf(c.at_ms);
@@ -183,14 +190,22 @@ void DrawTimeline(QPainter& p, const QRect& r, const SReport& report) {
             p.drawLine(x - mark, cy - mark, x + mark, cy + mark);
             p.drawLine(x - mark, cy + mark, x + mark, cy - mark);
         }
-        // Labels that would overlap the previous one go to the other side of the mark.
         const int w = fm.horizontalAdvance(c.id);
-        lane = x - w / 2 < lastLabelRight + 4 ? 1 - lane : 0;
-        const int ly = lane ? cy + mark + 2 : cy - mark - 2 - fm.height();
-        p.setPen(c.status == ECheckStatus::Passed ? kPassed : kMissed);
         const int lx = std::clamp(x - w / 2, plot.left(), plot.right() - w);
+        std::size_t lane = 0;
+        for (std::size_t k = 0; k < laneRight.size(); ++k)
+            if (lx >= laneRight[k] + 4) {
+                lane = k;
+                break;
+            } else if (laneRight[k] < laneRight[lane]) {
+                lane = k;
+            }
+        laneRight[lane] = lx + w;
+        // Lane 0 just above the mark, 1 just below, 2 above 0, 3 below 1, ...
+        const int step = static_cast<int>(lane / 2) * fm.height();
+        const int ly = lane % 2 ? cy + mark + 2 + step : cy - mark - 2 - fm.height() - step;
+        p.setPen(c.status == ECheckStatus::Passed ? kPassed : kMissed);
         p.drawText(QRect(lx, ly, w + 2, fm.height()), Qt::AlignCenter, c.id);
-        if (!lane) lastLabelRight = x + w / 2;
         const int set = rowOf(c.set);
         if (set >= 0) {
             const int y = plot.top() + set * rowH + rowH - mark - 2;
@@ -248,13 +263,50 @@ void DrawTimeline(QPainter& p, const QRect& r, const SReport& report) {
     p.restore();
 }
 
-void DrawReportPage(QPainter& p, const QRect& r, const SReport& report) {
+namespace {
+
+QFont BodyFont(const QPainter& p, const QRect& r) {
+    QFont body = p.font();
+    body.setPixelSize(std::max(9, r.height() / 60));
+    return body;
+}
+
+// The checks from first on, one a line, from y down to bottom; returns the first check that
+// did not fit (checks.size() when all did) and moves y below the last line.
+std::size_t DrawChecks(QPainter& p, const QRect& r, int& y, int bottom, const SReport& report,
+                       std::size_t first) {
+    const QFontMetrics bm(p.font());
+    const int colStatus = r.left(),
+              colAt = colStatus + bm.horizontalAdvance(QStringLiteral("MISSED  ")),
+              colPts = colAt + bm.horizontalAdvance(QStringLiteral("00:00:00  ")),
+              colText = colPts + bm.horizontalAdvance(QStringLiteral("1000 pts *  "));
+    std::size_t i = first;
+    for (; i < report.checks.size() && y + bm.height() <= bottom; ++i) {
+        const SReportCheck& c = report.checks[i];
+        p.setPen(c.status == ECheckStatus::Passed ? kPassed : kMissed);
+        p.drawText(QRect(colStatus, y, colAt - colStatus, bm.height()), Qt::AlignLeft,
+                   QString::fromLatin1(StatusName(c.status)).toUpper());
+        p.setPen(Qt::black);
+        p.drawText(QRect(colAt, y, colPts - colAt, bm.height()), Qt::AlignLeft, Seconds(c.at_ms));
+        p.drawText(QRect(colPts, y, colText - colPts, bm.height()), Qt::AlignLeft,
+                   QStringLiteral("%1 pts%2")
+                       .arg(c.points)
+                       .arg(c.essential ? QStringLiteral(" *") : QString()));
+        p.drawText(QRect(colText, y, r.right() - colText, bm.height()), Qt::AlignLeft,
+                   bm.elidedText(c.id + QStringLiteral("  ") + c.text, Qt::ElideRight,
+                                 r.right() - colText));
+        y += bm.height();
+    }
+    return i;
+}
+
+// The first page: title, summary, as many checks as fit in its upper half, the timeline.
+std::size_t DrawFirstPage(QPainter& p, const QRect& r, const SReport& report) {
     p.save();
     QFont title = p.font();
     title.setPixelSize(std::max(12, r.height() / 32));
     title.setBold(true);
-    QFont body = p.font();
-    body.setPixelSize(std::max(9, r.height() / 60));
+    const QFont body = BodyFont(p, r);
     const QFontMetrics tm(title), bm(body);
     int y = r.top();
     p.setFont(title);
@@ -271,38 +323,24 @@ void DrawReportPage(QPainter& p, const QRect& r, const SReport& report) {
             .arg(report.Passed() ? QStringLiteral("PASSED") : QStringLiteral("FAILED"));
     p.drawText(QRect(r.left(), y, r.width(), bm.height()), Qt::AlignLeft, summary);
     y += bm.height() * 2;
-    // The checks, one a line.
-    const int colStatus = r.left(),
-              colAt = colStatus + bm.horizontalAdvance(QStringLiteral("MISSED  ")),
-              colPts = colAt + bm.horizontalAdvance(QStringLiteral("00:00:00  ")),
-              colText = colPts + bm.horizontalAdvance(QStringLiteral("100 pts *  "));
-    const int tableBottom = r.top() + r.height() / 2;
-    for (const SReportCheck& c : report.checks) {
-        if (y + bm.height() > tableBottom) {
-            p.drawText(QRect(colText, y, r.width(), bm.height()), Qt::AlignLeft,
-                       QStringLiteral("..."));
-            y += bm.height();
-            break;
-        }
-        p.setPen(c.status == ECheckStatus::Passed ? kPassed : kMissed);
-        p.drawText(QRect(colStatus, y, colAt - colStatus, bm.height()), Qt::AlignLeft,
-                   QString::fromLatin1(StatusName(c.status)).toUpper());
-        p.setPen(Qt::black);
-        p.drawText(QRect(colAt, y, colPts - colAt, bm.height()), Qt::AlignLeft, Seconds(c.at_ms));
-        p.drawText(QRect(colPts, y, colText - colPts, bm.height()), Qt::AlignLeft,
-                   QStringLiteral("%1 pts%2")
-                       .arg(c.points)
-                       .arg(c.essential ? QStringLiteral(" *") : QString()));
-        p.drawText(QRect(colText, y, r.right() - colText, bm.height()), Qt::AlignLeft,
-                   bm.elidedText(c.id + QStringLiteral("  ") + c.text, Qt::ElideRight,
-                                 r.right() - colText));
-        y += bm.height();
-    }
-    p.drawText(QRect(r.left(), y, r.width(), bm.height()), Qt::AlignLeft,
-               QStringLiteral("* essential: missing it fails the exercise"));
+    const std::size_t next = DrawChecks(p, r, y, r.top() + r.height() / 2 - bm.height(), report, 0);
+    p.setPen(Qt::black);
+    const QString note = next < report.checks.size()
+                             ? QStringLiteral("* essential: missing it fails the exercise. "
+                                              "%1 more checks on the following pages.")
+                                   .arg(report.checks.size() - next)
+                             : QStringLiteral("* essential: missing it fails the exercise");
+    p.drawText(QRect(r.left(), y, r.width(), bm.height()), Qt::AlignLeft, note);
     y += bm.height() * 2;
     DrawTimeline(p, QRect(r.left(), y, r.width(), r.bottom() - y), report);
     p.restore();
+    return next;
+}
+
+} // namespace
+
+void DrawReportPage(QPainter& p, const QRect& r, const SReport& report) {
+    DrawFirstPage(p, r, report);
 }
 
 bool WriteReportPdf(const QString& path, const SReport& report) {
@@ -317,8 +355,17 @@ bool WriteReportPdf(const QString& path, const SReport& report) {
         pdf.setCreator(QStringLiteral("Torvan GMDSS Simulator"));
         QPainter p;
         if (!p.begin(&pdf)) return false;
-        const QRect page(0, 0, pdf.width(), pdf.height());
-        DrawReportPage(p, page.adjusted(20, 20, -20, -20), report);
+        const QRect page = QRect(0, 0, pdf.width(), pdf.height()).adjusted(20, 20, -20, -20);
+        std::size_t next = DrawFirstPage(p, page, report);
+        // The checks that did not fit, on pages of their own.
+        p.setFont(BodyFont(p, page));
+        while (next < report.checks.size()) {
+            if (!pdf.newPage()) return false;
+            int y = page.top();
+            const std::size_t before = next;
+            next = DrawChecks(p, page, y, page.bottom(), report, next);
+            if (next == before) break;
+        }
         p.end();
     }
     return SaveFileAtomically(path, buffer.data());

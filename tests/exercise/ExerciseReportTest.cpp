@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -98,6 +99,24 @@ points = 5
     EXPECT_TRUE(ReadFileBounded(pdf, 1 << 20).startsWith("%PDF"));
     EXPECT_FALSE(WriteReportPdf(dir.filePath(QStringLiteral("no/such/folder/r.pdf")), *cut))
         << "a failed write is reported";
+}
+
+TEST(ExerciseReport, ThePdfListsEveryCheckOnAsManyPagesAsTheyNeed) {
+    QTemporaryDir dir;
+    auto pages = [&](int checks) {
+        SReport r;
+        r.title = QStringLiteral("Many");
+        r.limit_s = 60;
+        for (int i = 0; i < checks; ++i)
+            r.checks.push_back({QStringLiteral("c%1").arg(i), QStringLiteral("text"), 1, false, 0,
+                                ECheckStatus::Passed, 1000});
+        const QString path = dir.filePath(QStringLiteral("p%1.pdf").arg(checks));
+        EXPECT_TRUE(WriteReportPdf(path, r));
+        static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
+        return static_cast<int>(QString::fromLatin1(ReadFileBounded(path, 1 << 24)).count(page));
+    };
+    EXPECT_EQ(pages(3), 1);
+    EXPECT_GT(pages(300), 3);
 }
 
 TEST(ExerciseReport, AJournalOfAnyBytesGivesABoundedReportOrNone) {

@@ -17,10 +17,11 @@ namespace torvan::exercise {
 QByteArray FormatReportCsv(const SReport& report);
 // Draws the timeline into r (any painter: a widget, an image, a PDF page).
 void DrawTimeline(QPainter& p, const QRect& r, const SReport& report);
-// Draws the whole report page (title, result, checks table, timeline) into r.
+// Draws the report's first page (title, result, as many checks as fit, timeline) into r.
 void DrawReportPage(QPainter& p, const QRect& r, const SReport& report);
-// Writes the PDF (one A4 landscape page) and the CSV; false when either could not be
-// written. The PDF is written to a temporary file in the same folder and renamed.
+// Write the PDF (A4 landscape: the first page as DrawReportPage, then the checks that did not
+// fit on pages of their own) and the CSV; false when it could not be written. Each goes to a
+// temporary file in the same folder and is renamed over the name.
 bool WriteReportPdf(const QString& path, const SReport& report);
 bool WriteReportCsv(const QString& path, const SReport& report);
 // "report-yyyyMMdd-HHmmss" in folder, with -2, -3 ... when that name is taken by either

@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES="qt6-base-dev qt6-svg-dev qt6-multimedia-dev libgtest-dev libgmock-dev libbenchmark-dev
+PACKAGES="qt6-base-dev qt6-svg-dev qt6-multimedia-dev libgtest-dev libgmock-dev libbenchmark-dev libtomlplusplus-dev
 cmake g++ make fonts-dseg fonts-dejavu-core xvfb xauth x11-utils desktop-file-utils appstream
 libmosquitto-dev mosquitto pkg-config"
 # What the package command needs besides.

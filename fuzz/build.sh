@@ -42,6 +42,10 @@ if [ -f "$SRC/room/RoomMessage.cpp" ] && [ -f "$SRC/traffic/TrafficMessage.cpp" 
   clang++ $FLAGS "$HERE/fuzz_room.cpp" "$SRC/room/RoomMessage.cpp" "$SRC/traffic/TrafficMessage.cpp" \
     $LIBS -o "$OUT/fuzz_room"
 fi
+# Exercise files (the TOML library) and exercise journals.
+clang++ $FLAGS $(pkg-config --cflags tomlplusplus) "$HERE/fuzz_exercise.cpp" \
+  "$SRC/exercise/ExerciseFile.cpp" "$SRC/exercise/ExerciseJournal.cpp" "$SRC/exercise/ExerciseEngine.cpp" \
+  $LIBS $(pkg-config --libs tomlplusplus) -o "$OUT/fuzz_exercise"
 if [ "$1" = run ]; then
   # AddressSanitizer keeps freed blocks in a quarantine of 256 MB by default and keeps the
   # memory of every size class it has handed out. A reader that makes many short-lived
@@ -51,7 +55,7 @@ if [ "$1" = run ]; then
   # keeps the RSS limit a measure of the reader's own memory (the help file target now
   # stays near 100 MB).
   export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=16:allocator_release_to_os_interval_ms=500}"
-  for t in dialog menu document record picture picture_file helpfile itu sound satc nbdp satb traffic; do
+  for t in dialog menu document record picture picture_file helpfile itu sound satc nbdp satb exercise traffic; do
     [ -x "$OUT/fuzz_$t" ] || continue
     mkdir -p "$OUT/corpus_$t"
     extra=""

@@ -1,6 +1,7 @@
 #include "app/Driver.h"
 
 #include "app/EquipmentFactory.h"
+#include "exercise/ExerciseHost.h"
 #include "framework/GraphicsDlg.h"
 #include "platform/Broker.h"
 #include "shell/ConsoleDlg.h"
@@ -466,6 +467,13 @@ void CDriver::Execute(const QString& line, int lineNo, QTextStream& out) {
         QWidget* console = app_->Console() ? app_->Console()->Widget() : nullptr;
         if (!console || !console->grab().save(arg))
             return Fail(lineNo, QStringLiteral("cannot write ") + arg, out);
+    } else if (cmd == QLatin1String("exercise")) {
+        // An exercise read from the file, relative to the tree; the script's lines are the
+        // trainee.
+        auto* host = app_->FindExtension<exercise::CExerciseHost>();
+        if (!host) return Fail(lineNo, QStringLiteral("this build has no exercises"), out);
+        const QString error = host->Start(arg);
+        if (!error.isEmpty()) return Fail(lineNo, error, out);
     } else if (cmd == QLatin1String("traffic")) {
         // A remote party on the air: "traffic dsc KEY=VALUE ... delay=S".
         const auto parsed = traffic::ParseTrafficLine(arg, true);
@@ -528,6 +536,9 @@ void CDriver::Dump(const QString& what, QTextStream& out) {
     } else if (what == QLatin1String("help")) {
         for (int c : help_->contexts)
             lines << QString::number(c);
+    } else if (what == QLatin1String("checks")) {
+        if (auto* host = app_->FindExtension<exercise::CExerciseHost>())
+            lines = host->DescribeChecks();
     } else if (what == QLatin1String("traffic")) {
         for (const auto& m : app_->Traffic()->Published())
             lines << traffic::FormatBody(m.body);

@@ -273,6 +273,13 @@ void CConsoleDlg::OnMousePress(Qt::MouseButton button, QPoint p) {
                     items.push_back({text, m.command});
                 }
             }
+            // Items of the capabilities linked beside the sets (EXERCISES ...).
+            for (const auto& e : static_cast<CSimulatorApp&>(TheApp()).Extensions()) {
+                const std::vector<PopupItem> more = e->ConsoleItems();
+                if (more.empty()) continue;
+                items.push_back({QString(), 0});
+                items.insert(items.end(), more.begin(), more.end());
+            }
             QPoint global = p;
             if (Widget()) global = Widget()->mapToGlobal(p);
             if (const int command = TheApp().Services().Modal().PopupMenu(Widget(), items, global))
@@ -338,6 +345,8 @@ void CConsoleDlg::OnCommand(int command) {
             TheApp().ShowEquipment(c.identifier);
             return;
         }
+    for (const auto& e : static_cast<CSimulatorApp&>(TheApp()).Extensions())
+        if (e->OnConsoleCommand(command)) return;
 }
 
 void CConsoleDlg::ShowHelpOnSet() {

@@ -271,6 +271,8 @@ void CSimulatorApp::Shutdown() {
     if (!started_) return;
     started_ = false;
     services_->Pump().StopTicker();
+    for (const auto& e : extensions_)
+        e->OnShutdown();
     // A console that was closed (EXIT, its close box, or from outside) ends the session: its
     // activity log is kept in a file, so that a misclick on EXIT loses nothing.
     if (console_ && console_->Result() != 0) WriteSessionLog();
@@ -284,6 +286,7 @@ void CSimulatorApp::Shutdown() {
     coast_.reset();
     traffic_.reset();
     logs_.reset();
+    extensions_.clear();
     console_.reset();
     log_.clear();
     timers_.Clear();
@@ -365,6 +368,12 @@ QString CSimulatorApp::WriteSessionLog() {
 
 void CSimulatorApp::AddLogEntry(int identifier, const QString& text) {
     log_.push_back({services_->Clock().Now(), identifier, text});
+    for (const auto& e : extensions_)
+        e->OnLogEntry(log_.back());
+}
+
+void CSimulatorApp::AddExtension(std::unique_ptr<IAppExtension> extension) {
+    if (extension) extensions_.push_back(std::move(extension));
 }
 
 unsigned CSimulatorApp::SetEquipmentTimer(int owner, unsigned timerId, int period_ms) {
@@ -418,6 +427,8 @@ void CSimulatorApp::StartTraffic() {
 void CSimulatorApp::TickTimers() {
     timers_.Tick();
     if (traffic_) traffic_->Tick();
+    for (const auto& e : extensions_)
+        e->OnTick();
 }
 
 bool CSimulatorApp::CoastStationsAnswer() const {

@@ -65,6 +65,23 @@ QString MissingTreeMessage(const QString& base, const QStringList& missing);
 // The lock file that keeps a second simulator off an installation tree, under the base path.
 inline constexpr char kTreeLockFile[] = "torvan.lock";
 
+// A capability linked in beside the sets (the exercises): it sees every tick and every activity
+// log entry, may add items to the console's context menu and answers their commands. The
+// application owns it from the link step of Startup to Shutdown.
+class IAppExtension {
+public:
+    virtual ~IAppExtension() = default;
+    virtual void OnTick() {}
+    virtual void OnLogEntry(const SLogEntry& entry) { (void)entry; }
+    virtual std::vector<PopupItem> ConsoleItems() const { return {}; }
+    virtual bool OnConsoleCommand(int command) {
+        (void)command;
+        return false;
+    }
+    // Shutdown begins; every set still exists.
+    virtual void OnShutdown() {}
+};
+
 class CSimulatorApp : public CAppContext {
 public:
     static constexpr int kFirstEquipment = 3;
@@ -157,6 +174,14 @@ public:
     // Order in which the equipment objects were created (and are deleted in reverse).
     const std::vector<int>& CreationOrder() const { return creationOrder_; }
     void SetItuTableForTest(std::vector<SItuRecord> table);
+    // Extensions, kept from the link step of Startup to Shutdown.
+    void AddExtension(std::unique_ptr<IAppExtension> extension);
+    const std::vector<std::unique_ptr<IAppExtension>>& Extensions() const { return extensions_; }
+    template <class T> T* FindExtension() const {
+        for (const auto& e : extensions_)
+            if (auto* t = dynamic_cast<T*>(e.get())) return t;
+        return nullptr;
+    }
 
 private:
     void OnTimerExpiry(int owner, unsigned timerId);
@@ -186,6 +211,7 @@ private:
     bool started_ = false;
     bool quitRequested_ = false;
     QString lastSessionLog_;
+    std::vector<std::unique_ptr<IAppExtension>> extensions_;
     std::unique_ptr<traffic::CTrafficHub> traffic_;
     std::unique_ptr<traffic::CCoastStations> coast_;
     QString coastTableError_;

@@ -187,7 +187,8 @@ TEST_F(ConsoleFixture, RightClickOffersTheAboutBoxAndTheOtherCommands) {
         texts << item.text;
     EXPECT_EQ(texts,
               QStringList({kHelpOnSetItemText, kAboutItemText, "", "&SETTINGS ...",
-                           "&LOGS...\tCtrl+L", "", "SAT-A BDEU", "SAT-A TELEX", "SAT-A PHONE"}));
+                           "&LOGS...\tCtrl+L", "", "SAT-A BDEU", "SAT-A TELEX", "SAT-A PHONE", "",
+                           "&EXERCISES ..."}));
     EXPECT_EQ(t.Fakes().FakeModal().dialogs, QStringList{"About Torvan"});
     EXPECT_EQ(t.App().ShownIdentifier(), 9); // the About box leaves the shown window alone
     c().DeliverMousePress(Qt::RightButton, QPoint(c().NameWidth() / 2, 400));

@@ -106,8 +106,11 @@ TEST(ExerciseHost, TheShipIsSetUpForTheRunAndTheReportIsMadeAtTheEnd) {
     EXPECT_TRUE(ReadFileBounded(host.LastReportBase() + ".csv", 1 << 20)
                     .contains("on_again,Switch the VHF on again,10,yes,missed,00:30"));
     ASSERT_TRUE(host.LastReport());
-    ASSERT_EQ(host.LastReport()->events.size(), 1u) << "the fault";
+    // The fault, and what the set logged as its supply went: the fault's doing, not the trainee's.
+    ASSERT_EQ(host.LastReport()->events.size(), 2u);
     EXPECT_EQ(host.LastReport()->events[0].kind, SReportEvent::Inject);
+    EXPECT_EQ(host.LastReport()->events[1].kind, SReportEvent::Effect);
+    EXPECT_EQ(host.LastReport()->events[1].text, "VHF radiotelephone turned off");
     // The debrief opens after the tick, with the results.
     t.Pump().DrainPosted();
     ASSERT_EQ(t.Fakes().FakeModal().dialogs, QStringList{"Debrief"});
@@ -278,6 +281,8 @@ TEST(ExerciseHost, InjectedCallsGoOnTheAirAndSentAndReceivedChecksSeeTheHub) {
 title = "Traffic"
 briefing = "B"
 time_limit = "05:00"
+[own_ship]
+position = "5012N 00130W"
 [[inject]]
 id = "alert"
 at = "00:02"
@@ -327,7 +332,7 @@ points = 5
     bad.replace("from = \"211239680\"\nnature", "from = \"2112\"\nnature");
     host.Stop();
     EXPECT_EQ(host.Start(Write(dir, "bad.toml", bad)),
-              "bad.toml: line 5, key inject.from: not 9 digits");
+              "bad.toml: line 7, key inject.from: not 9 digits");
 }
 
 // The console's own timer on the real services drives the exercise: its time limit comes in

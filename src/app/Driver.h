@@ -46,7 +46,6 @@ private:
 
     CFakeServices* fakes_ = nullptr; // owned by the app
     std::unique_ptr<CSimulatorApp> app_;
-    std::unique_ptr<room::CRoomLink> room_; // after app_: it leaves the room before the hub goes
     QString lastDump_;
     bool failed_ = false;
     bool started_ = false;

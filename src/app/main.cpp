@@ -2,7 +2,9 @@
 
 #include "app/EquipmentFactory.h"
 #include "platform/QtServices.h"
+#include "platform/SecretStore.h"
 #include "shell/ConsoleDlg.h"
+#include "shell/InstructorDlg.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -15,6 +17,9 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("RUVADUVARED"));
     QApplication::setApplicationName(QStringLiteral("Torvan"));
     QApplication::setWindowIcon(torvan::ApplicationIcon());
+    // The instructor's machine: the room's window in place of a seat's console.
+    if (const QStringList args = QApplication::arguments(); args.contains("--instructor"))
+        return torvan::RunInstructor(args);
     torvan::CSimulatorApp app(std::make_unique<torvan::CQtServices>(),
                               torvan::MakeEquipmentFactory());
     // Without its installation tree the console would be an unusable grey window: say where
@@ -30,6 +35,7 @@ int main(int argc, char** argv) {
             QMessageBox::critical(nullptr, QStringLiteral("Torvan GMDSS Simulator"), message);
         return 1;
     }
+    app.SetSecretStore(torvan::MakeKeychainStore());
     app.Startup();
     app.RunConsole();
     app.Shutdown();

@@ -193,6 +193,15 @@ void CConsoleDlg::OnShownChanged() {
     InvalidateRect(QRect(0, 0, width_, toolbar_.GetHeight() + 1));
 }
 
+void CConsoleDlg::OnRoomChanged() {
+    InvalidateRect(RoomStateRect());
+}
+
+QRect CConsoleDlg::RoomStateRect() const {
+    const int N = name_.GetWidth();
+    return QRect(0, height_ - 22, N, 22);
+}
+
 int CConsoleDlg::PressedShownButton() const {
     if (!HasApp()) return -1;
     return ShownButton(static_cast<const CSimulatorApp&>(TheApp()).ShownIdentifier());
@@ -219,6 +228,21 @@ void CConsoleDlg::OnPaint(QPainter& p, const QRect&) {
     name_.Draw(p, QRect(0, T + 6, N, H - T - 6));
     toolbar_.Draw(p, QRect(0, 0, W, T));
     background_.Draw(p, QRect(N + 6, T + 6, W - N - 6, H - T - 6));
+    // The classroom's state in small type at the foot of the name panel, where nothing of the
+    // console's own is; a seat without a classroom shows nothing here.
+    if (HasApp()) {
+        const QString room = static_cast<const CSimulatorApp&>(TheApp()).RoomStateText();
+        if (!room.isEmpty()) {
+            const QRect r = RoomStateRect();
+            p.fillRect(r, QColor(0, 0, 0, 150));
+            QFont f = p.font();
+            f.setPixelSize(11);
+            p.setFont(f);
+            p.setPen(QColor(240, 240, 240));
+            p.drawText(r.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                       p.fontMetrics().elidedText(room, Qt::ElideRight, r.width() - 8));
+        }
+    }
     // The shown set's button stays pressed; the mouse's highlight is drawn over it.
     const int shown = PressedShownButton();
     if (shown >= 0 && T > 0 && !(shown == highlighted_ && edge_ != kNoEdge)) {

@@ -30,7 +30,8 @@ inline constexpr int kMaxNameLength = 32;
 inline constexpr int kMaxIdLength = 80;
 inline constexpr int kMaxLogText = 500;
 // What a seat shows in its presence: the window in its equipment area (an identifier up to
-// kMaxShown, 0 for none) and its sounding alarms, each a name such as "VHF-distress".
+// kMaxShown, 0 for none) and its sounding alarms, each the set's identifier and the alarm's
+// kind, such as "3-distress".
 inline constexpr int kMaxShown = 18;
 inline constexpr int kMaxAlarms = 16;
 // A document larger than this is refused before it is parsed.

@@ -95,7 +95,7 @@ CClassroomPanel::CClassroomPanel(QWidget* parent) {
     Add(kRoomSeat, QStringLiteral("Seat name"), row++)->setText(s.seat);
     QLineEdit* password = Add(kRoomPassword, QStringLiteral("Password"), row++);
     password->setEchoMode(QLineEdit::Password);
-    password->setPlaceholderText(QStringLiteral("kept in the keyring"));
+    password->setPlaceholderText(QStringLiteral("empty: the one kept"));
     Add(kRoomCaFile, QStringLiteral("TLS authority"), row++)->setText(s.caFile);
     Add(kRoomCertFile, QStringLiteral("Certificate"), row++)->setText(s.certFile);
     Add(kRoomKeyFile, QStringLiteral("Key file"), row++)->setText(s.keyFile);
@@ -129,8 +129,11 @@ QLineEdit* CClassroomPanel::Add(int control, const QString& label, int row) {
                                              nullptr, "CaFile", "CertFile", "KeyFile"};
     const char* key = kKeyOf[control - kRoomHost];
     edit->setMaxLength(key ? MaxLength(key) : 128);
-    edit->setMinimumWidth(control == kRoomPort ? 60 : 200);
-    grid->addWidget(edit, row, 1);
+    if (control == kRoomPort)
+        edit->setFixedWidth(70);
+    else
+        edit->setMinimumWidth(170);
+    grid->addWidget(edit, row, 1, control == kRoomPort ? Qt::AlignLeft : Qt::Alignment());
     edits_[control - kRoomHost] = edit;
     return edit;
 }

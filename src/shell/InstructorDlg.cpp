@@ -11,6 +11,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -48,9 +50,17 @@ QString Clock(std::int64_t ms) {
     return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("HH:mm:ss"));
 }
 
+// 50°12'N 001°30'W
 QString PositionText(const std::optional<SPosition>& p) {
     if (!p) return QString();
-    return FormatLatitude(p->lat_min) + QLatin1Char(' ') + FormatLongitude(p->lon_min);
+    const int lat = std::abs(p->lat_min), lon = std::abs(p->lon_min);
+    return QStringLiteral("%1°%2'%3 %4°%5'%6")
+        .arg(lat / 60, 2, 10, QChar(u'0'))
+        .arg(lat % 60, 2, 10, QChar(u'0'))
+        .arg(QChar(p->lat_min < 0 ? u'S' : u'N'))
+        .arg(lon / 60, 3, 10, QChar(u'0'))
+        .arg(lon % 60, 2, 10, QChar(u'0'))
+        .arg(QChar(p->lon_min < 0 ? u'W' : u'E'));
 }
 
 } // namespace
@@ -70,10 +80,14 @@ std::vector<CInstructorModel::SSeatRow> CInstructorModel::SeatRows() const {
         r.connected = p.connected;
         r.state = p.connected ? QStringLiteral("connected") : QStringLiteral("gone");
         r.shown = ShownName(p.shown);
-        // "VHF-distress" reads "VHF distress".
+        // "3-distress" reads "VHF DSC distress".
         QStringList alarms;
-        for (const QString& a : p.alarms)
-            alarms << QString(a).replace(QLatin1Char('-'), QLatin1Char(' '));
+        for (const QString& a : p.alarms) {
+            const int dash = a.indexOf(QLatin1Char('-'));
+            bool isSet = false;
+            const int set = dash > 0 ? a.left(dash).toInt(&isSet) : 0;
+            alarms << (isSet ? ShownName(set) + QLatin1Char(' ') + a.mid(dash + 1) : a);
+        }
         r.alarms = alarms.join(QStringLiteral(", "));
         rows.push_back(r);
     }
@@ -229,7 +243,6 @@ CInstructorWindow::CInstructorWindow(CRoomLink& room, std::function<std::int64_t
     traffic_ = new QPlainTextEdit(trafficBox);
     traffic_->setObjectName(QStringLiteral("traffic"));
     traffic_->setReadOnly(true);
-    traffic_->setLineWrapMode(QPlainTextEdit::NoWrap);
     traffic_->setMaximumBlockCount(int(CRoomLink::kTrafficKept));
     trafficLayout->addWidget(traffic_);
     mid->addWidget(logBox, 1);
@@ -293,6 +306,18 @@ CInstructorWindow::CInstructorWindow(CRoomLink& room, std::function<std::int64_t
     dg->addWidget(label("After", distress), 2, 2);
     dg->addWidget(dDelay_, 2, 3);
     dg->addWidget(dSend, 2, 5);
+    // Fields as wide as what they hold; the room to spare goes right of the form.
+    for (auto [w, width] : std::initializer_list<std::pair<QWidget*, int>>{{dFrom_, 110},
+                                                                           {dLat_, 80},
+                                                                           {dLon_, 90},
+                                                                           {dNature_, 130},
+                                                                           {dUtc_, 80},
+                                                                           {dOn_, 90},
+                                                                           {dTo_, 130},
+                                                                           {dDelay_, 80}})
+        w->setFixedWidth(width);
+    dg->setColumnStretch(6, 1);
+    dg->setHorizontalSpacing(12);
     tabs->addTab(distress, QStringLiteral("Distress alert"));
 
     auto* call = new QWidget(tabs);
@@ -318,6 +343,9 @@ CInstructorWindow::CInstructorWindow(CRoomLink& room, std::function<std::int64_t
     cg->addWidget(cDelay_, 1, 3);
     cg->addWidget(cSend, 1, 5);
     cg->setRowStretch(2, 1);
+    cTo_->setFixedWidth(130);
+    cDelay_->setFixedWidth(80);
+    cg->setColumnStretch(4, 1);
     tabs->addTab(call, QStringLiteral("DSC call"));
 
     result_ = new QLabel(injectBox);
@@ -514,7 +542,9 @@ int RunInstructor(const QStringList& args) {
         [](const QString& line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); }, wall);
     if (!room.Join(c, ERole::Instructor, {})) return 1;
     CInstructorWindow window(room, wall);
-    window.resize(1280, 720);
+    // The instructor's screen is the room's: the window takes all of it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
     window.show();
     const int rc = QApplication::exec();
     room.Leave();

@@ -550,9 +550,8 @@ void CSimulatorApp::StartClassroom(const QString& password) {
         secrets_->Write(
             key, password, [this, token = std::weak_ptr<int>(joinToken_)](ESecretResult r) {
                 if (!token.expired() && r != ESecretResult::Found)
-                    AddLogEntry(0,
-                                QStringLiteral("Classroom: there is no keyring on this desktop; "
-                                               "the password is kept until the simulator closes"));
+                    AddLogEntry(0, QStringLiteral("Classroom: no keyring on this desktop; the "
+                                                  "password is kept for this run only"));
             });
         return;
     }
@@ -653,7 +652,8 @@ QString CSimulatorApp::RoomStateText() const {
 
 void CSimulatorApp::PublishSeatStatus() {
     if (!room_) return;
-    // A set's state text says "alarm KIND" while an alarm sounds ("alarm none" when quiet).
+    // A set's state text says "alarm KIND" while an alarm sounds ("alarm none" when quiet); the
+    // room hears it as "IDENTIFIER-KIND".
     QStringList alarms;
     for (int id = kFirstEquipment; id < kLastEquipment; ++id) {
         const CEquipmentDlg* e = GetEquipment(id);
@@ -661,10 +661,8 @@ void CSimulatorApp::PublishSeatStatus() {
         for (const QString& line : e->DescribeState()) {
             if (!line.startsWith(QLatin1String("alarm "))) continue;
             const QString kind = line.mid(6).trimmed();
-            if (kind.isEmpty() || kind == QLatin1String("none")) continue;
-            QString set = EquipmentName(id);
-            if (set.isEmpty()) set = QStringLiteral("SET%1").arg(id);
-            alarms << set + QLatin1Char('-') + kind;
+            if (!kind.isEmpty() && kind != QLatin1String("none"))
+                alarms << QStringLiteral("%1-%2").arg(id).arg(kind);
         }
     }
     room_->UpdateStatus(shownId_, alarms);

@@ -14,6 +14,9 @@
 
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -127,6 +130,46 @@ TEST(ClassroomSettingsTest, RoundTripKeepsThePasswordOutOfTheProfile) {
     EXPECT_EQ(back.room, "");
 }
 
+// The SETTINGS window's classroom group: what is typed joins, the password leaves the field
+// and never reaches the profile, and a port out of range is refused in a box.
+TEST(ClassroomSettingsTest, TheSettingsWindowJoinsWithWhatWasTyped) {
+    CFakeBroker broker;
+    SSeatApp seat(broker, /*keyringAvailable=*/false);
+    seat.t->Start();
+    seat.App().ShowEquipment(CSimulatorApp::kShowOwnShip);
+    QWidget* host = seat.App().MainWindowWidget();
+    auto field = [&](int control) { return host->findChild<QLineEdit*>(QString::number(control)); };
+    auto button = [&](int control) {
+        return host->findChild<QPushButton*>(QString::number(control));
+    };
+    ASSERT_NE(field(kRoomHost), nullptr);
+    field(kRoomHost)->setText("broker.local");
+    field(kRoomPort)->setText("99999");
+    field(kRoomName)->setText("R1");
+    field(kRoomSeat)->setText("B");
+    field(kRoomPassword)->setText("Typed-Pw-77");
+    button(kRoomJoin)->click();
+    EXPECT_EQ(seat.t->Fakes().FakeBox().texts, QStringList{"The port is from 1 to 65535."});
+    EXPECT_EQ(seat.App().Room(), nullptr);
+
+    field(kRoomPort)->setText("1884");
+    field(kRoomPassword)->setText("Typed-Pw-77");
+    button(kRoomJoin)->click();
+    broker.Flush();
+    EXPECT_EQ(field(kRoomPassword)->text(), "");
+    SClassroomSettings typed = Settings("B");
+    typed.joinAtStart = true;
+    EXPECT_EQ(seat.App().Classroom(), typed);
+    EXPECT_FALSE(ProfileBytes(*seat.t).contains("Typed-Pw-77"));
+    EXPECT_EQ(host->findChild<QLabel*>(QString::number(kRoomState))->text(), "Room R1: connected");
+    // Joined again from the window without typing: the password kept for the run serves.
+    button(kRoomJoin)->click();
+    broker.Flush();
+    EXPECT_EQ(seat.App().RoomStateText(), "Room R1: connected");
+    button(kRoomLeave)->click();
+    EXPECT_EQ(host->findChild<QLabel*>(QString::number(kRoomState))->text(), "Classroom: alone");
+}
+
 TEST(ClassroomSettingsTest, SettingsThatCannotJoinAreRefusedWithTheReason) {
     struct Row {
         const char* name;
@@ -209,7 +252,7 @@ TEST(ClassroomAppTest, LogStatusAndIdentityReachTheInstructor) {
     seat.t->Ticks(4);
     broker.Flush();
     EXPECT_EQ(presence().shown, 9);
-    EXPECT_EQ(presence().alarms, QStringList{"VHF-distress"});
+    EXPECT_EQ(presence().alarms, QStringList{"3-distress"});
 
     // The own ship saved with another MMSI and a position.
     SOwnShipRecord& ship = seat.App().MutableOwnShip();
@@ -250,7 +293,7 @@ struct SRoom {
         a.JoinAs("A", ERole::Seat, 235001234, SPosition{3012, -90});
         b.JoinAs("B", ERole::Seat, 235009876);
         c.JoinAs("C", ERole::Seat, 235000003);
-        b.room->UpdateStatus(3, {"VHF-distress"});
+        b.room->UpdateStatus(3, {"3-distress", "16-routine"});
         a.room->UpdateStatus(9, {});
         broker.Flush();
         broker.Drop(*c.link);
@@ -279,9 +322,11 @@ TEST(InstructorModelTest, ShowsEverySeatItsLogAndTheRoomsTraffic) {
         rows << QStringList{row.seat,  row.ship,  row.mmsi,  row.position,
                             row.state, row.shown, row.alarms}
                     .join('|');
-    EXPECT_EQ(rows, QStringList({"A|SHIP A|235001234|5012N 00130W|connected|NAVTEX|",
-                                 "B|SHIP B|235009876||connected|VHF DSC|VHF distress",
-                                 "C|SHIP C|235000003||gone||"}))
+    EXPECT_EQ(
+        rows,
+        QStringList({"A|SHIP A|235001234|50°12'N 001°30'W|connected|NAVTEX|",
+                     "B|SHIP B|235009876||connected|VHF DSC|VHF DSC distress, DSC receiver routine",
+                     "C|SHIP C|235000003||gone||"}))
         << rows.join('\n').toStdString();
 
     r.a.room->PublishLog(3, r.wall_ms, "DSC distress alert sent");

@@ -525,7 +525,8 @@ room::SSeatIdentity CSimulatorApp::SeatIdentity() const {
 
 bool CSimulatorApp::JoinClassroom(const SClassroomSettings& settings, const QString& password,
                                   QString& why) {
-    why = CheckClassroomSettings(settings);
+    why = started_ && traffic_ ? CheckClassroomSettings(settings)
+                               : QStringLiteral("The simulator has not started yet.");
     if (!why.isEmpty()) return false;
     const bool sameSeat = ClassroomSecretKey(settings) == ClassroomSecretKey(classroom_);
     classroom_ = settings;

@@ -12,10 +12,13 @@
 #include "app/EquipmentFactory.h"
 #include "framework/EquipmentDlg.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -428,4 +431,41 @@ TEST(InstructorWindowTest, GoneSeatsAreGreyAndSoundingAlarmsRed) {
     // Selecting a seat narrows the log to it.
     table->selectRow(1);
     EXPECT_EQ(window.LogSeat(), "B");
+}
+
+// The window follows the room on the event loop: a burst of changes is one refresh, a little
+// later, not one a change.
+TEST(InstructorWindowTest, ChangesReachTheViewsOnTheEventLoop) {
+    SRoom r;
+    CInstructorWindow window(*r.teacher.room, [&] { return r.wall_ms; });
+    auto* log = window.findChild<QPlainTextEdit*>("log");
+    ASSERT_NE(log, nullptr);
+    for (int i = 0; i < 50; ++i)
+        r.b.room->PublishLog(9, r.wall_ms, QStringLiteral("line %1").arg(i));
+    r.broker.Flush();
+    EXPECT_EQ(log->blockCount(), 1) << "nothing shown before the event loop runs";
+    QElapsedTimer t;
+    t.start();
+    while (log->blockCount() < 50 && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(log->blockCount(), 50);
+    EXPECT_TRUE(log->toPlainText().endsWith("line 49"));
+}
+
+// The desktop's keyring where there is no secret service (no session bus, as on a build
+// machine): a read answers on the event loop that there is none, and never hangs.
+TEST(KeychainStoreTest, WithoutASecretServiceAReadAnswersUnavailable) {
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    std::unique_ptr<ISecretStore> store = MakeKeychainStore();
+    std::optional<ESecretResult> answer;
+    store->Read("classroom/test@nowhere:1/R0", [&](ESecretResult r, const QString& secret) {
+        answer = r;
+        EXPECT_TRUE(secret.isEmpty());
+    });
+    QElapsedTimer t;
+    t.start();
+    while (!answer && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(answer) << "the keyring never answered";
+    EXPECT_NE(*answer, ESecretResult::Found);
 }

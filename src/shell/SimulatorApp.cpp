@@ -547,24 +547,18 @@ void CSimulatorApp::StartClassroom(const QString& password) {
     const SClassroomSettings settings = classroom_;
     const QString key = ClassroomSecretKey(settings);
     if (!password.isEmpty()) {
-        JoinWith(password);
-        secrets_->Write(
-            key, password, [this, token = std::weak_ptr<int>(joinToken_)](ESecretResult r) {
-                if (!token.expired() && r != ESecretResult::Found)
-                    AddLogEntry(0, QStringLiteral("Classroom: no keyring on this desktop; the "
-                                                  "password is kept for this run only"));
-            });
+        JoinWith(password, /*remember=*/true);
         return;
     }
     if (!roomPassword_.isEmpty()) {
-        JoinWith(roomPassword_);
+        JoinWith(roomPassword_, false);
         return;
     }
     secrets_->Read(key, [this, settings, token = std::weak_ptr<int>(joinToken_)](
                             ESecretResult r, const QString& secret) {
         if (token.expired() || !started_ || !(settings == classroom_)) return;
         if (r == ESecretResult::Found && !secret.isEmpty()) {
-            JoinWith(secret);
+            JoinWith(secret, false);
             return;
         }
         CPasswordPrompt prompt(settings);
@@ -576,14 +570,14 @@ void CSimulatorApp::StartClassroom(const QString& password) {
             OnRoomChanged();
             return;
         }
-        const QString typed = prompt.password;
-        JoinWith(typed);
-        if (r == ESecretResult::NotFound) secrets_->Write(ClassroomSecretKey(settings), typed, {});
+        JoinWith(prompt.password, /*remember=*/true);
     });
 }
 
-void CSimulatorApp::JoinWith(const QString& password) {
+void CSimulatorApp::JoinWith(const QString& password, bool remember) {
     roomPassword_ = password;
+    // A typed password goes to the keyring once the broker has taken it, never before.
+    rememberPassword_ = remember;
     room::SRoomConfig c;
     c.host = classroom_.host;
     c.port = classroom_.port;
@@ -615,6 +609,22 @@ void CSimulatorApp::LeaveClassroom() {
 }
 
 void CSimulatorApp::OnRoomChanged() {
+    const ERoomState state = RoomState();
+    if (state == ERoomState::Connected && rememberPassword_) {
+        rememberPassword_ = false;
+        secrets_->Write(ClassroomSecretKey(classroom_), roomPassword_,
+                        [this, token = std::weak_ptr<int>(joinToken_)](ESecretResult r) {
+                            if (!token.expired() && r != ESecretResult::Found)
+                                AddLogEntry(0, QStringLiteral("Classroom: no keyring on this "
+                                                              "desktop; the password is kept for "
+                                                              "this run only"));
+                        });
+    }
+    // A refused password is not offered again: the next join takes a typed one or asks.
+    if (state == ERoomState::Refused && room_ && !room_->RefusedForMmsi()) {
+        roomPassword_.clear();
+        rememberPassword_ = false;
+    }
     if (console_) console_->OnRoomChanged();
     if (roomListener_) roomListener_();
 }

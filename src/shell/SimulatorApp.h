@@ -181,7 +181,7 @@ private:
     void EnsureFontsRegistered() const;
     room::SSeatIdentity SeatIdentity() const;
     void StartClassroom(const QString& password);
-    void JoinWith(const QString& password);
+    void JoinWith(const QString& password, bool remember);
     void OnRoomChanged();
 
     std::unique_ptr<CServices> services_;
@@ -209,7 +209,8 @@ private:
     std::unique_ptr<traffic::CCoastStations> coast_;
     QString coastTableError_;
     SClassroomSettings classroom_;
-    QString roomPassword_; // for the run only; never written anywhere
+    QString roomPassword_; // for the run only; never written anywhere but to the keyring
+    bool rememberPassword_ = false;
     std::function<std::unique_ptr<IBrokerLink>()> makeBrokerLink_;
     std::unique_ptr<ISecretStore> secrets_;
     std::unique_ptr<room::CRoomLink> room_;

@@ -121,6 +121,9 @@ TEST(ClassroomSettingsTest, RoundTripKeepsThePasswordOutOfTheProfile) {
     const QByteArray profile = ProfileBytes(*seat.t);
     EXPECT_TRUE(profile.contains("broker.local"));
     EXPECT_FALSE(profile.contains("Pw-9f3kq2")) << "the password is never in the profile";
+    EXPECT_FALSE(seat.keyring->secrets.count(ClassroomSecretKey(s)))
+        << "a password goes to the keyring only once the broker took it";
+    broker.Flush();
     EXPECT_EQ(seat.keyring->secrets[ClassroomSecretKey(s)], "Pw-9f3kq2");
     s.joinAtStart = true;
     EXPECT_EQ(LoadClassroomSettings(seat.t->Fakes().FakeProfile()), s);

@@ -154,6 +154,7 @@ bool CRoomLink::Inject(const SInjection& injection) {
 
 void CRoomLink::KeepTraffic(const QString& seat, const QString& to, const TMessageBody& body) {
     roomTraffic_.push_back({wall_(), seat, to, body});
+    ++trafficSeen_;
     if (roomTraffic_.size() > kTrafficKept) roomTraffic_.pop_front();
 }
 
@@ -315,6 +316,7 @@ void CRoomLink::OnLogLine(const QString& seat, const QByteArray& payload) {
         return;
     }
     roomLog_.push_back(*l.value);
+    ++logReceived_;
     if (roomLog_.size() > kLogLinesKept) roomLog_.pop_front();
     Changed();
 }

@@ -88,6 +88,9 @@ public:
     };
     const std::map<QString, SSeat>& Seats() const { return seats_; }
     const std::deque<SLogLine>& RoomLog() const { return roomLog_; }
+    // How many log lines and traffic entries were ever kept, so a view takes only the new ones.
+    std::uint64_t LogLinesReceived() const { return logReceived_; }
+    std::uint64_t TrafficSeen() const { return trafficSeen_; }
     // The instructor's view of the air: every seat's traffic and every injection, oldest first.
     struct STrafficSeen {
         std::int64_t time_ms = 0; // wall clock
@@ -150,6 +153,8 @@ private:
     int outboxDropped_ = 0;
     std::deque<std::pair<QString, QByteArray>> outbox_;
     std::deque<STrafficSeen> roomTraffic_;
+    std::uint64_t logReceived_ = 0;
+    std::uint64_t trafficSeen_ = 0;
     int shown_ = 0;
     QStringList alarms_;
     QString problem_;

@@ -94,9 +94,12 @@ std::vector<CInstructorModel::SSeatRow> CInstructorModel::SeatRows() const {
     return rows;
 }
 
-QStringList CInstructorModel::LogLines(const QString& seat) const {
+QStringList CInstructorModel::LogLines(const QString& seat, std::size_t newest) const {
     QStringList lines;
-    for (const SLogLine& l : room_.RoomLog()) {
+    const auto& log = room_.RoomLog();
+    for (auto it = log.end() - std::ptrdiff_t(std::min(newest, log.size())); it != log.end();
+         ++it) {
+        const SLogLine& l = *it;
         if (!seat.isEmpty() && l.seat != seat) continue;
         QString set = EquipmentName(l.equipment);
         lines << QStringLiteral("%1  %2  %3%4")
@@ -106,12 +109,16 @@ QStringList CInstructorModel::LogLines(const QString& seat) const {
     return lines;
 }
 
-QStringList CInstructorModel::TrafficLines() const {
+QStringList CInstructorModel::TrafficLines(std::size_t newest) const {
     QStringList lines;
-    for (const auto& t : room_.RoomTraffic())
+    const auto& traffic = room_.RoomTraffic();
+    for (auto it = traffic.end() - std::ptrdiff_t(std::min(newest, traffic.size()));
+         it != traffic.end(); ++it) {
+        const auto& t = *it;
         lines << QStringLiteral("%1  %2 > %3: %4")
                      .arg(Clock(t.time_ms), t.seat, t.to.isEmpty() ? QStringLiteral("all") : t.to,
                           FormatBody(t.body));
+    }
     return lines;
 }
 
@@ -428,31 +435,30 @@ void CInstructorWindow::Refresh() {
                                       : QStringLiteral("Seat %1").arg(seat));
     allSeats_->setEnabled(!seat.isEmpty());
 
-    // The views keep what they show and only take what is new, so a long log stays cheap and
-    // the reader's scroll position holds unless they were at the end.
-    auto update = [](QPlainTextEdit* view, const QStringList& lines, int& shown, bool reset) {
-        if (reset || shown < 0 || shown > lines.size()) {
-            view->setPlainText(lines.join(QLatin1Char('\n')));
-            shown = int(lines.size());
-            view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
-            return;
+    // The views keep what they show and take only what is new, by the room's running counts,
+    // so a long log stays cheap and the reader's place holds unless they were at the end. A
+    // view whose seat changed, or that fell further behind than the room keeps, is written
+    // anew.
+    auto update = [](QPlainTextEdit* view, std::uint64_t total, std::uint64_t& shown, bool reset,
+                     std::size_t kept, const auto& lines) {
+        QScrollBar* bar = view->verticalScrollBar();
+        const bool atEnd = bar->value() == bar->maximum();
+        if (reset || total < shown || total - shown > kept) {
+            view->setPlainText(lines(SIZE_MAX).join(QLatin1Char('\n')));
+            bar->setValue(bar->maximum());
+        } else if (total > shown) {
+            for (const QString& line : lines(std::size_t(total - shown)))
+                view->appendPlainText(line);
+            if (atEnd) bar->setValue(bar->maximum());
         }
-        const bool atEnd =
-            view->verticalScrollBar()->value() == view->verticalScrollBar()->maximum();
-        for (int i = shown; i < lines.size(); ++i)
-            view->appendPlainText(lines[i]);
-        shown = int(lines.size());
-        if (atEnd) view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        shown = total;
     };
-    // The room keeps a bounded log: once it is full, the oldest lines go and the view is
-    // written anew.
-    const QStringList logLines = model_.LogLines(seat);
-    const bool full = room_.RoomLog().size() >= CRoomLink::kLogLinesKept;
-    update(log_, logLines, shownLog_, seat != shownLogSeat_ || full);
+    update(log_, room_.LogLinesReceived(), shownLog_, !logShown_ || seat != shownLogSeat_,
+           room_.RoomLog().size(), [&](std::size_t n) { return model_.LogLines(seat, n); });
+    logShown_ = true;
     shownLogSeat_ = seat;
-    const QStringList trafficLines = model_.TrafficLines();
-    update(traffic_, trafficLines, shownTraffic_,
-           room_.RoomTraffic().size() >= CRoomLink::kTrafficKept);
+    update(traffic_, room_.TrafficSeen(), shownTraffic_, false, room_.RoomTraffic().size(),
+           [&](std::size_t n) { return model_.TrafficLines(n); });
     FillSeatChoices(dTo_);
     FillSeatChoices(cTo_);
 }

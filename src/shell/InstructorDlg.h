@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -74,10 +75,10 @@ public:
     // One row a seat, by name.
     std::vector<SSeatRow> SeatRows() const;
     // The room log, oldest first, one line an entry: "HH:MM:SS SEAT SET text"; one seat's
-    // lines, or every seat's when seat is empty.
-    QStringList LogLines(const QString& seat) const;
+    // lines, or every seat's when seat is empty; of the newest entries only, when given.
+    QStringList LogLines(const QString& seat, std::size_t newest = SIZE_MAX) const;
     // The room's traffic, oldest first: "HH:MM:SS FROM > TO: dsc KEY=VALUE ...".
-    QStringList TrafficLines() const;
+    QStringList TrafficLines(std::size_t newest = SIZE_MAX) const;
     // The connection, for the window's status line.
     QString StatusLine() const;
 
@@ -145,8 +146,10 @@ private:
     QComboBox* cTo_ = nullptr;
     QSpinBox* cDelay_ = nullptr;
     QLabel* result_ = nullptr;
-    int shownLog_ = -1;     // lines of the log shown, to append only what is new
-    int shownTraffic_ = -1; // the same for the traffic
+    // What the views show, as the room's running counts, so a refresh appends only what is new.
+    std::uint64_t shownLog_ = 0;
+    std::uint64_t shownTraffic_ = 0;
+    bool logShown_ = false;
     QString shownLogSeat_;
 };
 

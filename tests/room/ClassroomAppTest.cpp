@@ -453,6 +453,17 @@ TEST(InstructorWindowTest, ChangesReachTheViewsOnTheEventLoop) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(log->blockCount(), 50);
     EXPECT_TRUE(log->toPlainText().endsWith("line 49"));
+
+    // Later lines are added once each; another seat's view holds only its own.
+    r.a.room->PublishLog(3, r.wall_ms, "from A");
+    r.b.room->PublishLog(9, r.wall_ms, "line 50");
+    r.broker.Flush();
+    window.Refresh();
+    EXPECT_EQ(log->blockCount(), 52);
+    EXPECT_EQ(log->toPlainText().count("line 1\n"), 1);
+    window.findChild<QTableWidget*>("seats")->selectRow(0);
+    EXPECT_EQ(log->toPlainText().count('\n'), 0);
+    EXPECT_TRUE(log->toPlainText().endsWith("from A"));
 }
 
 // The desktop's keyring where there is no secret service (no session bus, as on a build

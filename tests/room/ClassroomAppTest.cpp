@@ -5,6 +5,7 @@
 #include "platform/SecretStore.h"
 #include "room/RoomLink.h"
 #include "shell/ClassroomSettings.h"
+#include "shell/ConsoleDlg.h"
 #include "shell/InstructorDlg.h"
 #include "support/FactoryOverride.h"
 #include "support/TestApp.h"
@@ -285,6 +286,30 @@ TEST(ClassroomAppTest, LogStatusAndIdentityReachTheInstructor) {
     EXPECT_FALSE(presence().connected);
     EXPECT_EQ(seat.App().RoomStateText(), "Classroom: alone");
     EXPECT_FALSE(LoadClassroomSettings(seat.t->Fakes().FakeProfile()).joinAtStart);
+}
+
+// The console's lamp of the room's state: green connected, amber while the seat reconnects.
+TEST(ClassroomAppTest, TheConsoleShowsTheRoomsStateInItsLamp) {
+    CFakeBroker broker;
+    SSeatApp seat(broker);
+    seat.t->Start();
+    QString why;
+    ASSERT_TRUE(seat.App().JoinClassroom(Settings(), "pw", why));
+    broker.Flush();
+    CConsoleDlg& console = *seat.App().Console();
+    auto lamp = [&] {
+        const QImage image = console.Widget()->grab().toImage();
+        const QRect r = console.RoomStateRect();
+        return image.pixelColor(QPoint(r.left() + 10, r.center().y()) * image.devicePixelRatio());
+    };
+    const QColor connected = lamp();
+    EXPECT_GT(connected.green(), 150);
+    EXPECT_LT(connected.red(), 120);
+    broker.Drop(*seat.link);
+    const QColor reconnecting = lamp();
+    EXPECT_GT(reconnecting.red(), 200);
+    EXPECT_GT(reconnecting.green(), 130);
+    EXPECT_LT(reconnecting.blue(), 100);
 }
 
 namespace {

@@ -532,9 +532,10 @@ bool CSimulatorApp::JoinClassroom(const SClassroomSettings& settings, const QStr
     classroom_ = settings;
     classroom_.joinAtStart = true;
     if (!SaveClassroomSettings(services_->Profile(), classroom_))
-        AddLogEntry(0, QStringLiteral("Classroom: the settings could not be saved to %1; they "
-                                      "apply until the simulator is closed")
-                           .arg(services_->Profile().Location()));
+        services_->Box().Show(QStringLiteral("The classroom settings could not be saved to %1. "
+                                             "They apply until the simulator is closed.")
+                                  .arg(services_->Profile().Location()),
+                              QStringLiteral("Save failed"), BoxButtons::Ok, BoxIcon::Error);
     if (!sameSeat) roomPassword_.clear();
     StartClassroom(password);
     return true;

@@ -14,6 +14,7 @@
 #include "framework/EquipmentDlg.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -175,6 +176,24 @@ TEST(ClassroomSettingsTest, TheSettingsWindowJoinsWithWhatWasTyped) {
     EXPECT_EQ(seat.App().RoomStateText(), "Room R1: connected");
     button(kRoomLeave)->click();
     EXPECT_EQ(host->findChild<QLabel*>(QString::number(kRoomState))->text(), "Classroom: alone");
+}
+
+// Settings the store cannot take are reported; the seat joins for this run all the same.
+TEST(ClassroomSettingsTest, AFailedSaveIsReportedAndTheSeatStillJoins) {
+    CFakeBroker broker;
+    SSeatApp seat(broker);
+    seat.t->Start();
+    seat.App().SaveShipDetails(); // the store exists
+    const QString file = seat.t->Fakes().FakeProfile().FilePath();
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkdir(file));
+    QString why;
+    EXPECT_TRUE(seat.App().JoinClassroom(Settings(), "pw", why));
+    ASSERT_EQ(seat.t->Fakes().FakeBox().texts.size(), 1);
+    EXPECT_TRUE(seat.t->Fakes().FakeBox().texts[0].startsWith(
+        "The classroom settings could not be saved to " + file));
+    broker.Flush();
+    EXPECT_EQ(seat.App().RoomStateText(), "Room R1: connected");
 }
 
 TEST(ClassroomSettingsTest, SettingsThatCannotJoinAreRefusedWithTheReason) {

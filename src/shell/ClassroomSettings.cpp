@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +29,29 @@ QString Text(const IProfile& p, const char* key) {
     const QString v = p.GetString(kSection, QString::fromLatin1(key), QString());
     return v.size() > MaxLength(key) ? QString() : v;
 }
+
+// Enter in one of the group's fields joins, and goes no further: the window's own Enter
+// would take the ship's form and close the window.
+class CJoinOnEnter final : public QObject {
+public:
+    CJoinOnEnter(QObject* parent, std::function<void()> join)
+        : QObject(parent), join_(std::move(join)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                join_();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> join_;
+};
 
 } // namespace
 
@@ -116,6 +140,9 @@ CClassroomPanel::CClassroomPanel(QWidget* parent) {
     state_->setObjectName(QString::number(kRoomState));
     state_->setWordWrap(true);
     grid->addWidget(state_, row++, 0, 1, 2);
+    auto* enter = new CJoinOnEnter(group_, [this] { OnJoin(); });
+    for (QLineEdit* e : edits_)
+        e->installEventFilter(enter);
     ShowState();
 }
 

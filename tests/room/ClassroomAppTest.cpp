@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -160,9 +161,13 @@ TEST(ClassroomSettingsTest, TheSettingsWindowJoinsWithWhatWasTyped) {
     EXPECT_EQ(seat.t->Fakes().FakeBox().texts, QStringList{"The port is from 1 to 65535."});
     EXPECT_EQ(seat.App().Room(), nullptr);
 
+    // Enter in the group's fields joins, and leaves the window open.
     field(kRoomPort)->setText("1884");
     field(kRoomPassword)->setText("Typed-Pw-77");
-    button(kRoomJoin)->click();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(field(kRoomPassword), &enter);
+    seat.t->Pump().DrainPosted();
+    EXPECT_EQ(seat.App().ShownIdentifier(), CSimulatorApp::kShowOwnShip);
     broker.Flush();
     EXPECT_EQ(field(kRoomPassword)->text(), "");
     SClassroomSettings typed = Settings("B");

@@ -144,12 +144,14 @@ QString CInstructorModel::StatusLine() const {
     int connected = 0;
     for (const auto& [name, seat] : room_.Seats())
         connected += seat.presence.connected ? 1 : 0;
-    return QStringLiteral("Room %1 on %2:%3: %4. Seats connected: %5 of %6. Injected: %7.")
+    const QString seats =
+        room_.Seats().empty()
+            ? QStringLiteral("No seat has joined yet")
+            : QStringLiteral("Seats connected: %1 of %2").arg(connected).arg(room_.Seats().size());
+    return QStringLiteral("Room %1 on %2:%3: %4. %5. Injected: %6.")
         .arg(c.room, c.host)
         .arg(c.port)
-        .arg(state)
-        .arg(connected)
-        .arg(room_.Seats().size())
+        .arg(state, seats)
         .arg(injected_);
 }
 
@@ -342,6 +344,7 @@ CInstructorWindow::CInstructorWindow(CRoomLink& room, std::function<std::int64_t
     auto* cSend = new QPushButton(QStringLiteral("Send call"), call);
     cSend->setObjectName(QStringLiteral("sendCall"));
     QObject::connect(cSend, &QPushButton::clicked, this, [this] { SendCall(); });
+    QObject::connect(cKeys_, &QLineEdit::returnPressed, this, [this] { SendCall(); });
     cg->addWidget(label("Keys", call), 0, 0);
     cg->addWidget(cKeys_, 0, 1, 1, 5);
     cg->addWidget(label("To", call), 1, 0);

@@ -13,7 +13,7 @@ cd "$(dirname "$0")"
 
 PACKAGES="qt6-base-dev qt6-svg-dev qt6-multimedia-dev libgtest-dev libgmock-dev libbenchmark-dev libtomlplusplus-dev
 cmake g++ make fonts-dseg fonts-dejavu-core xvfb xauth x11-utils desktop-file-utils appstream
-libmosquitto-dev mosquitto pkg-config"
+libmosquitto-dev mosquitto pkg-config qtkeychain-qt6-dev"
 # What the package command needs besides.
 PACKAGE_PACKAGES="dpkg-dev lintian"
 
@@ -130,8 +130,12 @@ classroom)
     trap 'kill "$broker" 2>/dev/null' EXIT
     sleep 1
     kill -0 "$broker" 2>/dev/null || { echo "The broker did not start: see $dir/broker.log" >&2; exit 1; }
+    # The instructor connects on the loopback when the broker listens on every address; the
+    # program reads its password from seats.txt, so it is on no command line.
+    host=$address
+    [ "$host" = 0.0.0.0 ] && host=127.0.0.1
     cd build/torvan
-    ../src/app/torvan
+    ../src/app/torvan --instructor --host "$host" --port "$port" --room "$room" --seats "$dir/seats.txt"
     ;;
 *)
     echo "usage: $0 run|test|sanitize|bench|package|classroom|soak" >&2

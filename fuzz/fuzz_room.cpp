@@ -17,10 +17,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto again = DecodeTraffic(EncodeTraffic(*t.value));
         if (!again.value || !(again.value->body == t.value->body)) std::abort();
     }
-    if (auto p = DecodePresence(bytes); p.value)
+    if (auto p = DecodePresence(bytes); p.value) {
         if (!IsValidName(p.value->identity.seat) || p.value->identity.mmsi < 0 ||
-            p.value->identity.mmsi > 999999999)
+            p.value->identity.mmsi > 999999999 || p.value->shown < 0 ||
+            p.value->shown > kMaxShown || p.value->alarms.size() > kMaxAlarms)
             std::abort();
+        for (const QString& a : p.value->alarms)
+            if (!IsValidName(a)) std::abort();
+        const auto again = DecodePresence(EncodePresence(*p.value));
+        if (!again.value || again.value->alarms != p.value->alarms ||
+            again.value->shown != p.value->shown)
+            std::abort();
+    }
     if (auto i = DecodeInjection(bytes); i.value)
         if (i.value->delay_s < 0 || i.value->delay_s > 24 * 3600 ||
             torvan::traffic::ValidateBody(i.value->body))

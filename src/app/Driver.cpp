@@ -354,21 +354,14 @@ QString CDriver::Join(const QString& arg) {
     const int port = colon < 0 ? 0 : f[0].mid(colon + 1).toInt(&portOk);
     if (f.size() != 4 || colon <= 0 || !portOk || port < 1 || port > 65535)
         return QStringLiteral("takes HOST:PORT ROOM SEAT PASSWORD");
-    room::SRoomConfig config;
-    config.host = f[0].left(colon);
-    config.port = port;
-    config.room = f[1];
-    config.seat = f[2];
-    config.password = f[3];
-    const SOwnShipRecord& ship = app_->OwnShip();
-    room::SSeatIdentity identity{config.seat, ship.Name, ship.MMSINo,
-                                 app_->Traffic()->OwnPosition()};
-    room_ = std::make_unique<room::CRoomLink>(
-        *app_->Traffic(), MakeMosquittoLink(),
-        [this](const QString& text) { app_->AddLogEntry(0, text); },
-        [] { return QDateTime::currentMSecsSinceEpoch(); });
-    if (!room_->Join(config, room::ERole::Seat, identity))
-        return QStringLiteral("the room or seat name is not acceptable");
+    // The seat joins as the program's does, so its log lines and its identity reach the room.
+    SClassroomSettings settings = app_->Classroom();
+    settings.host = f[0].left(colon);
+    settings.port = port;
+    settings.room = f[1];
+    settings.seat = f[2];
+    QString why;
+    if (!app_->JoinClassroom(settings, f[3], why)) return why;
     return QString();
 }
 
@@ -543,7 +536,8 @@ void CDriver::Dump(const QString& what, QTextStream& out) {
         for (const auto& m : app_->Traffic()->Published())
             lines << traffic::FormatBody(m.body);
     } else if (what == QLatin1String("room")) {
-        if (room_) lines << room_->DescribeRoom().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (app_->Room())
+            lines << app_->Room()->DescribeRoom().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     } else if (what == QLatin1String("coast")) {
         for (const auto& s : app_->Coast()->Stations())
             lines << traffic::FormatCoastStation(s);

@@ -79,7 +79,6 @@ private:
     CFakeHelp* help_ = nullptr;
     std::unique_ptr<CSimulatorApp> app_;
     std::unique_ptr<CScriptRunner> runner_;
-    std::unique_ptr<room::CRoomLink> room_; // after app_: it leaves the room before the hub goes
     QString lastDump_;
     bool failed_ = false;
     bool started_ = false;

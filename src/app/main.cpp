@@ -2,8 +2,10 @@
 
 #include "app/EquipmentFactory.h"
 #include "platform/QtServices.h"
+#include "platform/SecretStore.h"
 #include "shell/ConsoleDlg.h"
 #include "shell/Installation.h"
+#include "shell/InstructorDlg.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -93,6 +95,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Torvan"));
     QApplication::setWindowIcon(torvan::ApplicationIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.ruvaduvared.Torvan"));
+    // The instructor's machine: the room's window in place of a seat's console.
+    if (const QStringList args = QApplication::arguments(); args.contains("--instructor"))
+        return torvan::RunInstructor(args);
     // An installed program runs in the user's data folder, laid out from the shipped tree.
     if (!torvan::EnterInstalledTree(QGuiApplication::platformName() != QLatin1String("offscreen")))
         return 1;
@@ -115,6 +120,7 @@ int main(int argc, char** argv) {
         Tell(running);
         return 1;
     }
+    app.SetSecretStore(torvan::MakeKeychainStore());
     app.Startup();
     app.RunConsole();
     app.Shutdown();

@@ -8,6 +8,8 @@ CRoomLink::CRoomLink(CTrafficHub& hub, std::unique_ptr<IBrokerLink> link, LogFn 
     : hub_(hub), link_(std::move(link)), log_(std::move(log)), wall_(std::move(wall)) {}
 
 CRoomLink::~CRoomLink() {
+    // The owner is going away too: it hears nothing more.
+    onChange_ = nullptr;
     Leave();
 }
 
@@ -30,6 +32,7 @@ bool CRoomLink::Join(const SRoomConfig& config, ERole role, const SSeatIdentity&
     identity_.seat = config.seat;
     since_ms_ = wall_();
     mmsiConflict_ = false;
+    problem_.clear();
     seats_.clear();
 
     SBrokerConfig b;
@@ -43,7 +46,7 @@ bool CRoomLink::Join(const SRoomConfig& config, ERole role, const SSeatIdentity&
     b.keyFile = config.keyFile;
     if (role == ERole::Seat) {
         b.willTopic = PresenceTopic(config.room, config.seat);
-        b.willPayload = EncodePresence({identity_, false, since_ms_});
+        b.willPayload = EncodePresence({identity_, false, since_ms_, 0, {}});
         b.willRetain = true;
     }
     joined_ = link_->Open(
@@ -61,6 +64,7 @@ bool CRoomLink::Join(const SRoomConfig& config, ERole role, const SSeatIdentity&
              .arg(config.room, config.host)
              .arg(config.port)
              .arg(config.seat));
+    Changed();
     return true;
 }
 
@@ -72,8 +76,14 @@ void CRoomLink::Leave() {
     joined_ = false;
     outbox_.clear();
     // What the room shows from here on: this seat gone, the others as last heard.
-    if (role_ == ERole::Seat) seats_[config_.seat].presence = {identity_, false, since_ms_};
+    if (role_ == ERole::Seat)
+        seats_[config_.seat].presence = {identity_, false, since_ms_, shown_, alarms_};
     log_(QStringLiteral("Classroom: left room %1").arg(config_.room));
+    Changed();
+}
+
+void CRoomLink::Changed() {
+    if (onChange_) onChange_();
 }
 
 void CRoomLink::OnState(EBrokerState state, const QString& why) {
@@ -86,19 +96,37 @@ void CRoomLink::OnState(EBrokerState state, const QString& why) {
         }
         break;
     case EBrokerState::Connecting:
+        problem_ = why;
         log_(QStringLiteral("Classroom: %1; the seat works alone and reconnects").arg(why));
         break;
     case EBrokerState::Refused:
+        problem_ = why;
         log_(QStringLiteral("Classroom: %1").arg(why));
         break;
     case EBrokerState::Offline:
         break;
     }
+    Changed();
 }
 
 void CRoomLink::PublishPresence(bool connected) {
     link_->Publish(PresenceTopic(config_.room, config_.seat),
-                   EncodePresence({identity_, connected, since_ms_}), /*retain=*/true);
+                   EncodePresence({identity_, connected, since_ms_, shown_, alarms_}),
+                   /*retain=*/true);
+}
+
+void CRoomLink::UpdateStatus(int shown, const QStringList& alarms) {
+    // Only what the document can carry: a shown window outside the range reads as none, and
+    // alarms beyond the limit are left out rather than having the seat's presence refused.
+    if (shown < 0 || shown > kMaxShown) shown = 0;
+    QStringList kept;
+    for (const QString& a : alarms)
+        if (IsValidName(a) && kept.size() < kMaxAlarms) kept << a;
+    if (shown == shown_ && kept == alarms_) return;
+    shown_ = shown;
+    alarms_ = kept;
+    if (joined_ && role_ == ERole::Seat && link_->State() == EBrokerState::Connected)
+        PublishPresence(true);
 }
 
 void CRoomLink::UpdateIdentity(const SSeatIdentity& identity) {
@@ -117,7 +145,17 @@ void CRoomLink::PublishLog(int equipment, std::int64_t time_ms, const QString& t
 
 bool CRoomLink::Inject(const SInjection& injection) {
     if (!joined_ || role_ != ERole::Instructor || ValidateBody(injection.body)) return false;
-    return link_->Publish(InjectTopic(config_.room), EncodeInjection(injection), false);
+    if (!link_->Publish(InjectTopic(config_.room), EncodeInjection(injection), false)) return false;
+    ++sent_;
+    KeepTraffic(QLatin1String(kInstructorUser), injection.to, injection.body);
+    Changed();
+    return true;
+}
+
+void CRoomLink::KeepTraffic(const QString& seat, const QString& to, const TMessageBody& body) {
+    roomTraffic_.push_back({wall_(), seat, to, body});
+    ++trafficSeen_;
+    if (roomTraffic_.size() > kTrafficKept) roomTraffic_.pop_front();
 }
 
 void CRoomLink::OnPublished(const SMessage& message) {
@@ -194,6 +232,7 @@ bool CRoomLink::FirstSight(const QString& id) {
 void CRoomLink::OnPresence(const QString& seat, const QByteArray& payload) {
     if (payload.isEmpty()) { // a cleared retained presence: the seat left the room for good
         seats_.erase(seat);
+        Changed();
         return;
     }
     SDecoded<SPresence> p = DecodePresence(payload);
@@ -208,6 +247,7 @@ void CRoomLink::OnPresence(const QString& seat, const QByteArray& payload) {
         return;
     }
     seats_[seat].presence = *p.value;
+    Changed();
     if (role_ != ERole::Seat || seat == config_.seat || mmsiConflict_) return;
     const SPresence& other = *p.value;
     // Two seats with one MMSI would hear each other's calls as their own: the seat that
@@ -239,7 +279,11 @@ void CRoomLink::OnTraffic(const QString& seat, const QByteArray& payload) {
     }
     if (!FirstSight(t.value->id)) return;
     ++received_;
-    if (role_ != ERole::Seat) return;
+    if (role_ != ERole::Seat) {
+        KeepTraffic(seat, QString(), t.value->body);
+        Changed();
+        return;
+    }
     SEnvelope e;
     e.source = ESource::Classroom;
     e.origin = t.value->origin;
@@ -272,7 +316,9 @@ void CRoomLink::OnLogLine(const QString& seat, const QByteArray& payload) {
         return;
     }
     roomLog_.push_back(*l.value);
+    ++logReceived_;
     if (roomLog_.size() > kLogLinesKept) roomLog_.pop_front();
+    Changed();
 }
 
 QString CRoomLink::DescribeRoom() const {

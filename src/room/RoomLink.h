@@ -9,8 +9,9 @@
 // reception exactly as for injected traffic. Presence is a retained document with a last
 // will, so a seat that drops is shown gone. Every document from the network is checked whole
 // (RoomMessage.h) and a failing one is dropped and counted; message ids drop the duplicates
-// that "at least once" delivery brings after a reconnection. It runs no timers: the broker
-// link's callbacks drive it.
+// that "at least once" delivery brings after a reconnection. The instructor's link also keeps
+// the room's traffic and the seats' log lines for its window. It runs no timers: the broker
+// link's callbacks drive it, and the owner hears of every change through SetOnChange.
 
 #include "platform/Broker.h"
 #include "room/RoomMessage.h"
@@ -69,6 +70,14 @@ public:
 
     // The own ship moved: the presence document carries the new position.
     void UpdateIdentity(const SSeatIdentity& identity);
+    // What the seat shows and which alarms sound; the presence is sent again only on a change.
+    void UpdateStatus(int shown, const QStringList& alarms);
+    const SSeatIdentity& Identity() const { return identity_; }
+    const SRoomConfig& Config() const { return config_; }
+    // Called after the connection's state, the seats, the room log or the room's traffic
+    // changed (never from inside a call of this class's public operations other than Join,
+    // Leave and Inject).
+    void SetOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
     // An activity log line of this seat, for the instructor's live log.
     void PublishLog(int equipment, std::int64_t time_ms, const QString& text);
     // Instructor only: traffic for one seat (to) or all (to empty).
@@ -79,6 +88,20 @@ public:
     };
     const std::map<QString, SSeat>& Seats() const { return seats_; }
     const std::deque<SLogLine>& RoomLog() const { return roomLog_; }
+    // How many log lines and traffic entries were ever kept, so a view takes only the new ones.
+    std::uint64_t LogLinesReceived() const { return logReceived_; }
+    std::uint64_t TrafficSeen() const { return trafficSeen_; }
+    // The instructor's view of the air: every seat's traffic and every injection, oldest first.
+    struct STrafficSeen {
+        std::int64_t time_ms = 0; // wall clock
+        QString seat;             // the sender, or the instructor for an injection
+        QString to;               // an injection's seat; empty for all
+        traffic::TMessageBody body;
+    };
+    static constexpr std::size_t kTrafficKept = 1000;
+    const std::deque<STrafficSeen>& RoomTraffic() const { return roomTraffic_; }
+    // The reason of the last refusal or lost connection, for the user; never the password.
+    const QString& LastProblem() const { return problem_; }
     // `dump room`: one seat a line, `seat NAME MMSI connected|gone`, by name.
     QString DescribeRoom() const;
 
@@ -105,6 +128,8 @@ private:
     // Sends a document of the seat's, or keeps it for the next connection.
     void Send(const QString& topic, QByteArray document);
     void FlushOutbox();
+    void Changed();
+    void KeepTraffic(const QString& seat, const QString& to, const traffic::TMessageBody& body);
 
     traffic::CTrafficHub& hub_;
     std::unique_ptr<IBrokerLink> link_;
@@ -127,6 +152,13 @@ private:
     int sent_ = 0;
     int outboxDropped_ = 0;
     std::deque<std::pair<QString, QByteArray>> outbox_;
+    std::deque<STrafficSeen> roomTraffic_;
+    std::uint64_t logReceived_ = 0;
+    std::uint64_t trafficSeen_ = 0;
+    int shown_ = 0;
+    QStringList alarms_;
+    QString problem_;
+    std::function<void()> onChange_;
 };
 
 } // namespace torvan::room

@@ -148,6 +148,8 @@ QByteArray EncodePresence(const SPresence& p) {
                   {"connected", p.connected},
                   {"since", double(p.since_ms)}};
     if (p.identity.position) o.insert(u"position", PositionObject(*p.identity.position));
+    if (p.shown) o.insert(u"shown", p.shown);
+    if (!p.alarms.isEmpty()) o.insert(u"alarms", QJsonArray::fromStringList(p.alarms));
     return Write(o);
 }
 
@@ -168,6 +170,31 @@ SDecoded<SPresence> DecodePresence(const QByteArray& payload) {
         since.toDouble() > 9.0e15 || !ReadPosition(*o, "position", p.identity.position)) {
         r.error = QStringLiteral("a presence field is missing or out of range");
         return r;
+    }
+    // What the seat shows: optional, but whole and in range when present.
+    const QJsonValue shown = o->value(u"shown");
+    const QJsonValue alarms = o->value(u"alarms");
+    if (!shown.isUndefined()) {
+        if (!shown.isDouble() || shown.toDouble() < 0 || shown.toDouble() > kMaxShown ||
+            shown.toDouble() != double(shown.toInt())) {
+            r.error = QStringLiteral("the shown set is out of range");
+            return r;
+        }
+        p.shown = shown.toInt();
+    }
+    if (!alarms.isUndefined()) {
+        const QJsonArray a = alarms.toArray();
+        if (!alarms.isArray() || a.size() > kMaxAlarms) {
+            r.error = QStringLiteral("the alarms are not a list of at most %1").arg(kMaxAlarms);
+            return r;
+        }
+        for (const QJsonValue& v : a) {
+            if (!v.isString() || !IsValidName(v.toString())) {
+                r.error = QStringLiteral("an alarm is not a short name");
+                return r;
+            }
+            p.alarms << v.toString();
+        }
     }
     p.identity.seat = *seat;
     p.identity.ship = *ship;

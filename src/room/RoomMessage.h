@@ -18,6 +18,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -28,6 +29,11 @@ inline constexpr int kSchema = 1;
 inline constexpr int kMaxNameLength = 32;
 inline constexpr int kMaxIdLength = 80;
 inline constexpr int kMaxLogText = 500;
+// What a seat shows in its presence: the window in its equipment area (an identifier up to
+// kMaxShown, 0 for none) and its sounding alarms, each the set's identifier and the alarm's
+// kind, such as "3-distress".
+inline constexpr int kMaxShown = 18;
+inline constexpr int kMaxAlarms = 16;
 // A document larger than this is refused before it is parsed.
 inline constexpr int kMaxDocumentBytes = 64 * 1024;
 
@@ -56,6 +62,9 @@ struct SPresence {
     SSeatIdentity identity;
     bool connected = false;
     std::int64_t since_ms = 0; // wall-clock time the seat joined; the earlier keeps an MMSI
+    // Absent in a document, these read as nothing shown and no alarm.
+    int shown = 0;
+    QStringList alarms;
 };
 
 struct SRoomTraffic {

@@ -193,6 +193,16 @@ void CConsoleDlg::OnShownChanged() {
     InvalidateRect(QRect(0, 0, width_, toolbar_.GetHeight() + 1));
 }
 
+void CConsoleDlg::OnRoomChanged() {
+    InvalidateRect(RoomStateRect());
+}
+
+QRect CConsoleDlg::RoomStateRect() const {
+    // Above the panel's foot line ("TRAINING"), clear of its other lettering at any height.
+    const int N = name_.GetWidth();
+    return QRect(10, height_ - 86, std::max(0, N - 20), 20);
+}
+
 int CConsoleDlg::PressedShownButton() const {
     if (!HasApp()) return -1;
     return ShownButton(static_cast<const CSimulatorApp&>(TheApp()).ShownIdentifier());
@@ -219,6 +229,36 @@ void CConsoleDlg::OnPaint(QPainter& p, const QRect&) {
     name_.Draw(p, QRect(0, T + 6, N, H - T - 6));
     toolbar_.Draw(p, QRect(0, 0, W, T));
     background_.Draw(p, QRect(N + 6, T + 6, W - N - 6, H - T - 6));
+    // The classroom's state in small type on the name panel, in the plain band above its foot
+    // line, with a lamp of the state's colour; a seat without a classroom shows nothing here.
+    if (HasApp()) {
+        const auto& app = static_cast<const CSimulatorApp&>(TheApp());
+        const QString room = app.RoomStateText();
+        if (!room.isEmpty()) {
+            using S = CSimulatorApp::ERoomState;
+            const S state = app.RoomState();
+            const QColor lamp = state == S::Connected    ? QColor(60, 200, 90)
+                                : state == S::Connecting ? QColor(240, 180, 40)
+                                : state == S::Refused    ? QColor(230, 60, 50)
+                                                         : QColor(150, 150, 150);
+            const QRect r = RoomStateRect();
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 0, 0, 110));
+            p.drawRoundedRect(r, 4, 4);
+            p.setBrush(lamp);
+            p.drawEllipse(QRect(r.left() + 6, r.center().y() - 4, 8, 8));
+            QFont f = p.font();
+            f.setPixelSize(11);
+            p.setFont(f);
+            p.setPen(QColor(235, 235, 235));
+            const QRect text = r.adjusted(20, 0, -4, 0);
+            p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+                       p.fontMetrics().elidedText(room, Qt::ElideRight, text.width()));
+            p.restore();
+        }
+    }
     // The shown set's button stays pressed; the mouse's highlight is drawn over it.
     const int shown = PressedShownButton();
     if (shown >= 0 && T > 0 && !(shown == highlighted_ && edge_ != kNoEdge)) {

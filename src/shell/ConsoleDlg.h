@@ -169,6 +169,10 @@ public:
     QRect GetEquipmentArea() const;
     // The application showed or closed a window: the toolbar redraws the shown set's button.
     void OnShownChanged();
+    // The classroom's state changed: the line at the foot of the name panel follows it.
+    void OnRoomChanged();
+    // Where that line is drawn.
+    QRect RoomStateRect() const;
     // The toolbar button drawn pressed for the shown window, -1 for none.
     int PressedShownButton() const;
     void OnCommand(int command);

@@ -1,12 +1,14 @@
 #include "shell/OwnShipDlg.h"
 
 #include "platform/VirtualKey.h"
+#include "shell/ClassroomSettings.h"
 #include "shell/LogsDlg.h"
 #include "shell/SimulatorApp.h"
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -196,7 +198,18 @@ void COwnShipDlg::OnCreate() {
     form->setFrameShadow(QFrame::Raised);
     form->setFixedWidth(520);
     outer->addSpacing(24);
-    outer->addWidget(form, 0, Qt::AlignHCenter);
+    // The classroom's settings stand beside the ship's, their tops level.
+    auto* side = new QHBoxLayout;
+    side->addStretch(1);
+    side->addWidget(form, 0, Qt::AlignTop);
+    classroom_ = std::make_unique<CClassroomPanel>(host);
+    side->addSpacing(16);
+    side->addWidget(classroom_->Group(), 0, Qt::AlignTop);
+    side->addStretch(1);
+    static_cast<CSimulatorApp&>(TheApp()).SetRoomListener([this] {
+        if (classroom_) classroom_->ShowState();
+    });
+    outer->addLayout(side);
     outer->addStretch(1);
     auto* grid = new QGridLayout(form);
     grid->setContentsMargins(28, 16, 28, 20);
@@ -262,6 +275,8 @@ void COwnShipDlg::OnCreate() {
 void COwnShipDlg::OnDestroy() {
     edits_.clear();
     coast_ = nullptr;
+    if (HasApp()) static_cast<CSimulatorApp&>(TheApp()).SetRoomListener(nullptr);
+    classroom_.reset();
     if (HasApp()) TheApp().Services().Help().Quit();
 }
 

@@ -13,12 +13,15 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
 class QLineEdit;
 
 namespace torvan {
+
+class CClassroomPanel;
 
 // One field of the window: control, label, record member and the check on Save. The title
 // names the field in the message box of a refused entry.
@@ -150,6 +153,8 @@ private:
     SOwnShipRecord record_;
     std::map<int, QLineEdit*> edits_;
     QCheckBox* coast_ = nullptr;
+    // The classroom's group beside the form, while the window exists.
+    std::unique_ptr<CClassroomPanel> classroom_;
     // Texts of the fields while no window exists (driver and tests work the same either way).
     std::map<int, QString> texts_;
     int focused_ = 1001;

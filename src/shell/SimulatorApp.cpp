@@ -2,18 +2,26 @@
 
 #include "framework/EquipmentDlg.h"
 #include "framework/GraphicsDlg.h"
+#include "platform/Broker.h"
 #include "platform/Paths.h"
+#include "platform/SecretStore.h"
+#include "room/RoomLink.h"
 #include "shell/ConsoleDlg.h"
 #include "shell/LogsDlg.h"
 #include "shell/OpeningDlg.h"
 #include "shell/OwnShipDlg.h"
 #include "traffic/CoastStations.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLockFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QStandardPaths>
+#include <QVBoxLayout>
 #include <QtEndian>
 
 #include <cstdio>
@@ -115,7 +123,10 @@ QString MissingTreeMessage(const QString& base, const QStringList& missing) {
 
 CSimulatorApp::CSimulatorApp(std::unique_ptr<CServices> services, SEquipmentFactory factory)
     : services_(std::move(services)), factory_(std::move(factory)),
-      timers_([this](int owner, unsigned id) { OnTimerExpiry(owner, id); }) {
+      timers_([this](int owner, unsigned id) { OnTimerExpiry(owner, id); }),
+      makeBrokerLink_(MakeMosquittoLink), secrets_(std::make_unique<CMemorySecretStore>()) {
+    // Until the program hands over the desktop's keyring there is none.
+    static_cast<CMemorySecretStore&>(*secrets_).available = false;
     SetTheApp(this);
 }
 
@@ -163,6 +174,7 @@ void CSimulatorApp::LoadProfile() {
     basePath_ = p.GetString(torvan, QStringLiteral("basepath"), QStringLiteral("."));
     filePath_ = p.GetString(torvan, QStringLiteral("filepath"), QStringLiteral("."));
     ownShip_->LoadFromProfile(p);
+    classroom_ = LoadClassroomSettings(p);
 }
 
 QStringList CSimulatorApp::CheckInstallationTree() {
@@ -208,6 +220,11 @@ void CSimulatorApp::Startup() {
 
     RegisterFonts();
     opening_.reset();
+    // Joined once the console runs, so that a question for the password has its window.
+    if (!classroom_.host.isEmpty() && classroom_.joinAtStart)
+        services_->Pump().Post([this, token = std::weak_ptr<int>(joinToken_)] {
+            if (!token.expired() && started_ && !room_) StartClassroom(QString());
+        });
 }
 
 namespace {
@@ -273,6 +290,11 @@ void CSimulatorApp::Shutdown() {
     services_->Pump().StopTicker();
     for (const auto& e : extensions_)
         e->OnShutdown();
+    // The seat leaves the room while its hub and log still exist; keyring answers still on
+    // their way find the join they belonged to gone.
+    joinToken_ = std::make_shared<int>(0);
+    room_.reset();
+    roomListener_ = nullptr;
     // A console that was closed (EXIT, its close box, or from outside) ends the session: its
     // activity log is kept in a file, so that a misclick on EXIT loses nothing.
     if (console_ && console_->Result() != 0) WriteSessionLog();
@@ -342,6 +364,7 @@ void CSimulatorApp::ShowEquipment(int identifier) {
     window->ShowWindow();
     window->Invalidate();
     if (console_) console_->OnShownChanged();
+    if (room_) PublishSeatStatus();
 }
 
 QString CSimulatorApp::SessionLogFolder() {
@@ -370,6 +393,7 @@ void CSimulatorApp::AddLogEntry(int identifier, const QString& text) {
     log_.push_back({services_->Clock().Now(), identifier, text});
     for (const auto& e : extensions_)
         e->OnLogEntry(log_.back());
+    if (room_) room_->PublishLog(identifier, services_->Clock().NowMs(), text);
 }
 
 void CSimulatorApp::AddExtension(std::unique_ptr<IAppExtension> extension) {
@@ -429,6 +453,7 @@ void CSimulatorApp::TickTimers() {
     if (traffic_) traffic_->Tick();
     for (const auto& e : extensions_)
         e->OnTick();
+    if (room_ && ++statusTicks_ % 4 == 0) PublishSeatStatus();
 }
 
 bool CSimulatorApp::CoastStationsAnswer() const {
@@ -453,6 +478,9 @@ SOwnShipRecord& CSimulatorApp::MutableOwnShip() {
 }
 
 bool CSimulatorApp::SaveShipDetails() {
+    // The record applies for the run even when the store could not be written, so the room
+    // sees the new identity either way.
+    if (room_) room_->UpdateIdentity(SeatIdentity());
     return ownShip_->SaveToProfile(services_->Profile());
 }
 
@@ -490,6 +518,216 @@ void CSimulatorApp::GetItuFrequencies(std::int32_t channel, std::int32_t& receiv
 
 void CSimulatorApp::SetItuTableForTest(std::vector<SItuRecord> table) {
     itu_.Assign(std::move(table));
+}
+
+namespace {
+
+// Asks for the seat's password when the keyring has none; the text typed is the answer.
+class CPasswordPrompt final : public IModalDialog {
+public:
+    explicit CPasswordPrompt(const SClassroomSettings& s) : settings_(s) {}
+    QString ModalName() const override { return QStringLiteral("Classroom password"); }
+    QString Describe() const override {
+        return QStringLiteral("Password of seat %1 in room %2 on %3")
+            .arg(settings_.seat, settings_.room, settings_.host);
+    }
+    int ExecOnScreen(QWidget* parent) override;
+    QString password;
+
+private:
+    SClassroomSettings settings_;
+};
+
+int CPasswordPrompt::ExecOnScreen(QWidget* parent) {
+    QDialog dlg(parent);
+    dlg.setWindowTitle(ModalName());
+    auto* layout = new QVBoxLayout(&dlg);
+    layout->addWidget(new QLabel(Describe() + QLatin1Char(':'), &dlg));
+    auto* edit = new QLineEdit(&dlg);
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setMaxLength(128);
+    layout->addWidget(edit);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    layout->addWidget(buttons);
+    edit->setFocus();
+    const int r = dlg.exec() == QDialog::Accepted ? 1 : 2;
+    if (r == 1) password = edit->text();
+    return r;
+}
+
+} // namespace
+
+void CSimulatorApp::SetBrokerLinkFactory(std::function<std::unique_ptr<IBrokerLink>()> make) {
+    makeBrokerLink_ = std::move(make);
+}
+
+void CSimulatorApp::SetSecretStore(std::unique_ptr<ISecretStore> store) {
+    secrets_ = std::move(store);
+}
+
+room::SSeatIdentity CSimulatorApp::SeatIdentity() const {
+    const SOwnShipRecord& ship = OwnShip();
+    return {classroom_.seat, ship.Name, ship.MMSINo,
+            traffic_ ? traffic_->OwnPosition() : std::nullopt};
+}
+
+bool CSimulatorApp::JoinClassroom(const SClassroomSettings& settings, const QString& password,
+                                  QString& why) {
+    why = started_ && traffic_ ? CheckClassroomSettings(settings)
+                               : QStringLiteral("The simulator has not started yet.");
+    if (!why.isEmpty()) return false;
+    const bool sameSeat = ClassroomSecretKey(settings) == ClassroomSecretKey(classroom_);
+    classroom_ = settings;
+    classroom_.joinAtStart = true;
+    if (!SaveClassroomSettings(services_->Profile(), classroom_))
+        services_->Box().Show(QStringLiteral("The classroom settings could not be saved to %1. "
+                                             "They apply until the simulator is closed.")
+                                  .arg(services_->Profile().Location()),
+                              QStringLiteral("Save failed"), BoxButtons::Ok, BoxIcon::Error);
+    if (!sameSeat) roomPassword_.clear();
+    StartClassroom(password);
+    return true;
+}
+
+void CSimulatorApp::StartClassroom(const QString& password) {
+    // A newer join makes the answers still owed to an older one worthless.
+    joinToken_ = std::make_shared<int>(0);
+    if (room_) room_->Leave();
+    const SClassroomSettings settings = classroom_;
+    const QString key = ClassroomSecretKey(settings);
+    if (!password.isEmpty()) {
+        JoinWith(password, /*remember=*/true);
+        return;
+    }
+    if (!roomPassword_.isEmpty()) {
+        JoinWith(roomPassword_, false);
+        return;
+    }
+    secrets_->Read(key, [this, settings, token = std::weak_ptr<int>(joinToken_)](
+                            ESecretResult r, const QString& secret) {
+        if (token.expired() || !started_ || !(settings == classroom_)) return;
+        if (r == ESecretResult::Found && !secret.isEmpty()) {
+            JoinWith(secret, false);
+            return;
+        }
+        CPasswordPrompt prompt(settings);
+        const int answer = services_->Modal().Exec(MainWindowWidget(), prompt);
+        if (answer != 1 || prompt.password.isEmpty()) {
+            AddLogEntry(0, QStringLiteral("Classroom: no password was given for seat %1; the "
+                                          "seat works alone")
+                               .arg(settings.seat));
+            OnRoomChanged();
+            return;
+        }
+        JoinWith(prompt.password, /*remember=*/true);
+    });
+}
+
+void CSimulatorApp::JoinWith(const QString& password, bool remember) {
+    roomPassword_ = password;
+    // A typed password goes to the keyring once the broker has taken it, never before.
+    rememberPassword_ = remember;
+    room::SRoomConfig c;
+    c.host = classroom_.host;
+    c.port = classroom_.port;
+    c.room = classroom_.room;
+    c.seat = classroom_.seat;
+    c.password = password;
+    c.caFile = classroom_.caFile;
+    c.certFile = classroom_.certFile;
+    c.keyFile = classroom_.keyFile;
+    room_ = std::make_unique<room::CRoomLink>(
+        *traffic_, makeBrokerLink_(), [this](const QString& text) { AddLogEntry(0, text); },
+        [] { return QDateTime::currentMSecsSinceEpoch(); });
+    room_->SetOnChange([this] { OnRoomChanged(); });
+    if (!room_->Join(c, room::ERole::Seat, SeatIdentity()))
+        room_.reset();
+    else
+        PublishSeatStatus();
+    OnRoomChanged();
+}
+
+void CSimulatorApp::LeaveClassroom() {
+    joinToken_ = std::make_shared<int>(0);
+    room_.reset();
+    if (classroom_.joinAtStart) {
+        classroom_.joinAtStart = false;
+        SaveClassroomSettings(services_->Profile(), classroom_);
+    }
+    OnRoomChanged();
+}
+
+void CSimulatorApp::OnRoomChanged() {
+    const ERoomState state = RoomState();
+    if (state == ERoomState::Connected && rememberPassword_) {
+        rememberPassword_ = false;
+        secrets_->Write(ClassroomSecretKey(classroom_), roomPassword_,
+                        [this, token = std::weak_ptr<int>(joinToken_)](ESecretResult r) {
+                            if (!token.expired() && r != ESecretResult::Found)
+                                AddLogEntry(0, QStringLiteral("Classroom: no keyring on this "
+                                                              "desktop; the password is kept for "
+                                                              "this run only"));
+                        });
+    }
+    // A refused password is not offered again: the next join takes a typed one or asks.
+    if (state == ERoomState::Refused && room_ && !room_->RefusedForMmsi()) {
+        roomPassword_.clear();
+        rememberPassword_ = false;
+    }
+    if (console_) console_->OnRoomChanged();
+    if (roomListener_) roomListener_();
+}
+
+CSimulatorApp::ERoomState CSimulatorApp::RoomState() const {
+    if (!room_ || !room_->Joined()) {
+        if (room_ && room_->RefusedForMmsi()) return ERoomState::Refused;
+        return classroom_.host.isEmpty() ? ERoomState::None : ERoomState::Alone;
+    }
+    switch (room_->State()) {
+    case EBrokerState::Connected:
+        return ERoomState::Connected;
+    case EBrokerState::Refused:
+        return ERoomState::Refused;
+    default:
+        return ERoomState::Connecting;
+    }
+}
+
+QString CSimulatorApp::RoomStateText() const {
+    const QString room = classroom_.room;
+    switch (RoomState()) {
+    case ERoomState::None:
+        return QString();
+    case ERoomState::Alone:
+        return QStringLiteral("Classroom: alone");
+    case ERoomState::Connecting:
+        return QStringLiteral("Room %1: reconnecting").arg(room);
+    case ERoomState::Connected:
+        return QStringLiteral("Room %1: connected").arg(room);
+    case ERoomState::Refused:
+        return QStringLiteral("Room %1: refused").arg(room);
+    }
+    return QString();
+}
+
+void CSimulatorApp::PublishSeatStatus() {
+    if (!room_) return;
+    // A set's state text says "alarm KIND" while an alarm sounds ("alarm none" when quiet); the
+    // room hears it as "IDENTIFIER-KIND".
+    QStringList alarms;
+    for (int id = kFirstEquipment; id < kLastEquipment; ++id) {
+        const CEquipmentDlg* e = GetEquipment(id);
+        if (!e) continue;
+        for (const QString& line : e->DescribeState()) {
+            if (!line.startsWith(QLatin1String("alarm "))) continue;
+            const QString kind = line.mid(6).trimmed();
+            if (!kind.isEmpty() && kind != QLatin1String("none"))
+                alarms << QStringLiteral("%1-%2").arg(id).arg(kind);
+        }
+    }
+    room_->UpdateStatus(shownId_, alarms);
 }
 
 } // namespace torvan

@@ -11,6 +11,7 @@
 
 #include "framework/AppContext.h"
 #include "shell/ActivityLog.h"
+#include "shell/ClassroomSettings.h"
 #include "shell/ItuTable.h"
 #include "shell/TimerList.h"
 
@@ -31,9 +32,15 @@ class COpeningDlg;
 class CLogsDlg;
 class COwnShipDlg;
 class CWindowObject;
+class IBrokerLink;
+class ISecretStore;
 namespace traffic {
 class CCoastStations;
 }
+namespace room {
+class CRoomLink;
+struct SSeatIdentity;
+} // namespace room
 
 // Builds the equipment objects; the program's factory knows every subsystem, the shell none.
 struct SEquipmentFactory {
@@ -154,6 +161,31 @@ public:
     bool SaveShipDetails();
     void LoadProfile();
 
+    // The classroom. A seat with a broker configured (and not left) joins at start-up with
+    // the password from the keyring, or asks for it; without one it runs alone. Every activity
+    // log line goes to the room, and the own vessel parameters are the seat's identity there.
+    enum class ERoomState { None, Alone, Connecting, Connected, Refused };
+    const SClassroomSettings& Classroom() const { return classroom_; }
+    // Saves the settings, keeps the password for the run (and in the keyring when there is
+    // one) and joins; with no password given, the one kept or the keyring's, or the user is
+    // asked. False, with the reason in why, when the settings cannot join.
+    bool JoinClassroom(const SClassroomSettings& settings, const QString& password, QString& why);
+    // Leaves the room; the seat stays alone, also at the next start.
+    void LeaveClassroom();
+    room::CRoomLink* Room() const { return room_.get(); }
+    ERoomState RoomState() const;
+    // One short line for the console: empty when no classroom was ever set up.
+    QString RoomStateText() const;
+    // The broker link a join uses (the broker client library's unless a test sets another)
+    // and the keyring (none unless the program sets the desktop's).
+    void SetBrokerLinkFactory(std::function<std::unique_ptr<IBrokerLink>()> make);
+    void SetSecretStore(std::unique_ptr<ISecretStore> store);
+    // Told of every change of the room while the SETTINGS window shows it; null to stop.
+    void SetRoomListener(std::function<void()> listener) { roomListener_ = std::move(listener); }
+    // Sends what the seat shows and its sounding alarms to the room (once a second, and when
+    // the shown window changes).
+    void PublishSeatStatus();
+
     const std::vector<SLogEntry>& Log() const { return log_; }
     CTimerList& Timers() { return timers_; }
     CConsoleDlg* Console() const { return console_.get(); }
@@ -188,6 +220,10 @@ private:
     void StartTraffic();
     void RegisterFonts();
     void EnsureFontsRegistered() const;
+    room::SSeatIdentity SeatIdentity() const;
+    void StartClassroom(const QString& password);
+    void JoinWith(const QString& password, bool remember);
+    void OnRoomChanged();
 
     std::unique_ptr<CServices> services_;
     SEquipmentFactory factory_;
@@ -216,6 +252,16 @@ private:
     std::unique_ptr<traffic::CCoastStations> coast_;
     QString coastTableError_;
     std::unique_ptr<QLockFile> treeLock_;
+    SClassroomSettings classroom_;
+    QString roomPassword_; // for the run only; never written anywhere but to the keyring
+    bool rememberPassword_ = false;
+    std::function<std::unique_ptr<IBrokerLink>()> makeBrokerLink_;
+    std::unique_ptr<ISecretStore> secrets_;
+    std::unique_ptr<room::CRoomLink> room_;
+    std::function<void()> roomListener_;
+    int statusTicks_ = 0;
+    // Tells an answer of the keyring that came after a newer join or after shut-down apart.
+    std::shared_ptr<int> joinToken_ = std::make_shared<int>(0);
 };
 
 } // namespace torvan

@@ -3,7 +3,10 @@
 
 #include "platform/Broker.h"
 #include "BrokerProcess.h"
+#include "platform/SecretStore.h"
 #include "room/RoomLink.h"
+#include "shell/ClassroomSettings.h"
+#include "support/TestApp.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -187,4 +190,32 @@ TEST_F(BrokerTest, DriverProcessesJoinTheRoomAndASecondMmsiIsRefused) {
     EXPECT_TRUE(outC.contains("seat A has MMSI 235001234 already")) << outC.toStdString();
     EXPECT_TRUE(outC.contains("seat C 235001234 gone")) << outC.toStdString();
     EXPECT_FALSE(outA.contains(passwords_["A"])) << "the password is never logged";
+}
+
+// The application's seat on the real broker: a refused password is neither kept nor put in the
+// keyring, and the one the broker takes is.
+TEST_F(BrokerTest, TheSeatKeepsOnlyThePasswordTheBrokerTook) {
+    torvan::test::CTestApp t(false);
+    auto store = std::make_unique<CMemorySecretStore>();
+    CMemorySecretStore* keyring = store.get();
+    t.App().SetSecretStore(std::move(store));
+    t.Start();
+    SClassroomSettings s;
+    s.host = "127.0.0.1";
+    s.port = port_;
+    s.room = "R1";
+    s.seat = "A";
+    QString why;
+    ASSERT_TRUE(t.App().JoinClassroom(s, "not-the-password", why));
+    ASSERT_TRUE(PumpUntil([&] { return t.App().RoomStateText() == "Room R1: refused"; }));
+    EXPECT_TRUE(keyring->secrets.empty());
+    QString log;
+    for (const SLogEntry& e : t.App().Log())
+        log += e.text + '\n';
+    EXPECT_TRUE(log.contains("password was refused")) << log.toStdString();
+    EXPECT_FALSE(log.contains("not-the-password"));
+
+    ASSERT_TRUE(t.App().JoinClassroom(s, passwords_["A"], why));
+    ASSERT_TRUE(PumpUntil([&] { return t.App().RoomStateText() == "Room R1: connected"; }));
+    EXPECT_EQ(keyring->secrets[ClassroomSecretKey(s)], passwords_["A"]);
 }

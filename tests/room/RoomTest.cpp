@@ -4,6 +4,7 @@
 #include "room/RoomLink.h"
 #include "room/RoomMessage.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -99,6 +100,47 @@ TEST(RoomMessageTest, ADocumentThatFailsAnyCheckIsRefused) {
     // Not JSON at all, and too large.
     EXPECT_FALSE(DecodeTraffic("\x01\x02 not json").value);
     EXPECT_FALSE(DecodeTraffic(QByteArray(kMaxDocumentBytes + 1, ' ')).value);
+}
+
+// What a seat shows and its alarms travel in its presence; a seat that sends neither (an older
+// one) reads as showing nothing, and any part out of bounds refuses the whole document.
+TEST(RoomMessageTest, ThePresenceCarriesTheShownSetAndAlarmsWithinBounds) {
+    SPresence p{{"A", "SHIP A", 235001234, SPosition{3012, -90}}, true, 1000, 3, {"3-distress"}};
+    const SDecoded<SPresence> back = DecodePresence(EncodePresence(p));
+    ASSERT_TRUE(back.value) << back.error.toStdString();
+    EXPECT_EQ(back.value->shown, 3);
+    EXPECT_EQ(back.value->alarms, QStringList{"3-distress"});
+
+    QJsonObject base = QJsonDocument::fromJson(EncodePresence(p)).object();
+    base.remove("shown");
+    base.remove("alarms");
+    const auto older = DecodePresence(QJsonDocument(base).toJson());
+    ASSERT_TRUE(older.value);
+    EXPECT_EQ(older.value->shown, 0);
+    EXPECT_TRUE(older.value->alarms.isEmpty());
+
+    QJsonArray many;
+    for (int i = 0; i <= kMaxAlarms; ++i)
+        many.append(QStringLiteral("3-distress"));
+    const struct {
+        const char* name;
+        const char* key;
+        QJsonValue value;
+    } rows[] = {
+        {"shown past the sets", "shown", kMaxShown + 1},
+        {"shown negative", "shown", -1},
+        {"shown not whole", "shown", 2.5},
+        {"shown a text", "shown", "3"},
+        {"alarms not a list", "alarms", "3-distress"},
+        {"too many alarms", "alarms", many},
+        {"an alarm with a slash", "alarms", QJsonArray{"3/distress"}},
+        {"an alarm not a text", "alarms", QJsonArray{3}},
+    };
+    for (const auto& r : rows) {
+        QJsonObject o = base;
+        o[QLatin1String(r.key)] = r.value;
+        EXPECT_FALSE(DecodePresence(QJsonDocument(o).toJson()).value) << r.name;
+    }
 }
 
 TEST(RoomMessageTest, NamesThatCouldReachAnotherTopicAreRefused) {

@@ -1,0 +1,161 @@
+#pragma once
+// The instructor's window: every seat of the room live, the room's log and traffic, and the
+// forms that put traffic on the air for one seat or all.
+//
+// CInstructorModel composes what the window shows from the instructor's room link and builds
+// the injections from the forms' fields; it is a plain object, tested without a display.
+// CInstructorWindow is the top-level window of instructor mode (`torvan --instructor`); it owns
+// the model, refreshes its views shortly after the room link reports a change (one refresh for a
+// burst of changes, on a single-shot timer) and runs no other timers. RunInstructor is the
+// program's instructor mode: it owns the hub, the broker link and the window for the run.
+
+#include "room/RoomLink.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+
+namespace torvan {
+
+// What a seat's presence says it shows, by equipment identifier, as the seats' list names it.
+struct SShownName {
+    int identifier;
+    const char* name;
+};
+inline constexpr std::array<SShownName, 15> kShownNames = {{
+    {3, "VHF DSC"},
+    {4, "HF SSB"},
+    {5, "MF/HF DSC"},
+    {6, "2182 receiver"},
+    {7, "SART"},
+    {8, "EPIRB"},
+    {9, "NAVTEX"},
+    {10, "SAT-A BDEU"},
+    {11, "Inmarsat-B"},
+    {12, "SAT-C distress"},
+    {13, "SAT-C BDU"},
+    {14, "SAT-C terminal"},
+    {15, "NBDP"},
+    {16, "DSC receiver"},
+    {17, "Logs"},
+}};
+// "" for nothing shown, "Settings" for the own vessel parameters, "set N" for one not listed.
+QString ShownName(int identifier);
+
+// The natures of distress a form offers, in the driver's key words.
+inline constexpr std::array<const char*, 12> kDistressNatures = {
+    "undesignated", "fire",   "flooding",   "collision", "grounding", "listing",
+    "sinking",      "adrift", "abandoning", "piracy",    "mob",       "epirb"};
+// Where an injected call is sent, in the driver's key words.
+inline constexpr std::array<const char*, 7> kDscOnWords = {"ch70",   "2187.5", "4207.5", "6312",
+                                                           "8414.5", "12577",  "16804.5"};
+
+class CInstructorModel {
+public:
+    // wall_ms: the wall clock, for the injections' ids and the times shown.
+    CInstructorModel(room::CRoomLink& room, std::function<std::int64_t()> wall_ms);
+
+    struct SSeatRow {
+        QString seat, ship, mmsi, position, state, shown, alarms;
+        bool connected = false;
+    };
+    // One row a seat, by name.
+    std::vector<SSeatRow> SeatRows() const;
+    // The room log, oldest first, one line an entry: "HH:MM:SS SEAT SET text"; one seat's
+    // lines, or every seat's when seat is empty; of the newest entries only, when given.
+    QStringList LogLines(const QString& seat, std::size_t newest = SIZE_MAX) const;
+    // The room's traffic, oldest first: "HH:MM:SS FROM > TO: dsc KEY=VALUE ...".
+    QStringList TrafficLines(std::size_t newest = SIZE_MAX) const;
+    // The connection, for the window's status line.
+    QString StatusLine() const;
+
+    // The forms. Each gives why nothing was sent (naming the field at fault), or empty.
+    struct SDistressForm {
+        QString from; // 9 digits: the ship in distress
+        QString lat;  // DDMMN|S
+        QString lon;  // DDDMME|W
+        QString nature = QStringLiteral("undesignated");
+        QString utc; // HHMM; empty for none
+        QString on = QStringLiteral("ch70");
+        QString to; // a seat, or empty for all
+        int delay_s = 0;
+    };
+    QString InjectDistress(const SDistressForm& form);
+    // A call of any format as the driver's keys ("format=individual from=... to=...").
+    QString InjectCall(const QString& keys, const QString& to, int delay_s);
+    int Injected() const { return injected_; }
+
+private:
+    QString Inject(const QString& line, const QString& to, int delay_s);
+
+    room::CRoomLink& room_;
+    std::function<std::int64_t()> wall_;
+    std::int64_t since_ms_;
+    int injected_ = 0;
+};
+
+class CInstructorWindow : public QWidget {
+public:
+    CInstructorWindow(room::CRoomLink& room, std::function<std::int64_t()> wall_ms);
+    ~CInstructorWindow() override;
+    CInstructorModel& Model() { return model_; }
+    // Brings every view up to the room's state now.
+    void Refresh();
+    // The seat whose log is shown; empty for all seats.
+    QString LogSeat() const;
+
+private:
+    void ScheduleRefresh();
+    void FillSeatChoices(QComboBox* box);
+    void SendDistress();
+    void SendCall();
+
+    room::CRoomLink& room_;
+    CInstructorModel model_;
+    bool refreshPending_ = false;
+    QLabel* status_ = nullptr;
+    QTableWidget* seats_ = nullptr;
+    QPushButton* allSeats_ = nullptr;
+    QPlainTextEdit* log_ = nullptr;
+    QPlainTextEdit* traffic_ = nullptr;
+    QLabel* logTitle_ = nullptr;
+    // Distress form
+    QLineEdit* dFrom_ = nullptr;
+    QLineEdit* dLat_ = nullptr;
+    QLineEdit* dLon_ = nullptr;
+    QComboBox* dNature_ = nullptr;
+    QLineEdit* dUtc_ = nullptr;
+    QComboBox* dOn_ = nullptr;
+    QComboBox* dTo_ = nullptr;
+    QSpinBox* dDelay_ = nullptr;
+    // DSC call form
+    QLineEdit* cKeys_ = nullptr;
+    QComboBox* cTo_ = nullptr;
+    QSpinBox* cDelay_ = nullptr;
+    QLabel* result_ = nullptr;
+    // What the views show, as the room's running counts, so a refresh appends only what is new.
+    std::uint64_t shownLog_ = 0;
+    std::uint64_t shownTraffic_ = 0;
+    bool logShown_ = false;
+    QString shownLogSeat_;
+};
+
+// Instructor mode: joins the room as the instructor and runs the window until it is closed.
+// Options: --host H --port P --room R --seats FILE (the classroom's seats.txt, from which the
+// instructor's password is read; without it the password is asked for). Returns the exit code.
+int RunInstructor(const QStringList& arguments);
+
+} // namespace torvan

@@ -173,7 +173,16 @@ void CGraphicsDlg::OnPaint(QPainter& painter, const QRect& dirty) {
     // The copy at the size the panel lands at on this device (the window's own, made on
     // resize, unless this is a rendering at another size or ratio).
     picture_.ScaleTo(DeviceRectOf(painter, QRectF(0, 0, kGrid, kGrid)).size());
-    picture_.Draw(painter, QRect(0, 0, kGrid, kGrid));
+    const QRect covered = CoveredGridRect();
+    if (covered.isEmpty() || painter.combinedTransform().type() > QTransform::TxScale) {
+        picture_.Draw(painter, QRect(0, 0, kGrid, kGrid));
+    } else {
+        const QRect panel = DeviceRectOf(painter, QRectF(0, 0, kGrid, kGrid));
+        const QRect hole = DeviceRectOf(painter, QRectF(covered));
+        CDeviceSpace space(painter);
+        painter.setClipRegion(QRegion(panel).subtracted(hole), Qt::IntersectClip);
+        picture_.Draw(painter, panel);
+    }
     DrawPanel(painter);
     if (keyHeld_ && pressedButton_ >= 0 && pressedButton_ < HotSpotCount())
         DrawPressedKey(painter, pressedButton_);

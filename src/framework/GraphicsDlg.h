@@ -94,6 +94,9 @@ protected:
         return 1;
     }
     virtual void OnRightButtonClick(int button) { (void)button; }
+    // A grid rectangle that DrawPanel covers whole with opaque pixels every paint (a paper
+    // roll): the picture is not copied under it. Empty for none.
+    virtual QRect CoveredGridRect() const { return {}; }
     // True when the set's key-click setting is on: a press on a key then clicks.
     virtual bool KeyClickOn() const { return false; }
 

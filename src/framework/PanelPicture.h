@@ -95,6 +95,7 @@ public:
     void DropScaled() const { scaled_ = QImage(); }
     // The scaled copy's size, or an empty size.
     QSize ScaledSize() const { return scaled_.size(); }
+    const QImage& ScaledImage() const { return scaled_; }
 
 private:
     void Decode() const;

@@ -1,5 +1,6 @@
 #include "terminal/TerminalDlg.h"
 
+#include "framework/PanelPicture.h"
 #include "platform/Paths.h"
 #include "platform/VirtualKey.h"
 #include "terminal/Cp437.h"
@@ -10,6 +11,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace torvan {
@@ -165,7 +167,7 @@ CTerminalDlg::~CTerminalDlg() {
 void CTerminalDlg::InvalidateCell(int col, int row) {
     lastInvalid_ = CellRect(col, row);
     if (invalidations_.size() < kMaxInvalidationLog) invalidations_.push_back(lastInvalid_);
-    if (IsWindow()) InvalidateRect(lastInvalid_);
+    if (IsWindow()) InvalidateDeviceRect(lastInvalid_);
 }
 
 QRect CTerminalDlg::CellRect(int col, int row) const {
@@ -243,6 +245,10 @@ void CTerminalDlg::RestoreScreen() {
 
 // The caret is drawn over the foot of its cell: showing, hiding or moving it repaints the
 // cells it leaves and enters, nothing else.
+int CTerminalDlg::CaretHeight() const {
+    return std::max(2, qRound(2 * layoutRatio_));
+}
+
 void CTerminalDlg::InvalidateCaretCell() {
     if (caretShown_ && caretCell_.x() >= 0) InvalidateCell(caretCell_.x(), caretCell_.y());
 }
@@ -269,7 +275,8 @@ void CTerminalDlg::PlaceCaret(int col, int row) {
 
 QPoint CTerminalDlg::CaretPixel() const {
     if (!caretShown_) return QPoint(-1, -1);
-    return QPoint(xOrg_ + caretCell_.x() * cellW_, yOrg_ + (caretCell_.y() + 1) * cellH_ - 2);
+    return QPoint(xOrg_ + caretCell_.x() * cellW_,
+                  yOrg_ + (caretCell_.y() + 1) * cellH_ - CaretHeight());
 }
 
 // ---------------------------------------------------------------- window
@@ -292,14 +299,22 @@ void CTerminalDlg::OnDestroy() {
 }
 
 void CTerminalDlg::OnResize(QSize size) {
-    const int w = size.width(), h = size.height();
+    LayOutCells(size, DevicePixelRatio());
+    Invalidate();
+}
+
+void CTerminalDlg::LayOutCells(QSize size, qreal ratio) {
+    // The cells are laid out in device pixels, so that at any ratio a cell is whole pixels
+    // and every box line has one width across and one down.
+    layoutRatio_ = ratio;
+    layoutSize_ = size;
+    const int w = qRound(size.width() * ratio), h = qRound(size.height() * ratio);
     cellW_ = w / kCols;
     cellH_ = h / kRows - 1;
     xOrg_ = (w % kCols) / 2;
     yOrg_ = (h % kRows + kRows) / 2;
     // The glyph images are made here, once per cell size, not in a paint.
     if (cellW_ > 0 && cellH_ > 0 && glyphSize_ != QSize(cellW_, cellH_)) BuildGlyphs();
-    Invalidate();
 }
 
 QFont CTerminalDlg::CellFont() {
@@ -380,15 +395,34 @@ void CTerminalDlg::RefreshFrame(const QRect& dirty) {
     const int c0 = cells.left() / cellW_, c1 = std::min(kCols - 1, cells.right() / cellW_);
     const int r0 = cells.top() / cellH_, r1 = std::min(kRows - 1, cells.bottom() / cellH_);
     const std::size_t rowBytes = static_cast<std::size_t>(cellW_) * 4;
+    const qsizetype frameStride = frame_.bytesPerLine(), glyphStride = glyphs_.bytesPerLine();
+    uchar* const frameBits = frame_.bits();
+    const uchar* const glyphBits = glyphs_.constBits();
+    const int lookOffset[3] = {0, cellH_, 2 * cellH_};
     for (int row = r0; row <= r1; ++row) {
+        // The changed cells of the row, then their pixels line by line across the row, so
+        // that a new screen is written in the frame's own order.
+        int changed[kCols];
+        int n = 0;
         for (int col = c0; col <= c1; ++col) {
             const int i = Index(col, row);
-            const SCell& c = grid_.Cells()[static_cast<std::size_t>(i)];
-            if (painted_ && (*painted_)[static_cast<std::size_t>(i)] == c) continue;
-            const int look = c.attr == 1 ? 1 : c.attr == 2 ? 2 : 0;
-            for (int y = 0; y < cellH_; ++y)
-                std::memcpy(frame_.scanLine(row * cellH_ + y) + col * rowBytes,
-                            glyphs_.constScanLine(look * cellH_ + y) + c.ch * rowBytes, rowBytes);
+            if (painted_ && (*painted_)[static_cast<std::size_t>(i)] ==
+                                grid_.Cells()[static_cast<std::size_t>(i)])
+                continue;
+            changed[n++] = col;
+        }
+        if (!n) continue;
+        for (int y = 0; y < cellH_; ++y) {
+            uchar* dst = frameBits + static_cast<qsizetype>(row * cellH_ + y) * frameStride;
+            for (int k = 0; k < n; ++k) {
+                const int col = changed[k];
+                const SCell& c = grid_.Cells()[static_cast<std::size_t>(Index(col, row))];
+                const int look = c.attr == 1 ? 1 : c.attr == 2 ? 2 : 0;
+                const uchar* src = glyphBits +
+                                   static_cast<qsizetype>(lookOffset[look] + y) * glyphStride +
+                                   c.ch * rowBytes;
+                std::memcpy(dst + col * rowBytes, src, rowBytes);
+            }
         }
     }
     if (!painted_) {
@@ -408,15 +442,26 @@ void CTerminalDlg::RefreshFrame(const QRect& dirty) {
                 grid_.Cells()[static_cast<std::size_t>(Index(col, row))];
 }
 
-void CTerminalDlg::OnPaint(QPainter& painter, const QRect& dirty) {
+void CTerminalDlg::OnPaint(QPainter& painter, const QRect& logicalDirty) {
     invalidations_.clear();
-    if (cellW_ <= 0 || cellH_ <= 0)
-        OnResize(ClientRect().isValid() ? ClientRect().size() : QSize(640, 400));
+    const qreal ratio = PainterRatio(painter);
+    const QSize logical = ClientRect().isValid() ? ClientRect().size() : QSize(640, 400);
+    if (cellW_ <= 0 || cellH_ <= 0 || ratio != layoutRatio_ || logical != layoutSize_)
+        LayOutCells(logical, ratio);
     if (cellW_ <= 0 || cellH_ <= 0) {
-        painter.fillRect(dirty, Qt::black);
+        painter.fillRect(logicalDirty, Qt::black);
         return;
     }
     if (glyphSize_ != QSize(cellW_, cellH_) || glyphs_.isNull()) BuildGlyphs();
+    // Everything below is in device pixels: the frame is copied 1:1.
+    const QRect dirty =
+        ratio == 1.0
+            ? logicalDirty
+            : QRect(QPoint(static_cast<int>(std::floor(logicalDirty.left() * ratio)),
+                           static_cast<int>(std::floor(logicalDirty.top() * ratio))),
+                    QPoint(static_cast<int>(std::ceil((logicalDirty.right() + 1) * ratio)) - 1,
+                           static_cast<int>(std::ceil((logicalDirty.bottom() + 1) * ratio)) - 1));
+    CDeviceSpace space(painter);
     RefreshFrame(dirty);
     const QRect grid(xOrg_, yOrg_, kCols * cellW_, kRows * cellH_);
     // The margins around the grid (the window paints no background of its own).
@@ -428,7 +473,7 @@ void CTerminalDlg::OnPaint(QPainter& painter, const QRect& dirty) {
     if (!area.isEmpty()) painter.drawImage(area.topLeft(), frame_, area.translated(-xOrg_, -yOrg_));
     if (caretShown_ && caretCell_.x() >= 0) {
         const QPoint p = CaretPixel();
-        painter.fillRect(QRect(p.x(), p.y(), cellW_, 2), Qt::white);
+        painter.fillRect(QRect(p.x(), p.y(), cellW_, CaretHeight()), Qt::white);
     }
 }
 

@@ -87,9 +87,9 @@ constexpr unsigned char kFullBlock = 219, kLowerHalf = 220, kLeftHalf = 221, kRi
                         kUpperHalf = 223;
 
 // Draws a box piece into cell r: single lines through the cell's centre, double lines a gap
-// either side of it, each line stopping where it meets a line of the crossing direction.
-void DrawBoxPiece(QPainter& p, const QRect& r, const SBoxArms& a, const QColor& ink) {
-    const int t = std::max(1, r.height() / 24);   // line thickness
+// either side of it, each line stopping where it meets a line of the crossing direction. Every
+// line is t device pixels thick, across and down alike.
+void DrawBoxPiece(QPainter& p, const QRect& r, const SBoxArms& a, const QColor& ink, int t) {
     const int g = std::max(t + 1, r.width() / 6); // centre to each line of a double
     const int cx = r.left() + r.width() / 2, cy = r.top() + r.height() / 2;
     const int x0 = r.left(), x1 = r.left() + r.width(), y0 = r.top(), y1 = r.top() + r.height();
@@ -245,6 +245,11 @@ void CTerminalDlg::RestoreScreen() {
 
 // The caret is drawn over the foot of its cell: showing, hiding or moving it repaints the
 // cells it leaves and enters, nothing else.
+int CTerminalDlg::LineWidth() const {
+    // One logical pixel per 24 of the logical cell's height, in device pixels.
+    return std::max(1, qRound(std::max(1, logicalCellH_ / 24) * layoutRatio_));
+}
+
 int CTerminalDlg::CaretHeight() const {
     return std::max(2, qRound(2 * layoutRatio_));
 }
@@ -309,10 +314,14 @@ void CTerminalDlg::LayOutCells(QSize size, qreal ratio) {
     layoutRatio_ = ratio;
     layoutSize_ = size;
     const int w = qRound(size.width() * ratio), h = qRound(size.height() * ratio);
-    cellW_ = w / kCols;
-    cellH_ = h / kRows - 1;
-    xOrg_ = (w % kCols) / 2;
-    yOrg_ = (h % kRows + kRows) / 2;
+    // The cell of the logical layout at the ratio (as far as the device pixels allow), so
+    // that the grid at any ratio is the ratio-1 grid at a higher resolution.
+    const int logicalW = size.width() / kCols, logicalH = size.height() / kRows - 1;
+    cellW_ = std::min(qRound(logicalW * ratio), w / kCols);
+    cellH_ = std::min(qRound(logicalH * ratio), h / kRows - 1);
+    logicalCellH_ = logicalH;
+    xOrg_ = (w - kCols * std::max(0, cellW_)) / 2;
+    yOrg_ = (h - kRows * std::max(0, cellH_)) / 2;
     // The glyph images are made here, once per cell size, not in a paint.
     if (cellW_ > 0 && cellH_ > 0 && glyphSize_ != QSize(cellW_, cellH_)) BuildGlyphs();
 }
@@ -346,7 +355,7 @@ void CTerminalDlg::BuildGlyphs() {
             p.fillRect(r, inverse ? white : black);
             const auto byte = static_cast<unsigned char>(ch);
             if (byte >= cp437::kFirstBox && byte <= cp437::kLastBox) {
-                DrawBoxPiece(p, r, kBoxArms[byte - cp437::kFirstBox], ink);
+                DrawBoxPiece(p, r, kBoxArms[byte - cp437::kFirstBox], ink, LineWidth());
             } else if (byte >= kFullBlock && byte <= kUpperHalf) {
                 QRect part = r;
                 if (byte == kLowerHalf) part.setTop(r.top() + r.height() / 2);
@@ -364,7 +373,10 @@ void CTerminalDlg::BuildGlyphs() {
                            QString(QChar(cp437::kToUnicode[static_cast<std::size_t>(ch)])));
                 p.restore();
             }
-            if (look == 2) p.fillRect(QRect(r.left(), r.bottom() - 1, cellW_, 1), white);
+            if (look == 2) {
+                const int u = std::max(1, qRound(layoutRatio_)); // the underline, one row at 1
+                p.fillRect(QRect(r.left(), r.bottom() - 2 * u + 1, cellW_, u), white);
+            }
         }
     }
     // Everything painted so far was painted with the old glyphs.

@@ -234,6 +234,7 @@ private:
     void InvalidateCell(int col, int row);
     void LayOutCells(QSize logical, qreal ratio);
     int CaretHeight() const;
+    int LineWidth() const;
     void BuildGlyphs();
     void RefreshFrame(const QRect& dirty);
     void InvalidateCaretCell();
@@ -254,6 +255,7 @@ private:
     int cellW_ = 0, cellH_ = 0, xOrg_ = 0, yOrg_ = 0; // device pixels
     qreal layoutRatio_ = 1.0;                         // the ratio the cells were laid out at
     QSize layoutSize_;                                // and the logical client size
+    int logicalCellH_ = 0;                            // the cell's height at ratio 1
     static constexpr int kFontMeasurePixels = 64;     // the face's size before it is fitted
     static constexpr std::size_t kMaxInvalidationLog = 256;
     QImage glyphs_; // every byte drawn once at the current cell size, in its three looks

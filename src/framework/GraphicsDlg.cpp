@@ -21,9 +21,10 @@ int CGraphicsDlg::HotSpotCount() const {
     return n;
 }
 
-void CGraphicsDlg::LoadPicture() {
-    pictureResult_ =
-        picture_.Load(JoinPath(TheApp().GetBasePath(), QStringLiteral("\\Bmp\\") + pictureName_));
+void CGraphicsDlg::LoadPicture(const QString& path) {
+    pictureResult_ = picture_.Load(
+        path.isEmpty() ? JoinPath(TheApp().GetBasePath(), QStringLiteral("\\Bmp\\") + pictureName_)
+                       : path);
     refusalShown_ = false;
 }
 

@@ -39,7 +39,8 @@ public:
     // Number of hot spots before the terminating rectangle.
     int HotSpotCount() const;
 
-    void LoadPicture();
+    // Loads the panel picture from the installation tree (or from path, when given).
+    void LoadPicture(const QString& path = QString());
     // True when the picture was refused (missing, damaged, too large): the window then shows
     // a plain message naming the file, and the panel has no keys.
     bool PictureRefused() const;

@@ -178,11 +178,19 @@ void CGraphicsDlg::OnPaint(QPainter& painter, const QRect& dirty) {
     if (covered.isEmpty() || painter.combinedTransform().type() > QTransform::TxScale) {
         picture_.Draw(painter, QRect(0, 0, kGrid, kGrid));
     } else {
+        // The picture around the covered rectangle, as up to four plain copies (a clip
+        // region with a hole would take the slow path of every copy).
         const QRect panel = DeviceRectOf(painter, QRectF(0, 0, kGrid, kGrid));
-        const QRect hole = DeviceRectOf(painter, QRectF(covered));
-        CDeviceSpace space(painter);
-        painter.setClipRegion(QRegion(panel).subtracted(hole), Qt::IntersectClip);
-        picture_.Draw(painter, panel);
+        const QRect hole = DeviceRectOf(painter, QRectF(covered)).intersected(panel);
+        const QImage& image =
+            picture_.ScaledSize() == panel.size() ? picture_.ScaledImage() : picture_.Image();
+        if (image.size() != panel.size()) {
+            picture_.Draw(painter, QRect(0, 0, kGrid, kGrid));
+        } else {
+            CDeviceSpace space(painter);
+            for (const QRect& band : QRegion(panel).subtracted(hole))
+                painter.drawImage(band.topLeft(), image, band.translated(-panel.topLeft()));
+        }
     }
     DrawPanel(painter);
     if (keyHeld_ && pressedButton_ >= 0 && pressedButton_ < HotSpotCount())

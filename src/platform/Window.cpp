@@ -174,8 +174,14 @@ QImage CWindowObject::RenderAt(QSize logical, qreal ratio) const {
     QImage image(QSize(qRound(size.width() * ratio), qRound(size.height() * ratio)),
                  QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
+    RenderInto(image);
+    return image;
+}
+
+void CWindowObject::RenderInto(QImage& image) const {
+    const QSize size = image.deviceIndependentSize().toSize();
     QPainter painter(&image);
-    painter.fillRect(QRect(QPoint(0, 0), size), BackgroundColor());
+    if (!CoversClient()) painter.fillRect(QRect(QPoint(0, 0), size), BackgroundColor());
     const_cast<CWindowObject*>(this)->OnPaint(painter, QRect(QPoint(0, 0), size));
     painter.end();
     if (widget_ && size == widget_->size()) {
@@ -186,7 +192,6 @@ QImage CWindowObject::RenderAt(QSize logical, qreal ratio) const {
             child->render(&p, child->pos());
         }
     }
-    return image;
 }
 
 void CWindowObject::DeliverMousePress(Qt::MouseButton b, QPoint p) {

@@ -64,6 +64,9 @@ public:
     QImage Render(QSize sizeIfNoWindow = QSize()) const;
     // The same at a given logical size and ratio (tests and benchmarks of other screens).
     QImage RenderAt(QSize logical, qreal devicePixelRatio) const;
+    // Paints the window through the same handler into an image made by the caller, at the
+    // image's device pixel ratio (benchmarks, which paint one image over and over).
+    void RenderInto(QImage& image) const;
 
     // Forwarded events, public so that the headless driver and tests can deliver them the
     // same way the adapter does.

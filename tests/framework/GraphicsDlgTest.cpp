@@ -323,3 +323,26 @@ TEST(PanelLayout, ARefusedPictureIsNamedAndItsWindowSaysSo) {
         EXPECT_EQ(t.Fakes().FakeBox().texts.count(t.Fakes().FakeBox().texts.last()), 1);
     }
 }
+
+// On a 4K screen at 100 % the console's art is not stretched: each toolbar button and the name
+// panel are drawn at their art's own aspect (here its own size), the rest of their area in
+// the art's edge colour.
+TEST(PanelLayout, TheToolbarAndNamePanelKeepTheirAspect) {
+    CTestApp t;
+    CConsoleDlg& console = *t.App().Console();
+    console.MoveWindow(QRect(0, 0, 3840, 2160));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(console.ClientRect().size(), QSize(3840, 2160));
+    const QImage shown = console.Render();
+    CPanelPicture toolbar, name;
+    ASSERT_EQ(toolbar.Load(t.App().GetBitmapPath(0)), CPanelPicture::LoadResult::Loaded);
+    ASSERT_EQ(name.Load(t.App().GetBitmapPath(1)), CPanelPicture::LoadResult::Loaded);
+    const int art = toolbar.GetWidth() / 12, T = toolbar.GetHeight(), bw = console.ButtonWidth();
+    for (int b : {3, 11}) { // buttons drawn as they are (0 is drawn pressed: VHF is not shown)
+        const QRect placed((b * bw) + (bw - art) / 2, 0, art, T);
+        EXPECT_EQ(shown.copy(placed), toolbar.Image().copy(b * art, 0, art, T)) << "button " << b;
+    }
+    const int N = name.GetWidth(), top = T + 6, h = 2160 - top;
+    const QRect placed(0, top + (h - name.GetHeight()) / 2, N, name.GetHeight());
+    EXPECT_EQ(shown.copy(placed), name.Image()) << "the name panel";
+}

@@ -191,6 +191,7 @@ CPanelPicture::~CPanelPicture() = default;
 void CPanelPicture::Clear() {
     image_ = QImage();
     scaled_ = QImage();
+    scaledQuick_ = false;
     art_.reset();
     artPath_.clear();
     artTried_ = false;
@@ -300,18 +301,22 @@ QImage CPanelPicture::RenderArt(QSize size) const {
     return image;
 }
 
-void CPanelPicture::ScaleTo(QSize size) const {
+void CPanelPicture::ScaleTo(QSize size, bool quick) const {
     if (!IsLoaded() || size.isEmpty() || size == QSize(width_, height_) ||
         size.width() > kMaxSide || size.height() > kMaxSide) {
         scaled_ = QImage();
         return;
     }
-    if (scaled_.size() == size) return;
+    if (scaled_.size() == size && (quick || !scaledQuick_)) return;
     // Rendered from the drawing at the size it is shown at, so that edges and legends stay
     // sharp at any size and ratio; the bitmap smoothly scaled where there is no drawing.
-    if (HasArt()) scaled_ = RenderArt(size);
-    if (scaled_.size() != size)
+    scaled_ = QImage();
+    scaledQuick_ = false;
+    if (!quick && HasArt()) scaled_ = RenderArt(size);
+    if (scaled_.size() != size) {
         scaled_ = Image().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaledQuick_ = quick && !artPath_.isEmpty();
+    }
 }
 
 namespace {

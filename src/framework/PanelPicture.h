@@ -91,7 +91,9 @@ public:
     // Keeps one copy of the picture at size, rendered from its drawing (or the bitmap scaled
     // smoothly), replacing the one before; a size equal to the picture's or empty drops it.
     // Cheap when the size has not changed.
-    void ScaleTo(QSize size) const;
+    // quick: the bitmap smoothly scaled even where there is a drawing (a first paint that
+    // must not wait for the drawing); a later call without it renders the drawing then.
+    void ScaleTo(QSize size, bool quick = false) const;
     void DropScaled() const { scaled_ = QImage(); }
     // The scaled copy's size, or an empty size.
     QSize ScaledSize() const { return scaled_.size(); }
@@ -109,6 +111,7 @@ private:
     QString artPath_;
     mutable std::unique_ptr<QSvgRenderer> art_;
     mutable bool artTried_ = false;
+    mutable bool scaledQuick_ = false; // the copy is the bitmap scaled, though a drawing exists
     int width_ = 0;
     int height_ = 0;
 };

@@ -54,7 +54,7 @@ void DrawEdge(QPainter& p, const QRect& r, CConsoleDlg::Edge edge) {
 // widens the band, not the art. The picture's copy is made at the device size (once per size)
 // and copied 1:1.
 void DrawKeepingAspect(QPainter& p, const CPanelPicture& picture, const QRect& target,
-                       const QRect& source) {
+                       const QRect& source, bool quick) {
     if (!picture.IsLoaded() || target.isEmpty() || source.isEmpty()) return;
     const double k = std::min(double(target.width()) / source.width(),
                               double(target.height()) / source.height());
@@ -68,7 +68,7 @@ void DrawKeepingAspect(QPainter& p, const CPanelPicture& picture, const QRect& t
     // The whole picture at the same scale, so that every slice of it is a plain copy.
     const double dk = double(device.width()) / source.width();
     const QSize whole(qRound(picture.GetWidth() * dk), qRound(picture.GetHeight() * dk));
-    picture.ScaleTo(whole);
+    picture.ScaleTo(whole, quick);
     const QImage& scaled = picture.ScaledSize() == whole ? picture.ScaledImage() : picture.Image();
     const double sk = double(scaled.width()) / picture.GetWidth();
     const QRect from(qRound(source.left() * sk), qRound(source.top() * sk), device.width(),
@@ -249,9 +249,19 @@ void CConsoleDlg::OnPaint(QPainter& p, const QRect&) {
     p.setPen(Qt::black);
     p.drawLine(N + 6, T + 6, N + 6, H);
     // The name panel and each toolbar button keep the aspect of their art at every screen
-    // size; the background is a surface and fills the equipment area.
+    // size.
+    // The first paint shows the bitmaps scaled; their drawings are rendered right after it
+    // (posted), so start-up does not wait for them.
+    const bool quick = !artRendered_;
+    if (quick && !artPosted_ && HasApp()) {
+        artPosted_ = true;
+        TheApp().Services().Pump().Post([this] {
+            artRendered_ = true;
+            Invalidate();
+        });
+    }
     DrawKeepingAspect(p, name_, QRect(0, T + 6, N, H - T - 6),
-                      QRect(0, 0, name_.GetWidth(), name_.GetHeight()));
+                      QRect(0, 0, name_.GetWidth(), name_.GetHeight()), quick);
     if (toolbar_.IsLoaded() && buttonWidth_ > 0) {
         // Every button at one scale (one copy of the strip for all twelve); pixels past the
         // twelfth button take the strip's colour.
@@ -261,11 +271,11 @@ void CConsoleDlg::OnPaint(QPainter& p, const QRect&) {
                        toolbar_.Image().pixelColor(0, 0));
         for (int b = 0; b < 12; ++b)
             DrawKeepingAspect(p, toolbar_, QRect(b * buttonWidth_, 0, buttonWidth_, T),
-                              QRect(b * art, 0, art, toolbar_.GetHeight()));
+                              QRect(b * art, 0, art, toolbar_.GetHeight()), quick);
     }
-    const QRect surface(N + 6, T + 6, W - N - 6, H - T - 6);
-    background_.ScaleTo(DeviceRectOf(p, QRectF(surface)).size());
-    background_.Draw(p, surface);
+    // The background is a plain surface under the shown set: stretched as it is, which costs
+    // less than rendering its drawing at start-up and looks the same.
+    background_.Draw(p, QRect(N + 6, T + 6, W - N - 6, H - T - 6));
     // The shown set's button stays pressed; the mouse's highlight is drawn over it.
     const int shown = PressedShownButton();
     if (shown >= 0 && T > 0 && !(shown == highlighted_ && edge_ != kNoEdge)) {

@@ -148,10 +148,6 @@ TEST(Ratio, PanelsMatchTheRatioOnePictureRegionByRegion) {
         // 30 x 30 regions: a text at r times its place or size leaves whole regions wrong
         // (a display empty, a key covered); the two renderings' edges differ by far less.
         const SWorst worst = WorstBlock(one, down, 30);
-        if (qEnvironmentVariableIsSet("RATIO_DEBUG")) {
-            one.save(QStringLiteral("/tmp/dpi/one-%1.png").arg(p.id));
-            down.save(QStringLiteral("/tmp/dpi/down-%1-%2.png").arg(p.id).arg(r));
-        }
         EXPECT_LT(worst.difference, 30.0)
             << p.name << " at ratio " << r << ": region " << worst.block.x() << ","
             << worst.block.y() << " " << worst.block.width() << "x" << worst.block.height();
@@ -167,10 +163,6 @@ TEST(Ratio, TheTerminalMatchesTheRatioOnePictureAndBoxLinesHaveOneWidth) {
     const QImage shown = term.Render();
     const QImage one = term.RenderAt(logical, 1.0).convertToFormat(QImage::Format_RGB32);
     const SWorst worst = WorstBlock(one, AtRatioOne(shown, logical), 20);
-    if (qEnvironmentVariableIsSet("RATIO_DEBUG")) {
-        one.save(QStringLiteral("/tmp/dpi/one-term.png"));
-        shown.save(QStringLiteral("/tmp/dpi/shown-term-%1.png").arg(r));
-    }
     EXPECT_LT(worst.difference, 30.0) << "at ratio " << r;
 
     // Back at the window's ratio: the cells are whole device pixels, and the frame's top

@@ -302,8 +302,11 @@ QImage CPanelPicture::RenderArt(QSize size) const {
 }
 
 void CPanelPicture::ScaleTo(QSize size, bool quick) const {
+    // A copy larger than the largest picture decoded is not made; the picture is then
+    // stretched at each paint instead.
     if (!IsLoaded() || size.isEmpty() || size == QSize(width_, height_) ||
-        size.width() > kMaxSide || size.height() > kMaxSide) {
+        size.width() > kMaxSide || size.height() > kMaxSide ||
+        qint64(size.width()) * size.height() > kMaxPixels) {
         scaled_ = QImage();
         return;
     }

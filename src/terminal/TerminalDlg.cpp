@@ -401,6 +401,7 @@ void CTerminalDlg::RefreshFrame(const QRect& dirty) {
         frame_ = QImage(frameSize, QImage::Format_RGB32);
         painted_.reset();
     }
+    if (frame_.isNull()) return;
     const QRect cells =
         dirty.translated(-xOrg_, -yOrg_).intersected(QRect(QPoint(0, 0), frameSize));
     if (cells.isEmpty()) return;
@@ -465,6 +466,11 @@ void CTerminalDlg::OnPaint(QPainter& painter, const QRect& logicalDirty) {
         return;
     }
     if (glyphSize_ != QSize(cellW_, cellH_) || glyphs_.isNull()) BuildGlyphs();
+    if (glyphs_.isNull()) {
+        // Cells too large for an image of every glyph (a window far beyond any screen).
+        painter.fillRect(logicalDirty, Qt::black);
+        return;
+    }
     // Everything below is in device pixels: the frame is copied 1:1.
     const QRect dirty =
         ratio == 1.0

@@ -1,9 +1,9 @@
 // Panels and a terminal on a screen with a device pixel ratio: ctest runs this program on the
-// offscreen platform four times, with a screen configuration of ratio 1, 1.25, 1.5 and 2. At every
-// ratio the window's picture, scaled down to the ratio-1 size, must match the ratio-1 picture
-// region by region (the live text inside its display, nothing drawn over the keys), and a
-// change made through the mouse must reach the window's backing store (the device rectangle
-// it invalidated covers what changed).
+// offscreen platform four times, with a screen configuration of ratio 1, 1.25, 1.5 and 2. At
+// every ratio the window's picture, scaled down to the ratio-1 size, must match the ratio-1
+// picture region by region (the live text inside its display, nothing drawn over the keys),
+// and a change made through the mouse must be repainted where it is drawn (the paint events
+// cover its device pixels, and painting just those gives the new picture).
 
 #include "framework/GraphicsDlg.h"
 #include "shell/ConsoleDlg.h"

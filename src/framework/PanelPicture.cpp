@@ -348,13 +348,18 @@ QRect DeviceRectOf(const QPainter& painter, const QRectF& rect) {
     return DeviceRect(painter.combinedTransform(), rect);
 }
 
-CDeviceSpace::CDeviceSpace(QPainter& painter) : painter_(painter) {
-    painter.save();
-    // Also the window and viewport mapping; the destructor's restore brings them back. What
-    // is left after a reset is the device pixel ratio, undone here.
-    painter.resetTransform();
+CDeviceSpace::CDeviceSpace(QPainter& painter)
+    : painter_(painter), world_(painter.worldTransform()), view_(painter.viewTransformEnabled()) {
+    // The window and viewport mapping off and the world transform undoing the device pixel
+    // ratio, which is all that is left of the combined transform then.
+    painter.setViewTransformEnabled(false);
     const qreal r = PainterRatio(painter);
-    if (r != 1.0) painter.scale(1.0 / r, 1.0 / r);
+    painter.setWorldTransform(r != 1.0 ? QTransform::fromScale(1.0 / r, 1.0 / r) : QTransform());
+}
+
+CDeviceSpace::~CDeviceSpace() {
+    painter_.setWorldTransform(world_);
+    painter_.setViewTransformEnabled(view_);
 }
 
 bool CPanelPicture::Draw(QPainter& painter, const QRect& destination, const QRect& source) const {

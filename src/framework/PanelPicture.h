@@ -32,15 +32,19 @@ QRect DeviceRectOf(const QPainter& painter, const QRectF& rect);
 
 // While it lives, the painter's coordinates are the device's pixels: an image drawn at a
 // point is copied 1:1, whatever the window mapping and the device pixel ratio.
+// Only the transforms are put back at the end (a full save and restore of the painter's state
+// cost more than the small copies a panel's live text makes).
 class CDeviceSpace {
 public:
     explicit CDeviceSpace(QPainter& painter);
-    ~CDeviceSpace() { painter_.restore(); }
+    ~CDeviceSpace();
     CDeviceSpace(const CDeviceSpace&) = delete;
     CDeviceSpace& operator=(const CDeviceSpace&) = delete;
 
 private:
     QPainter& painter_;
+    QTransform world_;
+    bool view_;
 };
 
 class CPanelPicture {

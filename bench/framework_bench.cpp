@@ -1,6 +1,6 @@
 // Timing of a graphics panel's paint in a 1920 x 1080 window: the panel's own paint path (the
-// picture through the 1000 x 1000 grid mapping, then DrawPanel) beside a plain Qt blit of the
-// same picture already at that size. The panels' live parts come on top of this base cost.
+// picture through the 1000 x 1000 grid mapping, then DrawPanel) beside a memcpy of the frame.
+// The real panels with their live parts are timed in panels_bench.cpp.
 
 #include "BenchSupport.h"
 
@@ -10,6 +10,9 @@
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -38,18 +41,22 @@ void BM_PanelPaint1920x1080(benchmark::State& state) {
 }
 BENCHMARK(BM_PanelPaint1920x1080)->Unit(benchmark::kMicrosecond);
 
-// The yardstick: the picture scaled once to 1920 x 1080, then copied with a painter.
-void BM_PlainBlit1920x1080(benchmark::State& state) {
-    const QImage picture = Panel().Picture().Image().scaled(kWindow);
-    QImage window(kWindow, QImage::Format_RGB32);
+// The yardstick: a memcpy of a 1920 x 1080 frame. (A painter's copy of a same-size image ran
+// several times slower when the two images happened to be allocated one after the other, so
+// its ratio read anything from 0.1x to 1x.) The buffers are allocated apart, the target offset
+// by a cache line and half a page.
+void BM_MemcpyFrame1920x1080(benchmark::State& state) {
+    const std::size_t bytes = std::size_t(kWindow.width()) * kWindow.height() * 4;
+    std::vector<char> from(bytes, 1), gap(1 << 20), to(bytes + 4096 + 64);
+    char* target = to.data() + 2048 + 64;
     for (auto _ : state) {
-        QPainter painter(&window);
-        painter.drawImage(0, 0, picture);
-        painter.end();
-        benchmark::DoNotOptimize(window.constBits());
+        std::memcpy(target, from.data(), bytes);
+        benchmark::DoNotOptimize(target);
+        benchmark::ClobberMemory();
     }
+    benchmark::DoNotOptimize(gap.data());
 }
-BENCHMARK(BM_PlainBlit1920x1080)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemcpyFrame1920x1080)->Unit(benchmark::kMicrosecond);
 
 // A lamp-sized rectangle repainted, clipped as an invalidation is.
 void BM_PanelPaintSmallRect(benchmark::State& state) {

@@ -95,11 +95,21 @@ BENCHMARK(BM_TerminalCellWriteRepaint)->Unit(benchmark::kMicrosecond);
 void BM_TerminalTypeOneCharacter(benchmark::State& state) {
     CBenchTerminal& t = Terminal();
     QImage window(kWindow, QImage::Format_RGB32);
-    t.OnCommand(cmd::kNew);
+    // Every run (the library runs the function again for each repetition and to find its
+    // iteration count) types into one open document: the first run opens it, later runs
+    // empty it, so no run asks for a slot there is none of and types into nothing.
+    if (t.CurrentDocument() == 0) t.OnCommand(cmd::kNew);
+    const int slot = t.CurrentDocument();
+    if (slot == 0) {
+        state.SkipWithError("no document could be opened");
+        return;
+    }
+    t.OnCommand(cmd::kSelectAll);
+    t.OnCommand(cmd::kCut);
     t.PaintWhole(window);
     std::size_t cells = 0, typed = 0;
     for (auto _ : state) {
-        if (t.Document(1).lines.size() > 16) { // keep the document on one screen
+        if (t.Document(slot).lines.size() > 16) { // keep the document on one screen
             state.PauseTiming();
             t.OnCommand(cmd::kSelectAll);
             t.OnCommand(cmd::kCut);
@@ -113,6 +123,7 @@ void BM_TerminalTypeOneCharacter(benchmark::State& state) {
         benchmark::DoNotOptimize(window.constBits());
     }
     state.counters["cells"] = benchmark::Counter(static_cast<double>(cells) / typed);
+    if (cells == 0) state.SkipWithError("nothing was typed");
 }
 BENCHMARK(BM_TerminalTypeOneCharacter)->Unit(benchmark::kMicrosecond);
 

@@ -3,6 +3,8 @@
 // The SVG's width and height attributes give the picture's pixel size; its viewBox is the
 // 1000 x 1000 panel grid.
 
+#include "common/WriteAtomically.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -62,10 +64,8 @@ int main(int argc, char** argv) {
             out[x * 3 + 2] = static_cast<char>(qRed(row[x]));
         }
     }
-    QFile out(QString::fromLocal8Bit(argv[2]));
-    if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size()) {
-        std::fprintf(stderr, "rasterise: cannot write %s\n", argv[2]);
-        return 1;
-    }
-    return 0;
+    // Written as every generated file of the tree is, so an interrupted build leaves no cut
+    // bitmap for the program to refuse.
+    return WriteAtomically("rasterise", argv[2],
+                           std::string(file.constData(), static_cast<std::size_t>(file.size())));
 }

@@ -66,6 +66,8 @@ protected:
     void OnResize(QSize size) override;
     void DrawPanel(QPainter& painter) override;
     void OnButtonClick(int key) override;
+    // The keyboard click of the set-up ("Keyboard click": first entry On).
+    bool KeyClickOn() const override { return settings_.keyClick == 0; }
     void OnButtonDown(int key) override;
     void OnButtonUp(int key) override;
 

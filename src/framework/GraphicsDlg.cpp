@@ -2,6 +2,12 @@
 
 #include "platform/Paths.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
 namespace torvan {
 
 CGraphicsDlg::CGraphicsDlg(int identifier, const QString& pictureName)
@@ -15,8 +21,40 @@ int CGraphicsDlg::HotSpotCount() const {
     return n;
 }
 
-void CGraphicsDlg::LoadPicture() {
-    picture_.Load(JoinPath(TheApp().GetBasePath(), QStringLiteral("\\Bmp\\") + pictureName_));
+void CGraphicsDlg::LoadPicture(const QString& path) {
+    pictureResult_ = picture_.Load(
+        path.isEmpty() ? JoinPath(TheApp().GetBasePath(), QStringLiteral("\\Bmp\\") + pictureName_)
+                       : path);
+    refusalShown_ = false;
+}
+
+bool CGraphicsDlg::PictureRefused() const {
+    return !picture_.IsLoaded();
+}
+
+QString CGraphicsDlg::RefusedPictureText() const {
+    const QString path =
+        picture_.Path().isEmpty()
+            ? JoinPath(TheApp().GetBasePath(), QStringLiteral("\\Bmp\\") + pictureName_)
+            : picture_.Path();
+    const QString why = pictureResult_ == CPanelPicture::LoadResult::Missing
+                            ? QStringLiteral("it is missing or not a regular file")
+                            : QStringLiteral("it is damaged, cut short or too large");
+    return QStringLiteral("The panel picture %1 cannot be shown: %2.\n"
+                          "Reinstall the simulator's installation tree (./torvan.sh run lays "
+                          "it out again).")
+        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), why);
+}
+
+void CGraphicsDlg::Create() {
+    CEquipmentDlg::Create();
+    // A set whose picture was refused says so once a run, by name; its window then shows
+    // the same words in place of the panel, and it has no keys.
+    if (PictureRefused() && !refusalShown_ && HasApp()) {
+        refusalShown_ = true;
+        Services().Box().Show(RefusedPictureText(), QStringLiteral("Panel picture"), BoxButtons::Ok,
+                              BoxIcon::Error);
+    }
 }
 
 void CGraphicsDlg::SetPanelMapping(QPainter& painter, QSize client) {
@@ -45,7 +83,7 @@ QPoint CGraphicsDlg::ClientToGrid(QPoint client) const {
 }
 
 int CGraphicsDlg::HitTestGrid(QPoint grid) const {
-    if (!hotSpots_) return -1;
+    if (!hotSpots_ || PictureRefused()) return -1;
     for (int i = 0; !hotSpots_[i].IsEnd(); ++i)
         if (hotSpots_[i].Contains(grid.x(), grid.y())) return i;
     return -1;
@@ -83,27 +121,110 @@ void CGraphicsDlg::InvalidatePanelRect(const QRect& clientRect, int) {
     InvalidateRect(clientRect);
 }
 
-void CGraphicsDlg::InvalidateGridRect(const QRect& gridRect, int erase) {
-    if (IsWindow()) InvalidatePanelRect(GridToClient(gridRect).adjusted(-1, -1, 1, 1), erase);
+QSize CGraphicsDlg::DeviceSize() const {
+    const QSize c = ClientSize();
+    const qreal r = DevicePixelRatio();
+    return QSize(qRound(c.width() * r), qRound(c.height() * r));
+}
+
+QRect CGraphicsDlg::GridToDevice(const QRect& grid) const {
+    // The device pixels that any part of the grid rectangle touches, with the same rounding
+    // as the paint's copies (each edge to the nearest pixel) plus a pixel of margin.
+    const QSize d = DeviceSize();
+    const auto edge = [](int g, int pixels) {
+        return static_cast<int>(std::floor(static_cast<double>(g) * pixels / kGrid));
+    };
+    const int l = edge(grid.left(), d.width()) - 1, t = edge(grid.top(), d.height()) - 1;
+    const int r =
+        static_cast<int>(std::ceil(double(grid.left() + grid.width()) * d.width() / kGrid));
+    const int b =
+        static_cast<int>(std::ceil(double(grid.top() + grid.height()) * d.height() / kGrid));
+    return QRect(QPoint(l, t), QPoint(r, b));
+}
+
+void CGraphicsDlg::InvalidateGridRect(const QRect& gridRect, int) {
+    if (IsWindow()) InvalidateDeviceRect(GridToDevice(gridRect.normalized()));
 }
 
 void CGraphicsDlg::OnResize(QSize size) {
-    picture_.ScaleTo(size);
+    // The picture at the window's size in device pixels is made here, once per size, so a
+    // paint is a plain copy.
+    const qreal r = DevicePixelRatio();
+    picture_.ScaleTo(QSize(qRound(size.width() * r), qRound(size.height() * r)));
 }
 
 void CGraphicsDlg::OnDestroy() {
     // The scaled copy is only for the window on the screen.
     picture_.DropScaled();
+    keyHeld_ = false;
 }
 
-void CGraphicsDlg::OnPaint(QPainter& painter, const QRect&) {
+void CGraphicsDlg::OnPaint(QPainter& painter, const QRect& dirty) {
+    if (PictureRefused()) {
+        painter.fillRect(dirty, QColor(192, 192, 192));
+        if (HasApp()) {
+            painter.setPen(Qt::black);
+            painter.drawText(QRect(QPoint(0, 0), ClientSize()).adjusted(16, 16, -16, -16),
+                             Qt::AlignCenter | Qt::TextWordWrap, RefusedPictureText());
+        }
+        return;
+    }
     const QSize client = ClientSize();
-    // The painter's device may be an image of another size (a rendering for the driver).
-    const QSize device(painter.device()->width(), painter.device()->height());
-    if (device == client) picture_.ScaleTo(client); // nothing to do unless the size changed
     SetPanelMapping(painter, client);
-    picture_.Draw(painter, QRect(0, 0, kGrid, kGrid));
+    // The copy at the size the panel lands at on this device (the window's own, made on
+    // resize, unless this is a rendering at another size or ratio).
+    picture_.ScaleTo(DeviceRectOf(painter, QRectF(0, 0, kGrid, kGrid)).size());
+    const QRect covered = CoveredGridRect();
+    if (covered.isEmpty() || painter.combinedTransform().type() > QTransform::TxScale) {
+        picture_.Draw(painter, QRect(0, 0, kGrid, kGrid));
+    } else {
+        // The picture around the covered rectangle, as up to four plain copies (a clip
+        // region with a hole would take the slow path of every copy).
+        const QRect panel = DeviceRectOf(painter, QRectF(0, 0, kGrid, kGrid));
+        const QRect hole = DeviceRectOf(painter, QRectF(covered)).intersected(panel);
+        const QImage& image =
+            picture_.ScaledSize() == panel.size() ? picture_.ScaledImage() : picture_.Image();
+        if (image.size() != panel.size()) {
+            picture_.Draw(painter, QRect(0, 0, kGrid, kGrid));
+        } else {
+            CDeviceSpace space(painter);
+            for (const QRect& band : QRegion(panel).subtracted(hole))
+                painter.drawImage(band.topLeft(), image, band.translated(-panel.topLeft()));
+        }
+    }
     DrawPanel(painter);
+    if (keyHeld_ && pressedButton_ >= 0 && pressedButton_ < HotSpotCount())
+        DrawPressedKey(painter, pressedButton_);
+}
+
+void CGraphicsDlg::DrawPressedKey(QPainter& p, int button) const {
+    // The key pushed into the panel: its own picture shifted down and right, shaded, with a
+    // dark upper and left edge and a light lower and right one, so its legend stays readable.
+    const SHotSpot& k = hotSpots_[button];
+    const QRect key(k.left, k.top, k.right - k.left, k.bottom - k.top);
+    const QRectF r(key);
+    const qreal dx = std::max<qreal>(1.0, key.width() * 0.04);
+    const qreal dy = std::max<qreal>(1.0, key.height() * 0.06);
+    p.save();
+    p.setClipRect(r);
+    p.fillRect(r, QColor(40, 40, 46));
+    p.translate(dx, dy);
+    DrawPictureRect(p, key);
+    p.restore();
+    p.fillRect(r, QColor(0, 0, 20, 80));
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(QRectF(r.left(), r.top(), r.width(), dy), QColor(20, 20, 24));
+    p.fillRect(QRectF(r.left(), r.top(), dx, r.height()), QColor(20, 20, 24));
+    p.fillRect(QRectF(r.left(), r.bottom() - dy / 2, r.width(), dy / 2), QColor(150, 150, 160));
+    p.fillRect(QRectF(r.right() - dx / 2, r.top(), dx / 2, r.height()), QColor(150, 150, 160));
+    p.restore();
+}
+
+void CGraphicsDlg::InvalidateKey(int button) {
+    if (button < 0 || button >= HotSpotCount()) return;
+    const SHotSpot& k = hotSpots_[button];
+    InvalidateGridRect(QRect(QPoint(k.left, k.top), QPoint(k.right, k.bottom)));
 }
 
 void CGraphicsDlg::DrawPictureRect(QPainter& painter, const QRect& gridRect) const {
@@ -123,6 +244,11 @@ void CGraphicsDlg::OnMousePress(Qt::MouseButton button, QPoint client) {
     const int n = HitTest(client);
     if (button == Qt::LeftButton) {
         pressedButton_ = n;
+        keyHeld_ = n >= 0;
+        if (n >= 0) {
+            InvalidateKey(n);
+            if (KeyClickOn() && HasApp()) Services().Beeper().Beep();
+        }
         OnButtonDown(n);
     } else if (button == Qt::RightButton) {
         pressedButton_ = n;
@@ -132,6 +258,10 @@ void CGraphicsDlg::OnMousePress(Qt::MouseButton button, QPoint client) {
 void CGraphicsDlg::OnMouseRelease(Qt::MouseButton button, QPoint client) {
     const int n = HitTest(client);
     const int pressed = pressedButton_;
+    if (button == Qt::LeftButton && keyHeld_) {
+        keyHeld_ = false;
+        InvalidateKey(pressed);
+    }
     if (n != -1 && n == pressed) {
         if (button == Qt::LeftButton) {
             if (CanClick(n)) OnButtonClick(n);

@@ -4,9 +4,10 @@
 // The window maps its client area onto the 1000 x 1000 panel grid at whatever size the console
 // gives it, draws the panel picture over it and then DrawPanel for the live parts; presses and
 // releases on the subclass's hot-spot table become button numbers through the same mapping.
-// The picture is loaded once at start-up and kept; while the window exists one copy of it
-// scaled to the client size is kept too (made on resize), so a paint is a plain copy plus the
-// live parts. No timers of its own.
+// The picture is loaded once at start-up and kept; while the window exists one copy of it at
+// the client size in device pixels is kept too (rendered from the panel's drawing on resize),
+// so a paint is a plain copy plus the live parts. A key held down by the mouse is drawn
+// pushed in. No timers of its own.
 
 #include "framework/EquipmentDlg.h"
 #include "framework/PanelPicture.h"
@@ -38,7 +39,14 @@ public:
     // Number of hot spots before the terminating rectangle.
     int HotSpotCount() const;
 
-    void LoadPicture();
+    // Loads the panel picture from the installation tree (or from path, when given).
+    void LoadPicture(const QString& path = QString());
+    // True when the picture was refused (missing, damaged, too large): the window then shows
+    // a plain message naming the file, and the panel has no keys.
+    bool PictureRefused() const;
+    QString RefusedPictureText() const;
+    // Creates the window; a refused picture is named in a message box the first time.
+    void Create() override;
     int GetPictureWidth() const { return picture_.GetWidth(); }
     int GetPictureHeight() const { return picture_.GetHeight(); }
     const QString& GetPictureName() const { return pictureName_; }
@@ -48,6 +56,9 @@ public:
     static void SetPanelMapping(QPainter& painter, QSize client);
     // Grid rectangle to client pixels for the current window (or the picture size).
     QRect GridToClient(const QRect& grid) const;
+    // The client area in device pixels, and the device pixels a grid rectangle touches.
+    QSize DeviceSize() const;
+    QRect GridToDevice(const QRect& grid) const;
     QPoint ClientToGrid(QPoint client) const;
 
     // Button number under a client point, -1 for none.
@@ -62,6 +73,8 @@ public:
     void InvalidateGridRect(const QRect& gridRect, int erase = 1);
 
     int PressedButton() const { return pressedButton_; }
+    // True while the left mouse button holds a key down (it is drawn pushed in).
+    bool KeyHeld() const { return keyHeld_; }
 
     // Paints picture and live parts into an image of the picture's size (or the window's).
     QImage RenderPanel() const;
@@ -82,6 +95,11 @@ protected:
         return 1;
     }
     virtual void OnRightButtonClick(int button) { (void)button; }
+    // A grid rectangle that DrawPanel covers whole with opaque pixels every paint (a paper
+    // roll): the picture is not copied under it. Empty for none.
+    virtual QRect CoveredGridRect() const { return {}; }
+    // True when the set's key-click setting is on: a press on a key then clicks.
+    virtual bool KeyClickOn() const { return false; }
 
     void OnPaint(QPainter& painter, const QRect& dirty) override;
     // Scales the picture to the new client size. A panel that overrides it (to drop its text
@@ -98,7 +116,13 @@ protected:
     void DrawPictureRect(QPainter& painter, const QRect& gridRect) const;
 
 private:
+    void DrawPressedKey(QPainter& painter, int button) const;
+    void InvalidateKey(int button);
+
     int pressedButton_ = -1;
+    bool keyHeld_ = false;
+    bool refusalShown_ = false;
+    CPanelPicture::LoadResult pictureResult_ = CPanelPicture::LoadResult::Missing;
     CPanelPicture picture_;
     const SHotSpot* hotSpots_ = nullptr;
     QString pictureName_;

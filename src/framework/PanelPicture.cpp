@@ -3,8 +3,11 @@
 #include "framework/AppContext.h"
 #include "platform/Paths.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QtEndian>
 
 #include <cmath>
@@ -15,6 +18,7 @@ namespace torvan {
 namespace {
 
 constexpr qint64 kMaxFileBytes = 256LL * 1024 * 1024;
+constexpr qint64 kMaxArtBytes = 16LL * 1024 * 1024; // the largest panel drawing read
 constexpr int kMaxSide = 32768;
 constexpr qint64 kFileHeader = 14;
 constexpr quint32 kCoreHeader = 12;
@@ -181,9 +185,16 @@ QImage DecodePixels(const QByteArray& file, const Layout& l) {
 
 } // namespace
 
+CPanelPicture::CPanelPicture() = default;
+CPanelPicture::~CPanelPicture() = default;
+
 void CPanelPicture::Clear() {
     image_ = QImage();
     scaled_ = QImage();
+    scaledQuick_ = false;
+    art_.reset();
+    artPath_.clear();
+    artTried_ = false;
     palette_.clear();
     width_ = height_ = 0;
     fileSize_ = 0;
@@ -204,7 +215,11 @@ CPanelPicture::LoadResult CPanelPicture::Load(const QString& path) {
         TheApp().Services().Box().Show(QStringLiteral("DIB is too large"), QString(),
                                        BoxButtons::Ok, BoxIcon::Information);
     if (r != LoadResult::Loaded) return r;
-    // The pixels are decoded on the first draw.
+    // The pixels are decoded on the first draw. The drawing the bitmap was made from lies in
+    // art/ beside Bmp/ under the same name plus ".svg"; scaled copies are rendered from it.
+    const QFileInfo info(path);
+    artPath_ = JoinPath(info.dir().absoluteFilePath(QStringLiteral("../art")),
+                        info.fileName() + QStringLiteral(".svg"));
     width_ = static_cast<int>(layout.width);
     height_ = static_cast<int>(layout.height);
     palette_ = layout.palette;
@@ -249,13 +264,62 @@ const QImage& CPanelPicture::Image() const {
     return image_;
 }
 
-void CPanelPicture::ScaleTo(QSize size) const {
-    if (!IsLoaded() || size.isEmpty() || size == QSize(width_, height_)) {
+void CPanelPicture::SetArtPath(const QString& svgPath) {
+    art_.reset();
+    artTried_ = false;
+    artPath_ = svgPath;
+    scaled_ = QImage();
+}
+
+bool CPanelPicture::HasArt() const {
+    if (!artTried_) {
+        artTried_ = true;
+        // The drawing is outside input like the bitmap: a regular file of bounded size that
+        // parses, or the bitmap is scaled instead.
+        if (!artPath_.isEmpty() && IsRegularFile(artPath_)) {
+            const QByteArray bytes = ReadFileBounded(artPath_, kMaxArtBytes);
+            auto renderer = std::make_unique<QSvgRenderer>();
+            if (!bytes.isEmpty() && renderer->load(bytes) && renderer->isValid()) {
+                renderer->setAspectRatioMode(Qt::IgnoreAspectRatio);
+                art_ = std::move(renderer);
+            }
+        }
+    }
+    return art_ != nullptr;
+}
+
+QImage CPanelPicture::RenderArt(QSize size) const {
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull()) return image;
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    // The same hints as the build's rasteriser, so that the drawing at the bitmap's own size
+    // gives the bitmap.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    art_->render(&painter, QRectF(0, 0, size.width(), size.height()));
+    return image;
+}
+
+void CPanelPicture::ScaleTo(QSize size, bool quick) const {
+    // A copy larger than the largest picture decoded is not made; the picture is then
+    // stretched at each paint instead.
+    if (!IsLoaded() || size.isEmpty() || size == QSize(width_, height_) ||
+        size.width() > kMaxSide || size.height() > kMaxSide ||
+        qint64(size.width()) * size.height() > kMaxPixels) {
         scaled_ = QImage();
         return;
     }
-    if (scaled_.size() == size) return;
-    scaled_ = Image().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (scaled_.size() == size && (quick || !scaledQuick_)) return;
+    // Rendered from the drawing at the size it is shown at, so that edges and legends stay
+    // sharp at any size and ratio; the bitmap smoothly scaled where there is no drawing.
+    scaled_ = QImage();
+    scaledQuick_ = false;
+    if (!quick && HasArt()) scaled_ = RenderArt(size);
+    if (scaled_.size() != size) {
+        scaled_ = Image().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaledQuick_ = quick && !artPath_.isEmpty();
+    }
 }
 
 namespace {
@@ -269,13 +333,34 @@ QRect DeviceRect(const QTransform& t, const QRectF& r) {
 
 // Copies source pixels of image 1:1 to the device, past every transform.
 void CopyUnscaled(QPainter& painter, QPoint device, const QImage& image, const QRect& source) {
-    painter.save();
-    painter.resetTransform(); // also the window and viewport mapping; restore brings them back
+    CDeviceSpace space(painter);
     painter.drawImage(device, image, source);
-    painter.restore();
 }
 
 } // namespace
+
+qreal PainterRatio(const QPainter& painter) {
+    const QPaintDevice* d = painter.device();
+    return d ? std::max<qreal>(1.0, d->devicePixelRatioF()) : 1.0;
+}
+
+QRect DeviceRectOf(const QPainter& painter, const QRectF& rect) {
+    return DeviceRect(painter.combinedTransform(), rect);
+}
+
+CDeviceSpace::CDeviceSpace(QPainter& painter)
+    : painter_(painter), world_(painter.worldTransform()), view_(painter.viewTransformEnabled()) {
+    // The window and viewport mapping off and the world transform undoing the device pixel
+    // ratio, which is all that is left of the combined transform then.
+    painter.setViewTransformEnabled(false);
+    const qreal r = PainterRatio(painter);
+    painter.setWorldTransform(r != 1.0 ? QTransform::fromScale(1.0 / r, 1.0 / r) : QTransform());
+}
+
+CDeviceSpace::~CDeviceSpace() {
+    painter_.setWorldTransform(world_);
+    painter_.setViewTransformEnabled(view_);
+}
 
 bool CPanelPicture::Draw(QPainter& painter, const QRect& destination, const QRect& source) const {
     if (!IsLoaded()) return false;
@@ -304,10 +389,8 @@ bool CPanelPicture::Draw(QPainter& painter, const QRect& destination, const QRec
                 std::abs(inScaled.height() - device.height()) <= 1) {
                 // A part of the picture whose edges round a pixel apart: the scaled copy
                 // stretched by that pixel looks like the rest of the window.
-                painter.save();
-                painter.resetTransform();
+                CDeviceSpace space(painter);
                 painter.drawImage(QRectF(device), scaled_, QRectF(inScaled));
-                painter.restore();
                 return true;
             }
         }

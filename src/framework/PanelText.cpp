@@ -1,11 +1,14 @@
 #include "framework/PanelText.h"
 
 #include "framework/AppContext.h"
+#include "framework/PanelPicture.h"
 
 #include <QFontMetricsF>
 #include <QRawFont>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace torvan {
 
@@ -78,32 +81,40 @@ const QImage& CPanelText::Glyph(QChar ch, QSize pixels, QRgb colour) {
     return *cache_.insert(key, image);
 }
 
-namespace {
-
-// Where a grid rectangle lands on the device, its edges rounded to whole pixels.
-QRect DeviceCell(const QTransform& t, const QRectF& cell) {
-    const QRectF m = t.mapRect(cell);
-    const int l = qRound(m.left()), top = qRound(m.top());
-    return QRect(l, top, std::max(1, qRound(m.right()) - l), std::max(1, qRound(m.bottom()) - top));
-}
-
-} // namespace
-
 void CPanelText::DrawChar(QPainter& painter, qreal x, qreal y, qreal cellWidth, qreal cellHeight,
                           QChar ch, const QColor& colour) {
-    if (ch == QLatin1Char(' ')) return;
+    const qreal xs[1] = {x};
+    DrawAt(painter, xs, y, cellWidth, cellHeight, QString(ch), colour);
+}
+
+void CPanelText::DrawAt(QPainter& painter, std::span<const qreal> xs, qreal y, qreal cellWidth,
+                        qreal cellHeight, const QString& text, const QColor& colour) {
+    const int n = std::min<int>(static_cast<int>(xs.size()), static_cast<int>(text.size()));
     const QTransform t = painter.combinedTransform();
-    const QRect device = DeviceCell(t, QRectF(x, y, cellWidth, cellHeight));
-    if (device.width() > 4095 || device.height() > 4095) return;
-    const QImage& glyph = Glyph(ch, device.size(), colour.rgba());
-    if (t.type() <= QTransform::TxScale) {
-        // The glyph was made at the cell's pixel size: copied unscaled, past the grid mapping.
-        painter.save();
-        painter.resetTransform();
-        painter.drawImage(device.topLeft(), glyph);
-        painter.restore();
-    } else {
-        painter.drawImage(QRectF(x, y, cellWidth, cellHeight), glyph);
+    if (t.type() > QTransform::TxScale) {
+        // Rotated or sheared: the glyphs are drawn through the transform.
+        for (int i = 0; i < n; ++i) {
+            if (text[i] == QLatin1Char(' ')) continue;
+            const QRect device = DeviceRectOf(painter, QRectF(xs[i], y, cellWidth, cellHeight));
+            if (device.width() > 4095 || device.height() > 4095) return;
+            painter.drawImage(QRectF(xs[i], y, cellWidth, cellHeight),
+                              Glyph(text[i], device.size().expandedTo(QSize(1, 1)), colour.rgba()));
+        }
+        return;
+    }
+    // Each glyph was made at its cell's size in device pixels (the combined transform holds
+    // the grid mapping and the device pixel ratio): copied unscaled, in device space, with
+    // one switch into it for the whole run.
+    std::optional<CDeviceSpace> space;
+    for (int i = 0; i < n; ++i) {
+        if (text[i] == QLatin1Char(' ')) continue;
+        const QRectF m = t.mapRect(QRectF(xs[i], y, cellWidth, cellHeight));
+        const int l = qRound(m.left()), top = qRound(m.top());
+        const QSize size(std::max(1, qRound(m.right()) - l), std::max(1, qRound(m.bottom()) - top));
+        if (size.width() > 4095 || size.height() > 4095) return;
+        const QImage& glyph = Glyph(text[i], size, colour.rgba());
+        if (!space) space.emplace(painter);
+        painter.drawImage(QPoint(l, top), glyph);
     }
 }
 
@@ -112,8 +123,15 @@ void CPanelText::Draw(QPainter& painter, qreal x, qreal y, qreal cellWidth, qrea
     // One fill for the whole run of cells, then the glyphs over it.
     if (background && !text.isEmpty())
         painter.fillRect(QRectF(x, y, cellWidth * text.size(), cellHeight), *background);
-    for (int i = 0; i < text.size(); ++i)
-        DrawChar(painter, x + i * cellWidth, y, cellWidth, cellHeight, text[i], colour);
+    constexpr int kRun = 64;
+    qreal xs[kRun];
+    for (int from = 0; from < text.size(); from += kRun) {
+        const int n = std::min<int>(kRun, static_cast<int>(text.size()) - from);
+        for (int i = 0; i < n; ++i)
+            xs[i] = x + (from + i) * cellWidth;
+        DrawAt(painter, std::span<const qreal>(xs, static_cast<std::size_t>(n)), y, cellWidth,
+               cellHeight, text.mid(from, n), colour);
+    }
 }
 
 } // namespace torvan

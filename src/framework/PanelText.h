@@ -4,7 +4,8 @@
 // A panel's displays (frequency lines, annunciators, the DSC display, the NAVTEX paper, label
 // windows) place each character in a cell of a given width and height in grid units. The
 // grid is not square on the screen, so the face is stretched on both axes to fill the cell.
-// Each glyph is rendered once into an image of the cell's pixel size and colour and kept,
+// Each glyph is rendered once into an image of the cell's size in device pixels (the device
+// pixel ratio included) and colour and kept,
 // so a paint only copies images; the cache is dropped when the client size changes
 // (OnResize), never built per paint from scratch. The owner (a panel object) holds one
 // CPanelText per face; it runs no timers.
@@ -18,6 +19,8 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+
+#include <span>
 
 namespace torvan {
 
@@ -54,6 +57,10 @@ public:
     // One character.
     void DrawChar(QPainter& painter, qreal x, qreal y, qreal cellWidth, qreal cellHeight, QChar ch,
                   const QColor& colour);
+    // Characters of text at the grid columns xs (as many as both have), for displays whose
+    // cells are not evenly spaced; blanks draw nothing.
+    void DrawAt(QPainter& painter, std::span<const qreal> xs, qreal y, qreal cellWidth,
+                qreal cellHeight, const QString& text, const QColor& colour);
 
     // Images made so far (for the tests of the cache).
     int CachedGlyphs() const { return static_cast<int>(cache_.size()); }

@@ -804,6 +804,15 @@ QString CHfSsbDlg::ReceiveLine() const {
     return ComposeLine(false);
 }
 
+namespace {
+constexpr std::array<qreal, 7> kDigitCellXs = [] {
+    std::array<qreal, 7> xs{};
+    for (std::size_t i = 0; i < xs.size(); ++i)
+        xs[i] = kDigitCellX[i];
+    return xs;
+}();
+} // namespace
+
 void CHfSsbDlg::DrawPanel(QPainter& p) {
     const QColor lit = LitColour();
     const QColor unlit = UnlitColour(dimmer_);
@@ -861,15 +870,17 @@ void CHfSsbDlg::DrawPanel(QPainter& p) {
         for (int line = 0; line < 2; ++line) {
             const QString text = ComposeLine(line == 0);
             const qreal top = kLineTop[line] + 2, height = kLineBottom[line] - kLineTop[line] - 4;
+            // The unlit 8s and the lit characters each go out as one run of copies.
             bool started = lcdTest_;
+            QString shown(7, QLatin1Char(' '));
             for (int i = 0; i < 7 && i < text.size(); ++i) {
                 const QChar c = text[i];
                 if (c != QLatin1Char('0')) started = true;
-                digitText_.DrawChar(p, kDigitCellX[i], top, kDigitCellWidth, height,
-                                    QLatin1Char('8'), unlit);
-                if (started && c != QLatin1Char(' '))
-                    digitText_.DrawChar(p, kDigitCellX[i], top, kDigitCellWidth, height, c, lit);
+                if (started) shown[i] = c;
             }
+            digitText_.DrawAt(p, kDigitCellXs, top, kDigitCellWidth, height,
+                              QStringLiteral("8888888"), unlit);
+            digitText_.DrawAt(p, kDigitCellXs, top, kDigitCellWidth, height, shown, lit);
             const SHotSpot& dp = kDecimalPoints[line];
             p.fillRect(QRectF(dp.left, dp.top, dp.right - dp.left, dp.bottom - dp.top),
                        frequencies || allLit ? lit : unlit);

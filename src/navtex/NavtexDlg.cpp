@@ -542,12 +542,17 @@ void CNavtexDlg::RenderPaper(QSize pixels, bool big) {
 void CNavtexDlg::DrawPanel(QPainter& painter) {
     const bool big = magnified_ != 0;
     const QRect rect = PaperRect(big);
-    const QRectF device = painter.combinedTransform().mapRect(QRectF(rect));
-    const QSize pixels(std::clamp(static_cast<int>(std::lround(device.width())), 1, 8192),
-                       std::clamp(static_cast<int>(std::lround(device.height())), 1, 8192));
+    // The paper is made at its size in device pixels and copied 1:1 over the picture.
+    const QRect device = DeviceRectOf(painter, QRectF(rect));
+    const QSize pixels(std::clamp(device.width(), 1, 8192), std::clamp(device.height(), 1, 8192));
     if (!paperImageValid_ || paperImageMagnified_ != big || paperImage_.size() != pixels)
         RenderPaper(pixels, big);
-    painter.drawImage(QRectF(rect), paperImage_);
+    if (painter.combinedTransform().type() <= QTransform::TxScale) {
+        CDeviceSpace space(painter);
+        painter.drawImage(device.topLeft(), paperImage_);
+    } else {
+        painter.drawImage(QRectF(rect), paperImage_);
+    }
 
     // The head marker: a red mark at the paper's top edge over the column the head stands
     // on, with a faint guide down the newest line.

@@ -88,6 +88,8 @@ public:
 
 protected:
     void DrawPanel(QPainter& painter) override;
+    // The paper covers its rectangle every paint; the picture is not copied under it.
+    QRect CoveredGridRect() const override { return PaperRect(magnified_ != 0); }
     void OnResize(QSize size) override;
 
 private:

@@ -6,6 +6,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace torvan {
 
 CWindowAdapter::CWindowAdapter(CWindowObject* owner, QWidget* parent)
@@ -141,14 +144,47 @@ QWidget* CWindowObject::HostWidget() const {
     return widget_;
 }
 
+qreal CWindowObject::DevicePixelRatio() const {
+    return widget_ ? std::max<qreal>(1.0, widget_->devicePixelRatioF()) : 1.0;
+}
+
+QRect DeviceToLogical(const QRect& device, qreal ratio) {
+    if (ratio <= 1.0) return device;
+    const int l = static_cast<int>(std::floor(device.left() / ratio));
+    const int t = static_cast<int>(std::floor(device.top() / ratio));
+    const int r = static_cast<int>(std::ceil((device.right() + 1) / ratio));
+    const int b = static_cast<int>(std::ceil((device.bottom() + 1) / ratio));
+    return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
+}
+
+void CWindowObject::InvalidateDeviceRect(const QRect& deviceRect) {
+    if (!widget_ || deviceRect.isEmpty()) return;
+    // One logical pixel more on every side: the platform rounds a logical rectangle to device
+    // pixels its own way at a fractional ratio.
+    widget_->update(DeviceToLogical(deviceRect, DevicePixelRatio()).adjusted(-1, -1, 1, 1));
+}
+
 QImage CWindowObject::Render(QSize sizeIfNoWindow) const {
-    const QSize size = widget_ ? widget_->size() : sizeIfNoWindow;
-    QImage image(size.isValid() ? size : QSize(1, 1), QImage::Format_RGB32);
+    return RenderAt(widget_ ? widget_->size() : sizeIfNoWindow, DevicePixelRatio());
+}
+
+QImage CWindowObject::RenderAt(QSize logical, qreal ratio) const {
+    const QSize size = logical.isValid() && !logical.isEmpty() ? logical : QSize(1, 1);
+    ratio = std::max<qreal>(1.0, ratio);
+    QImage image(QSize(qRound(size.width() * ratio), qRound(size.height() * ratio)),
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    RenderInto(image);
+    return image;
+}
+
+void CWindowObject::RenderInto(QImage& image) const {
+    const QSize size = image.deviceIndependentSize().toSize();
     QPainter painter(&image);
-    painter.fillRect(image.rect(), BackgroundColor());
-    const_cast<CWindowObject*>(this)->OnPaint(painter, image.rect());
+    if (!CoversClient()) painter.fillRect(QRect(QPoint(0, 0), size), BackgroundColor());
+    const_cast<CWindowObject*>(this)->OnPaint(painter, QRect(QPoint(0, 0), size));
     painter.end();
-    if (widget_) {
+    if (widget_ && size == widget_->size()) {
         // Child controls (list views, edits) are drawn by Qt itself.
         for (QWidget* child : widget_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (!child->isVisible()) continue;
@@ -156,7 +192,6 @@ QImage CWindowObject::Render(QSize sizeIfNoWindow) const {
             child->render(&p, child->pos());
         }
     }
-    return image;
 }
 
 void CWindowObject::DeliverMousePress(Qt::MouseButton b, QPoint p) {

@@ -21,6 +21,9 @@ namespace torvan {
 
 class CWindowAdapter;
 
+// The logical rectangle that covers a device rectangle whole at a ratio.
+QRect DeviceToLogical(const QRect& device, qreal ratio);
+
 class CWindowObject {
 public:
     CWindowObject() = default;
@@ -47,9 +50,23 @@ public:
     void SetFocus();
     void SetWindowTitle(const QString& title);
 
-    // Paints the window into an image of its client size, through the same handler as the
-    // screen. An object without a window renders at the given size.
+    // Device pixels per logical pixel of the window's screen (1.5 on a screen scaled to
+    // 150 %); 1 without a window.
+    qreal DevicePixelRatio() const;
+    // Marks a rectangle given in device pixels for repainting: it is widened to the logical
+    // pixels that cover it whole, so that no device pixel of it is left out at a fractional
+    // ratio.
+    void InvalidateDeviceRect(const QRect& deviceRect);
+
+    // Paints the window into an image of its client size in device pixels (its device pixel
+    // ratio set), through the same handler as the screen. An object without a window renders
+    // at the given size.
     QImage Render(QSize sizeIfNoWindow = QSize()) const;
+    // The same at a given logical size and ratio (tests and benchmarks of other screens).
+    QImage RenderAt(QSize logical, qreal devicePixelRatio) const;
+    // Paints the window through the same handler into an image made by the caller, at the
+    // image's device pixel ratio (benchmarks, which paint one image over and over).
+    void RenderInto(QImage& image) const;
 
     // Forwarded events, public so that the headless driver and tests can deliver them the
     // same way the adapter does.

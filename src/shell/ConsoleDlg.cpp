@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace torvan {
 
 namespace {
@@ -45,6 +47,34 @@ void DrawEdge(QPainter& p, const QRect& r, CConsoleDlg::Edge edge) {
     };
     frame(r, outerTL, outerBR);
     frame(r.adjusted(1, 1, -1, -1), innerTL, innerBR);
+}
+
+// Draws a picture at its own aspect, scaled to fit target and centred in it, the rest of target
+// filled with the colour of the picture's corner (its edge colour): a wide or tall screen
+// widens the band, not the art. The picture's copy is made at the device size (once per size)
+// and copied 1:1.
+void DrawKeepingAspect(QPainter& p, const CPanelPicture& picture, const QRect& target,
+                       const QRect& source, bool quick) {
+    if (!picture.IsLoaded() || target.isEmpty() || source.isEmpty()) return;
+    const double k = std::min(double(target.width()) / source.width(),
+                              double(target.height()) / source.height());
+    const QSizeF shown(source.width() * k, source.height() * k);
+    const QRectF place(target.left() + (target.width() - shown.width()) / 2,
+                       target.top() + (target.height() - shown.height()) / 2, shown.width(),
+                       shown.height());
+    const QColor band = picture.Image().pixelColor(source.topLeft());
+    p.fillRect(target, band);
+    const QRect device = DeviceRectOf(p, place);
+    // The whole picture at the same scale, so that every slice of it is a plain copy.
+    const double dk = double(device.width()) / source.width();
+    const QSize whole(qRound(picture.GetWidth() * dk), qRound(picture.GetHeight() * dk));
+    picture.ScaleTo(whole, quick);
+    const QImage& scaled = picture.ScaledSize() == whole ? picture.ScaledImage() : picture.Image();
+    const double sk = double(scaled.width()) / picture.GetWidth();
+    const QRect from(qRound(source.left() * sk), qRound(source.top() * sk), device.width(),
+                     device.height());
+    CDeviceSpace space(p);
+    p.drawImage(device.topLeft(), scaled, from);
 }
 
 } // namespace
@@ -153,6 +183,8 @@ void CConsoleDlg::OnResize(QSize size) {
     width_ = size.width();
     height_ = size.height();
     buttonWidth_ = ToolbarButtonWidth(width_);
+    // The shown set follows: laid out again at the largest size the new area allows.
+    if (HasApp() && running_) static_cast<CSimulatorApp&>(TheApp()).PlaceShownWindow();
 }
 
 int CConsoleDlg::RunModal() {
@@ -226,8 +258,33 @@ void CConsoleDlg::OnPaint(QPainter& p, const QRect&) {
     p.fillRect(QRect(N + 1, T + 6, 4, H - T - 6), gray);
     p.setPen(Qt::black);
     p.drawLine(N + 6, T + 6, N + 6, H);
-    name_.Draw(p, QRect(0, T + 6, N, H - T - 6));
-    toolbar_.Draw(p, QRect(0, 0, W, T));
+    // The name panel and each toolbar button keep the aspect of their art at every screen
+    // size.
+    // The first paint shows the bitmaps scaled; their drawings are rendered right after it
+    // (posted), so start-up does not wait for them.
+    const bool quick = !artRendered_;
+    if (quick && !artPosted_ && HasApp()) {
+        artPosted_ = true;
+        TheApp().Services().Pump().Post([this] {
+            artRendered_ = true;
+            Invalidate();
+        });
+    }
+    DrawKeepingAspect(p, name_, QRect(0, T + 6, N, H - T - 6),
+                      QRect(0, 0, name_.GetWidth(), name_.GetHeight()), quick);
+    if (toolbar_.IsLoaded() && buttonWidth_ > 0) {
+        // Every button at one scale (one copy of the strip for all twelve); pixels past the
+        // twelfth button take the strip's colour.
+        const int art = toolbar_.GetWidth() / 12;
+        if (W > 12 * buttonWidth_)
+            p.fillRect(QRect(12 * buttonWidth_, 0, W - 12 * buttonWidth_, T),
+                       toolbar_.Image().pixelColor(0, 0));
+        for (int b = 0; b < 12; ++b)
+            DrawKeepingAspect(p, toolbar_, QRect(b * buttonWidth_, 0, buttonWidth_, T),
+                              QRect(b * art, 0, art, toolbar_.GetHeight()), quick);
+    }
+    // The background is a plain surface under the shown set: stretched as it is, which costs
+    // less than rendering its drawing at start-up and looks the same.
     background_.Draw(p, QRect(N + 6, T + 6, W - N - 6, H - T - 6));
     // The classroom's state in small type on the name panel, in the plain band above its foot
     // line, with a lamp of the state's colour; a seat without a classroom shows nothing here.

@@ -215,6 +215,7 @@ private:
     int buttonWidth_ = 0;
     bool running_ = false;
     int result_ = 0;
+    bool artPosted_ = false, artRendered_ = false; // the toolbar's and name's drawings
 };
 
 } // namespace torvan

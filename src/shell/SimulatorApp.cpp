@@ -356,15 +356,22 @@ void CSimulatorApp::ShowEquipment(int identifier) {
     }
     shown_ = window;
     shownId_ = identifier;
-    const QRect area = console_ ? console_->GetEquipmentArea() : QRect(0, 0, 800, 600);
-    QRect place = area;
-    if (auto* g = dynamic_cast<CGraphicsDlg*>(window))
-        place = FitPanel(area, QSize(g->GetPictureWidth(), g->GetPictureHeight()));
-    window->MoveWindow(place);
+    PlaceShownWindow();
     window->ShowWindow();
     window->Invalidate();
     if (console_) console_->OnShownChanged();
     if (room_) PublishSeatStatus();
+}
+
+void CSimulatorApp::PlaceShownWindow() {
+    if (!shown_) return;
+    const QRect area = console_ ? console_->GetEquipmentArea() : QRect(0, 0, 800, 600);
+    QRect place = area;
+    // A panel at the largest size that fits with its picture's aspect; a panel whose picture
+    // was refused shows its message over the whole area.
+    if (auto* g = dynamic_cast<CGraphicsDlg*>(shown_); g && !g->PictureRefused())
+        place = FitPanel(area, QSize(g->GetPictureWidth(), g->GetPictureHeight()));
+    shown_->MoveWindow(place);
 }
 
 QString CSimulatorApp::SessionLogFolder() {

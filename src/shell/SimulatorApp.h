@@ -127,6 +127,8 @@ public:
     QString GetHelpFilePath() const override;
     QString GetBitmapPath(int kind) const override;
     CEquipmentDlg* GetEquipment(int identifier) const override;
+    // Lays the shown window out again in the console's equipment area (after a resize).
+    void PlaceShownWindow();
     void ShowEquipment(int identifier) override;
     QWidget* MainWindowWidget() const override;
     void AddLogEntry(int identifier, const QString& text) override;

@@ -1,5 +1,6 @@
 #include "terminal/TerminalDlg.h"
 
+#include "framework/PanelPicture.h"
 #include "platform/Paths.h"
 #include "platform/VirtualKey.h"
 #include "terminal/Cp437.h"
@@ -10,6 +11,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace torvan {
@@ -85,9 +87,9 @@ constexpr unsigned char kFullBlock = 219, kLowerHalf = 220, kLeftHalf = 221, kRi
                         kUpperHalf = 223;
 
 // Draws a box piece into cell r: single lines through the cell's centre, double lines a gap
-// either side of it, each line stopping where it meets a line of the crossing direction.
-void DrawBoxPiece(QPainter& p, const QRect& r, const SBoxArms& a, const QColor& ink) {
-    const int t = std::max(1, r.height() / 24);   // line thickness
+// either side of it, each line stopping where it meets a line of the crossing direction. Every
+// line is t device pixels thick, across and down alike.
+void DrawBoxPiece(QPainter& p, const QRect& r, const SBoxArms& a, const QColor& ink, int t) {
     const int g = std::max(t + 1, r.width() / 6); // centre to each line of a double
     const int cx = r.left() + r.width() / 2, cy = r.top() + r.height() / 2;
     const int x0 = r.left(), x1 = r.left() + r.width(), y0 = r.top(), y1 = r.top() + r.height();
@@ -165,7 +167,7 @@ CTerminalDlg::~CTerminalDlg() {
 void CTerminalDlg::InvalidateCell(int col, int row) {
     lastInvalid_ = CellRect(col, row);
     if (invalidations_.size() < kMaxInvalidationLog) invalidations_.push_back(lastInvalid_);
-    if (IsWindow()) InvalidateRect(lastInvalid_);
+    if (IsWindow()) InvalidateDeviceRect(lastInvalid_);
 }
 
 QRect CTerminalDlg::CellRect(int col, int row) const {
@@ -243,6 +245,15 @@ void CTerminalDlg::RestoreScreen() {
 
 // The caret is drawn over the foot of its cell: showing, hiding or moving it repaints the
 // cells it leaves and enters, nothing else.
+int CTerminalDlg::LineWidth() const {
+    // One logical pixel per 24 of the logical cell's height, in device pixels.
+    return std::max(1, qRound(std::max(1, logicalCellH_ / 24) * layoutRatio_));
+}
+
+int CTerminalDlg::CaretHeight() const {
+    return std::max(2, qRound(2 * layoutRatio_));
+}
+
 void CTerminalDlg::InvalidateCaretCell() {
     if (caretShown_ && caretCell_.x() >= 0) InvalidateCell(caretCell_.x(), caretCell_.y());
 }
@@ -269,7 +280,8 @@ void CTerminalDlg::PlaceCaret(int col, int row) {
 
 QPoint CTerminalDlg::CaretPixel() const {
     if (!caretShown_) return QPoint(-1, -1);
-    return QPoint(xOrg_ + caretCell_.x() * cellW_, yOrg_ + (caretCell_.y() + 1) * cellH_ - 2);
+    return QPoint(xOrg_ + caretCell_.x() * cellW_,
+                  yOrg_ + (caretCell_.y() + 1) * cellH_ - CaretHeight());
 }
 
 // ---------------------------------------------------------------- window
@@ -292,14 +304,26 @@ void CTerminalDlg::OnDestroy() {
 }
 
 void CTerminalDlg::OnResize(QSize size) {
-    const int w = size.width(), h = size.height();
-    cellW_ = w / kCols;
-    cellH_ = h / kRows - 1;
-    xOrg_ = (w % kCols) / 2;
-    yOrg_ = (h % kRows + kRows) / 2;
+    LayOutCells(size, DevicePixelRatio());
+    Invalidate();
+}
+
+void CTerminalDlg::LayOutCells(QSize size, qreal ratio) {
+    // The cells are laid out in device pixels, so that at any ratio a cell is whole pixels
+    // and every box line has one width across and one down.
+    layoutRatio_ = ratio;
+    layoutSize_ = size;
+    const int w = qRound(size.width() * ratio), h = qRound(size.height() * ratio);
+    // The cell of the logical layout at the ratio (as far as the device pixels allow), so
+    // that the grid at any ratio is the ratio-1 grid at a higher resolution.
+    const int logicalW = size.width() / kCols, logicalH = size.height() / kRows - 1;
+    cellW_ = std::min(qRound(logicalW * ratio), w / kCols);
+    cellH_ = std::min(qRound(logicalH * ratio), h / kRows - 1);
+    logicalCellH_ = logicalH;
+    xOrg_ = (w - kCols * std::max(0, cellW_)) / 2;
+    yOrg_ = (h - kRows * std::max(0, cellH_)) / 2;
     // The glyph images are made here, once per cell size, not in a paint.
     if (cellW_ > 0 && cellH_ > 0 && glyphSize_ != QSize(cellW_, cellH_)) BuildGlyphs();
-    Invalidate();
 }
 
 QFont CTerminalDlg::CellFont() {
@@ -331,7 +355,7 @@ void CTerminalDlg::BuildGlyphs() {
             p.fillRect(r, inverse ? white : black);
             const auto byte = static_cast<unsigned char>(ch);
             if (byte >= cp437::kFirstBox && byte <= cp437::kLastBox) {
-                DrawBoxPiece(p, r, kBoxArms[byte - cp437::kFirstBox], ink);
+                DrawBoxPiece(p, r, kBoxArms[byte - cp437::kFirstBox], ink, LineWidth());
             } else if (byte >= kFullBlock && byte <= kUpperHalf) {
                 QRect part = r;
                 if (byte == kLowerHalf) part.setTop(r.top() + r.height() / 2);
@@ -349,7 +373,10 @@ void CTerminalDlg::BuildGlyphs() {
                            QString(QChar(cp437::kToUnicode[static_cast<std::size_t>(ch)])));
                 p.restore();
             }
-            if (look == 2) p.fillRect(QRect(r.left(), r.bottom() - 1, cellW_, 1), white);
+            if (look == 2) {
+                const int u = std::max(1, qRound(layoutRatio_)); // the underline, one row at 1
+                p.fillRect(QRect(r.left(), r.bottom() - 2 * u + 1, cellW_, u), white);
+            }
         }
     }
     // Everything painted so far was painted with the old glyphs.
@@ -374,21 +401,41 @@ void CTerminalDlg::RefreshFrame(const QRect& dirty) {
         frame_ = QImage(frameSize, QImage::Format_RGB32);
         painted_.reset();
     }
+    if (frame_.isNull()) return;
     const QRect cells =
         dirty.translated(-xOrg_, -yOrg_).intersected(QRect(QPoint(0, 0), frameSize));
     if (cells.isEmpty()) return;
     const int c0 = cells.left() / cellW_, c1 = std::min(kCols - 1, cells.right() / cellW_);
     const int r0 = cells.top() / cellH_, r1 = std::min(kRows - 1, cells.bottom() / cellH_);
     const std::size_t rowBytes = static_cast<std::size_t>(cellW_) * 4;
+    const qsizetype frameStride = frame_.bytesPerLine(), glyphStride = glyphs_.bytesPerLine();
+    uchar* const frameBits = frame_.bits();
+    const uchar* const glyphBits = glyphs_.constBits();
+    const int lookOffset[3] = {0, cellH_, 2 * cellH_};
     for (int row = r0; row <= r1; ++row) {
+        // The changed cells of the row, then their pixels line by line across the row, so
+        // that a new screen is written in the frame's own order.
+        int changed[kCols];
+        int n = 0;
         for (int col = c0; col <= c1; ++col) {
             const int i = Index(col, row);
-            const SCell& c = grid_.Cells()[static_cast<std::size_t>(i)];
-            if (painted_ && (*painted_)[static_cast<std::size_t>(i)] == c) continue;
-            const int look = c.attr == 1 ? 1 : c.attr == 2 ? 2 : 0;
-            for (int y = 0; y < cellH_; ++y)
-                std::memcpy(frame_.scanLine(row * cellH_ + y) + col * rowBytes,
-                            glyphs_.constScanLine(look * cellH_ + y) + c.ch * rowBytes, rowBytes);
+            if (painted_ && (*painted_)[static_cast<std::size_t>(i)] ==
+                                grid_.Cells()[static_cast<std::size_t>(i)])
+                continue;
+            changed[n++] = col;
+        }
+        if (!n) continue;
+        for (int y = 0; y < cellH_; ++y) {
+            uchar* dst = frameBits + static_cast<qsizetype>(row * cellH_ + y) * frameStride;
+            for (int k = 0; k < n; ++k) {
+                const int col = changed[k];
+                const SCell& c = grid_.Cells()[static_cast<std::size_t>(Index(col, row))];
+                const int look = c.attr == 1 ? 1 : c.attr == 2 ? 2 : 0;
+                const uchar* src = glyphBits +
+                                   static_cast<qsizetype>(lookOffset[look] + y) * glyphStride +
+                                   c.ch * rowBytes;
+                std::memcpy(dst + col * rowBytes, src, rowBytes);
+            }
         }
     }
     if (!painted_) {
@@ -408,15 +455,31 @@ void CTerminalDlg::RefreshFrame(const QRect& dirty) {
                 grid_.Cells()[static_cast<std::size_t>(Index(col, row))];
 }
 
-void CTerminalDlg::OnPaint(QPainter& painter, const QRect& dirty) {
+void CTerminalDlg::OnPaint(QPainter& painter, const QRect& logicalDirty) {
     invalidations_.clear();
-    if (cellW_ <= 0 || cellH_ <= 0)
-        OnResize(ClientRect().isValid() ? ClientRect().size() : QSize(640, 400));
+    const qreal ratio = PainterRatio(painter);
+    const QSize logical = ClientRect().isValid() ? ClientRect().size() : QSize(640, 400);
+    if (cellW_ <= 0 || cellH_ <= 0 || ratio != layoutRatio_ || logical != layoutSize_)
+        LayOutCells(logical, ratio);
     if (cellW_ <= 0 || cellH_ <= 0) {
-        painter.fillRect(dirty, Qt::black);
+        painter.fillRect(logicalDirty, Qt::black);
         return;
     }
     if (glyphSize_ != QSize(cellW_, cellH_) || glyphs_.isNull()) BuildGlyphs();
+    if (glyphs_.isNull()) {
+        // Cells too large for an image of every glyph (a window far beyond any screen).
+        painter.fillRect(logicalDirty, Qt::black);
+        return;
+    }
+    // Everything below is in device pixels: the frame is copied 1:1.
+    const QRect dirty =
+        ratio == 1.0
+            ? logicalDirty
+            : QRect(QPoint(static_cast<int>(std::floor(logicalDirty.left() * ratio)),
+                           static_cast<int>(std::floor(logicalDirty.top() * ratio))),
+                    QPoint(static_cast<int>(std::ceil((logicalDirty.right() + 1) * ratio)) - 1,
+                           static_cast<int>(std::ceil((logicalDirty.bottom() + 1) * ratio)) - 1));
+    CDeviceSpace space(painter);
     RefreshFrame(dirty);
     const QRect grid(xOrg_, yOrg_, kCols * cellW_, kRows * cellH_);
     // The margins around the grid (the window paints no background of its own).
@@ -428,7 +491,7 @@ void CTerminalDlg::OnPaint(QPainter& painter, const QRect& dirty) {
     if (!area.isEmpty()) painter.drawImage(area.topLeft(), frame_, area.translated(-xOrg_, -yOrg_));
     if (caretShown_ && caretCell_.x() >= 0) {
         const QPoint p = CaretPixel();
-        painter.fillRect(QRect(p.x(), p.y(), cellW_, 2), Qt::white);
+        painter.fillRect(QRect(p.x(), p.y(), cellW_, CaretHeight()), Qt::white);
     }
 }
 

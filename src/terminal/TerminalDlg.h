@@ -90,9 +90,10 @@ public:
     // Absolute cell of the caret; (-1, -1) while hidden.
     QPoint CaretCell() const { return caretShown_ ? caretCell_ : QPoint(-1, -1); }
     QPoint CaretPixel() const;
+    // The cell geometry is in device pixels (the client's pixels at a ratio of 1).
     QSize CellSize() const { return {cellW_, cellH_}; }
     QPoint GridOrigin() const { return {xOrg_, yOrg_}; }
-    // Client rectangle of one cell.
+    // Rectangle of one cell in the window's device pixels.
     QRect CellRect(int col, int row) const;
     // The last rectangle invalidated by a cell write (for the tests of partial repaints).
     QRect LastInvalidated() const { return lastInvalid_; }
@@ -231,6 +232,9 @@ protected:
 private:
     static int Index(int col, int row) { return CTerminalScreen::Index(col, row); }
     void InvalidateCell(int col, int row);
+    void LayOutCells(QSize logical, qreal ratio);
+    int CaretHeight() const;
+    int LineWidth() const;
     void BuildGlyphs();
     void RefreshFrame(const QRect& dirty);
     void InvalidateCaretCell();
@@ -248,8 +252,11 @@ private:
     void EditorBeep() override;
 
     CTerminalScreen grid_;
-    int cellW_ = 0, cellH_ = 0, xOrg_ = 0, yOrg_ = 0;
-    static constexpr int kFontMeasurePixels = 64; // the face's size before it is fitted
+    int cellW_ = 0, cellH_ = 0, xOrg_ = 0, yOrg_ = 0; // device pixels
+    qreal layoutRatio_ = 1.0;                         // the ratio the cells were laid out at
+    QSize layoutSize_;                                // and the logical client size
+    int logicalCellH_ = 0;                            // the cell's height at ratio 1
+    static constexpr int kFontMeasurePixels = 64;     // the face's size before it is fitted
     static constexpr std::size_t kMaxInvalidationLog = 256;
     QImage glyphs_; // every byte drawn once at the current cell size, in its three looks
     QSize glyphSize_;

@@ -1,5 +1,15 @@
 #include "framework/GraphicsDlg.h"
+#include "platform/Paths.h"
+#include "shell/ConsoleDlg.h"
 #include "support/TestApp.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtEndian>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -182,4 +192,157 @@ TEST(GraphicsDlg, HotSpotsStayOnTheirKeysAtEverySize) {
         EXPECT_EQ(panel.HitTest(p), 1) << size.width();
         EXPECT_EQ(panel.Picture().ScaledSize(), size);
     }
+}
+
+namespace {
+
+// The adapter widget of the shown equipment window (the console's child at its place).
+QWidget* ShownWidget(CSimulatorApp& app) {
+    const QRect place = app.ShownWindow()->WindowRect();
+    for (QWidget* w : app.Console()->Widget()->findChildren<QWidget*>())
+        if (w->isVisible() && w->geometry() == place) return w;
+    return nullptr;
+}
+
+void SendMouse(QWidget* w, QEvent::Type type, QPoint at) {
+    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+// The mean absolute difference of two images of one size over a rectangle, 0..255.
+double Difference(const QImage& a, const QImage& b, const QRect& r) {
+    double sum = 0;
+    long n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x, ++n) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                   std::abs(qBlue(p) - qBlue(q));
+        }
+    return n ? sum / (3.0 * n) : 0.0;
+}
+
+} // namespace
+
+// Every panel, pressed through its window: while the mouse holds a key it is drawn pushed
+// in (the pixels in its rectangle change); let go elsewhere, it is drawn as before. The DSC
+// sets click (their keyboard click is on by default); sets without the setting are silent.
+TEST(PanelKeys, AHeldKeyIsDrawnPushedInAndClicksWhereTheSetSaysSo) {
+    struct Row {
+        const char* name;
+        int id;
+        int key;
+        bool clicks;
+    } rows[] = {
+        {"VHF", 3, 0, true},       {"HF SSB", 4, 0, false},
+        {"MF/HF DSC", 5, 0, true}, {"2182 receiver", 6, 0, false},
+        {"SART", 7, 0, false},     {"EPIRB", 8, 0, false},
+        {"NAVTEX", 9, 0, false}, // the distress unit (12) has no keys
+        {"BDU", 13, 1, false},     {"DSC receiver", 16, 0, false},
+    };
+    for (const Row& row : rows) {
+        CTestApp t;
+        auto& panel = t.Show<CGraphicsDlg>(row.id);
+        QWidget* w = ShownWidget(t.App());
+        ASSERT_NE(w, nullptr) << row.name;
+        ASSERT_GT(panel.HotSpotCount(), row.key) << row.name;
+        const SHotSpot& h = panel.GetHotSpots()[row.key];
+        const QRect key =
+            panel.GridToClient(QRect(QPoint(h.left, h.top), QPoint(h.right, h.bottom)));
+        const QImage before = w->grab().toImage();
+        const int beeps = t.Fakes().FakeBeep().count;
+        SendMouse(w, QEvent::MouseButtonPress, panel.ClientPointOf(row.key));
+        EXPECT_TRUE(panel.KeyHeld()) << row.name;
+        EXPECT_EQ(t.Fakes().FakeBeep().count - beeps, row.clicks ? 1 : 0) << row.name;
+        const QImage held = w->grab().toImage();
+        EXPECT_GT(Difference(before, held, key), 10.0) << row.name << ": drawn as before";
+        // Let go outside every key: no click, and the key comes back up.
+        SendMouse(w, QEvent::MouseButtonRelease, QPoint(1, 1));
+        EXPECT_FALSE(panel.KeyHeld()) << row.name;
+        EXPECT_LT(Difference(before, w->grab().toImage(), key), 1.0) << row.name;
+    }
+}
+
+// A resize of the console lays the shown panel out again: at each of three sizes the panel
+// shown before the resize lands where a panel shown after it does, at the largest size that
+// fits with the picture's aspect.
+TEST(PanelLayout, TheShownPanelFollowsTheConsole) {
+    CTestApp t;
+    CConsoleDlg& console = *t.App().Console();
+    auto& panel = t.Show<CGraphicsDlg>(3);
+    const QSize picture(panel.GetPictureWidth(), panel.GetPictureHeight());
+    for (const QSize size : {QSize(800, 600), QSize(1366, 768), QSize(1600, 1000)}) {
+        console.MoveWindow(QRect(QPoint(0, 0), size));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(console.ClientRect().size(), size);
+        const QRect expected = FitPanel(console.GetEquipmentArea(), picture);
+        EXPECT_EQ(panel.WindowRect(), expected) << size.width() << " shown before";
+        t.App().ShowEquipment(10);
+        t.App().ShowEquipment(3);
+        EXPECT_EQ(panel.WindowRect(), expected) << size.width() << " shown after";
+    }
+}
+
+// A picture that is refused (cut short, a FIFO, a header too large) is named in a message when
+// its set is shown, and the window shows the message over the equipment area, with no keys.
+TEST(PanelLayout, ARefusedPictureIsNamedAndItsWindowSaysSo) {
+    QTemporaryDir dir;
+    const QByteArray good = ReadFileBounded(JoinPath(test::TreePath(), "Bmp/navtex.bmp"), 1 << 26);
+    ASSERT_FALSE(good.isEmpty());
+    QByteArray huge = good;
+    qToLittleEndian<qint32>(40000, huge.data() + 18); // 40000 x h pixels claimed
+    struct Row {
+        const char* name;
+        QByteArray bytes; // empty: a FIFO
+    } rows[] = {{"cut.bmp", good.left(good.size() - 1)}, {"fifo.bmp", {}}, {"huge.bmp", huge}};
+    for (const Row& row : rows) {
+        const QString path = dir.filePath(row.name);
+        if (row.bytes.isEmpty())
+            ASSERT_EQ(mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+        else
+            ASSERT_TRUE(SaveFileAtomically(path, row.bytes));
+        CTestApp t;
+        auto& navtex = t.Equipment<CGraphicsDlg>(9);
+        navtex.LoadPicture(path);
+        ASSERT_TRUE(navtex.PictureRefused()) << row.name;
+        t.App().ShowEquipment(9);
+        ASSERT_FALSE(t.Fakes().FakeBox().texts.isEmpty()) << row.name;
+        EXPECT_TRUE(t.Fakes().FakeBox().texts.last().contains(row.name)) << row.name;
+        EXPECT_EQ(navtex.WindowRect(), t.App().Console()->GetEquipmentArea()) << row.name;
+        EXPECT_EQ(navtex.HitTest(navtex.ClientRect().center()), -1) << row.name;
+        // A plain message: the grey of a message area with dark text in it.
+        const QImage shown = navtex.Render();
+        int dark = 0;
+        for (int y = 0; y < shown.height(); y += 2)
+            for (int x = 0; x < shown.width(); x += 2)
+                dark += qGray(shown.pixel(x, y)) < 64;
+        EXPECT_EQ(shown.pixelColor(5, 5), QColor(192, 192, 192)) << row.name;
+        EXPECT_GT(dark, 50) << row.name;
+        t.App().ShowEquipment(9); // told once a run
+        EXPECT_EQ(t.Fakes().FakeBox().texts.count(t.Fakes().FakeBox().texts.last()), 1);
+    }
+}
+
+// On a 4K screen at 100 % the console's art is not stretched: each toolbar button and the name
+// panel are drawn at their art's own aspect (here its own size), the rest of their area in
+// the art's edge colour.
+TEST(PanelLayout, TheToolbarAndNamePanelKeepTheirAspect) {
+    CTestApp t;
+    CConsoleDlg& console = *t.App().Console();
+    console.MoveWindow(QRect(0, 0, 3840, 2160));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(console.ClientRect().size(), QSize(3840, 2160));
+    const QImage shown = console.Render();
+    CPanelPicture toolbar, name;
+    ASSERT_EQ(toolbar.Load(t.App().GetBitmapPath(0)), CPanelPicture::LoadResult::Loaded);
+    ASSERT_EQ(name.Load(t.App().GetBitmapPath(1)), CPanelPicture::LoadResult::Loaded);
+    const int art = toolbar.GetWidth() / 12, T = toolbar.GetHeight(), bw = console.ButtonWidth();
+    for (int b : {3, 11}) { // buttons drawn as they are (0 is drawn pressed: VHF is not shown)
+        const QRect placed((b * bw) + (bw - art) / 2, 0, art, T);
+        EXPECT_EQ(shown.copy(placed), toolbar.Image().copy(b * art, 0, art, T)) << "button " << b;
+    }
+    const int N = name.GetWidth(), top = T + 6, h = 2160 - top;
+    const QRect placed(0, top + (h - name.GetHeight()) / 2, N, name.GetHeight());
+    EXPECT_EQ(shown.copy(placed), name.Image()) << "the name panel";
 }

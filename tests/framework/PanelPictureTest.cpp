@@ -1,7 +1,9 @@
 #include "framework/PanelPicture.h"
+#include "platform/Paths.h"
 #include "support/TestApp.h"
 
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -212,4 +214,37 @@ TEST(PanelPicture, FileIsCheckedAtLoadAndDecodedAtTheFirstDraw) {
     write(b.Bytes());
     EXPECT_EQ(p.Load(path), CPanelPicture::LoadResult::Rejected);
     EXPECT_FALSE(p.IsLoaded());
+}
+
+// A scaled copy is rendered from the panel's drawing (art/ beside Bmp/), so an edge stays one
+// pixel sharp at twice the size; a drawing that does not parse leaves the bitmap scaled.
+TEST(PanelPicture, ScaledCopiesAreRenderedFromTheDrawing) {
+    const QString bmp = JoinPath(test::TreePath(), "Bmp/VHF.bmp");
+    CPanelPicture picture;
+    ASSERT_EQ(picture.Load(bmp), CPanelPicture::LoadResult::Loaded);
+    EXPECT_TRUE(picture.HasArt()) << picture.ArtPath().toStdString();
+    const QSize twice(picture.GetWidth() * 2, picture.GetHeight() * 2);
+    picture.ScaleTo(twice);
+    ASSERT_EQ(picture.ScaledSize(), twice);
+    QSvgRenderer svg(picture.ArtPath());
+    QImage expected(twice, QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    {
+        QPainter p(&expected);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        svg.render(&p, QRectF(0, 0, twice.width(), twice.height()));
+    }
+    EXPECT_EQ(picture.ScaledImage(), expected);
+    const QImage upscaled =
+        picture.Image().scaled(twice, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_NE(picture.ScaledImage(), upscaled);
+
+    QTemporaryDir dir;
+    const QString broken = dir.filePath("broken.svg");
+    ASSERT_TRUE(SaveFileAtomically(broken, "<svg this is not"));
+    picture.SetArtPath(broken);
+    EXPECT_FALSE(picture.HasArt());
+    picture.ScaleTo(twice);
+    EXPECT_EQ(picture.ScaledImage(), upscaled);
 }

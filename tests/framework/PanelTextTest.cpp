@@ -11,7 +11,11 @@ namespace {
 
 // A panel-sized image with the grid mapping set, as DrawPanel gets it.
 struct SPanelImage {
-    explicit SPanelImage(QSize size) : image(size, QImage::Format_RGB32) {
+    // size in logical pixels; the image holds ratio device pixels a logical one.
+    explicit SPanelImage(QSize size, qreal ratio = 1.0)
+        : image(QSize(qRound(size.width() * ratio), qRound(size.height() * ratio)),
+                QImage::Format_RGB32) {
+        image.setDevicePixelRatio(ratio);
         image.fill(Qt::black);
         painter.begin(&image);
         CGraphicsDlg::SetPanelMapping(painter, size);
@@ -66,6 +70,31 @@ TEST(PanelText, BackgroundFillsTheRunAndBlanksDrawNothingElse) {
     EXPECT_TRUE(Ink(image, QRect(0, 0, 100, 100)).isValid());
     EXPECT_FALSE(Ink(image, QRect(0, 500, 300, 100)).isValid());
     EXPECT_EQ(text.CachedGlyphs(), 2); // A and B
+}
+
+// At any device pixel ratio a glyph lands in its cell's device rectangle and fills it as at
+// ratio 1: the painter's combined transform holds the ratio, so a copy that left it in would
+// land at ratio times its place and size.
+TEST(PanelText, GlyphsLandInTheirCellsAtEveryRatio) {
+    CPanelText text({QStringLiteral("DejaVu Sans Mono")});
+    const QSize logical(800, 500);
+    for (const qreal ratio : {1.0, 1.25, 1.5, 2.0}) {
+        text.OnResize();
+        SPanelImage panel(logical, ratio);
+        const qreal xs[] = {300, 360}; // cells of 50 x 100 grid units at (300, 400), (360, 400)
+        text.DrawAt(panel.painter, xs, 400, 50, 100, QStringLiteral("HH"), Qt::white);
+        const QImage image = panel.Done();
+        const QRect cell(qRound(300 * logical.width() * ratio / 1000),
+                         qRound(400 * logical.height() * ratio / 1000),
+                         qRound(50 * logical.width() * ratio / 1000),
+                         qRound(100 * logical.height() * ratio / 1000));
+        const QRect ink = Ink(image, image.rect());
+        const QRect both =
+            cell.united(cell.translated(qRound(60 * logical.width() * ratio / 1000), 0));
+        EXPECT_TRUE(both.contains(ink)) << ratio;
+        EXPECT_GE(ink.height(), cell.height() * 6 / 10) << ratio;
+        EXPECT_GE(ink.width(), cell.width() * 3 / 2) << ratio;
+    }
 }
 
 } // namespace

@@ -270,8 +270,12 @@ TEST(App, AMissingTreeStartsWithEmptyPicturesAndAFontMessage) {
               QStringList({"Could not load fonts", "Could not load fonts"}));
     EXPECT_EQ(t.App().Console()->ToolbarHeight(), 0);
     EXPECT_EQ(t.App().ItuTable().size(), 1u);
+    // A set whose picture is missing says which file, and its window holds that message over
+    // the equipment area in place of a panel with no keys.
     t.App().ShowEquipment(4);
-    EXPECT_EQ(t.App().ShownWindow()->WindowRect().size(), QSize(0, 0));
+    EXPECT_EQ(t.App().ShownWindow()->WindowRect(), t.App().Console()->GetEquipmentArea());
+    ASSERT_EQ(t.Fakes().FakeBox().texts.size(), 3);
+    EXPECT_TRUE(t.Fakes().FakeBox().texts.last().contains("hfssb.BMP"));
     t.App().ShowEquipment(10);
     EXPECT_EQ(t.App().ShownWindow()->WindowRect(), t.App().Console()->GetEquipmentArea());
 }

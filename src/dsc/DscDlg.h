@@ -67,7 +67,7 @@ protected:
     void DrawPanel(QPainter& painter) override;
     void OnButtonClick(int key) override;
     // The keyboard click of the set-up ("Keyboard click": first entry On).
-    bool KeyClickOn() const override { return settings_.keyClick == 0; }
+    bool KeyClickOn() const override { return Controller().Settings().keyClick == 0; }
     void OnButtonDown(int key) override;
     void OnButtonUp(int key) override;
 

@@ -116,7 +116,9 @@ TEST(QtPump, TimersGoOnFiringWhileAWaitInsideATickRuns) {
     };
     for (const Row& r : rows) {
         const SRun run = RunWaitInsideATick(r.wait);
-        EXPECT_GE(run.wait_ms, kWait_ms) << r.name;
+        // The wait is measured on the steady clock, the pause on the wall clock and a timer's
+        // interval is rounded to the millisecond: a few milliseconds early is the same second.
+        EXPECT_GE(run.wait_ms, kWait_ms - 5) << r.name;
         EXPECT_LE(run.wait_ms, kWait_ms + kLateAtMost_ms) << r.name;
         // Four expiries of the 250 ms timer fall inside the second; one may slip past its
         // edge on a loaded machine.

@@ -4,11 +4,15 @@
 
 #include "support/TestApp.h"
 
+#include "app/EquipmentFactory.h"
 #include "navtex/NavtexDlg.h"
 #include "navtex/NavtexReceiver.h"
+#include "platform/QtServices.h"
 #include "traffic/TrafficHub.h"
 
 #include <gtest/gtest.h>
+
+#include <QElapsedTimer>
 
 #include <string>
 
@@ -313,6 +317,39 @@ TEST_F(NavtexReceptionTest, PrintReceivedIdListsTheIdentitiesKept) {
                             "", "Nav. Print ready"}));
     t.Seconds(64 * 3600);
     EXPECT_TRUE(State().contains(QStringLiteral("received 1")));
+}
+
+// On the real services the console's timer delivers the message and drives the printer at its
+// pace of a character a tick, with the window never shown.
+TEST(NavtexRealLoop, AMessageIsPrintedAtThePrintersPaceOnTheWallClock) {
+    auto services = std::make_unique<CQtServices>();
+    CServices& s = *services;
+    s.Profile().WriteString(QStringLiteral("TORVAN"), QStringLiteral("basepath"), test::TreePath());
+    CSimulatorApp app(std::move(services), MakeEquipmentFactory());
+    app.Startup();
+    app.OpenConsole();
+    auto& nav = dynamic_cast<CNavtexDlg&>(*app.GetEquipment(CNavtexDlg::kIdentifier));
+    SNavtexMessage m = Message('K', 'A', 1, "X");
+    ASSERT_NE(app.Traffic()->Post({}, m, 0), 0u);
+    QElapsedTimer wall;
+    wall.start();
+    while (!nav.Receiver().HasReceived() && wall.elapsed() < 5000)
+        s.Pump().Step(WaitKind::Timed);
+    // The ready table queued at switch-on, then the message's four lines. The ready table's
+    // empty line is on the head for two ticks before "Nav. print ready   " is taken.
+    EXPECT_EQ(nav.QueuedLines(), 2 + 4);
+    auto waitFor = [&](int lines) {
+        while (nav.QueuedLines() > lines && wall.elapsed() < 10000)
+            s.Pump().Step(WaitKind::Timed);
+        return nav.QueuedLines() == lines;
+    };
+    ASSERT_TRUE(waitFor(2 + 4 - 1)) << nav.QueuedLines();
+    QElapsedTimer between;
+    between.start();
+    ASSERT_TRUE(waitFor(2 + 4 - 2)) << nav.QueuedLines();
+    EXPECT_GE(between.elapsed(), 2 * 250 - 100);
+    EXPECT_LT(between.elapsed(), 2 * 250 + 500);
+    app.Shutdown();
 }
 
 } // namespace

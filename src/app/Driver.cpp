@@ -474,6 +474,8 @@ void CDriver::Execute(const QString& line, int lineNo, QTextStream& out) {
             return Fail(
                 lineNo,
                 QStringLiteral("traffic: key %1: %2").arg(parsed.error.key, parsed.error.why), out);
+        for (const QString& cut : parsed.cuts)
+            qWarning("traffic line %d: %s", lineNo, qUtf8Printable(cut));
         traffic::SEnvelope envelope;
         envelope.source = traffic::ESource::Injected;
         if (!app_->Traffic()->Post(envelope, parsed.traffic->body,
@@ -541,6 +543,8 @@ void CDriver::Dump(const QString& what, QTextStream& out) {
     } else if (what == QLatin1String("coast")) {
         for (const auto& s : app_->Coast()->Stations())
             lines << traffic::FormatCoastStation(s);
+        for (const auto& s : app_->Coast()->NavtexStations())
+            lines << traffic::FormatNavtexStation(s);
     } else if (what == QLatin1String("shown")) {
         lines << QString::number(app_->ShownIdentifier());
         // The shown window's place in the console, in console client pixels.

@@ -29,6 +29,8 @@ constexpr SHotSpot kHotSpots[] = {
 // two thirds of its height, bottom edge unchanged).
 constexpr QRect kPaperRect(QPoint(246, 414), QPoint(556 - 1, 998 - 1));
 constexpr QRect kMagnifiedRect(QPoint(143, 25), QPoint(659 - 1, 998 - 1));
+// The alarm lamp of the picture, lit while a search and rescue message's alarm sounds.
+constexpr QRect kAlarmLamp(108, 300, 30, 40);
 
 // Character cells of the two printer fonts in grid units.
 constexpr int kNormalHeight = 14, kNormalWidth = 7;
@@ -151,6 +153,8 @@ constexpr SFunctionText kFunctionTexts[8] = {
     {"Auto", "Manual"},     // G Station select
     {"Off", "On"},          // H Comment
 };
+constexpr int kCharsPerLine = 2;  // function C
+constexpr int kBeep = 3;          // function D
 constexpr int kStationSelect = 6; // function G
 
 // The function lines of the status report, in print order.
@@ -238,6 +242,11 @@ CNavtexDlg::CNavtexDlg()
     QueueReady();
 }
 
+CNavtexDlg::~CNavtexDlg() {
+    if (HasApp())
+        if (auto* hub = TheApp().Traffic()) hub->Unsubscribe(this);
+}
+
 void CNavtexDlg::Create() {
     CGraphicsDlg::Create();
     SetEquipmentTimer(kPrinterTimer, 0);
@@ -280,6 +289,13 @@ void CNavtexDlg::SetFlag(EFlags group, int index, int value) {
 // --- the printer ------------------------------------------------------------------------------
 
 void CNavtexDlg::OnEquipmentTimer(unsigned timerId) {
+    if (timerId == kAlarmTimer) {
+        if (receiver_.Alarm())
+            Services().Beeper().Beep();
+        else
+            KillEquipmentTimer(kAlarmTimer);
+        return;
+    }
     if (timerId != kPrinterTimer) return;
     if (printing_) {
         // The head travels along the line; the line itself appears when it is finished.
@@ -380,6 +396,8 @@ void CNavtexDlg::OnButtonDown(int button) {
 }
 
 void CNavtexDlg::OnButtonClick(int button) {
+    // While the alarm sounds, the operator's first key ends it and does nothing else.
+    if (button != kPaper && EndAlarm()) return;
     switch (button) {
     case kPaperFeed:
         Queue(QString());
@@ -454,7 +472,7 @@ void CNavtexDlg::Enter() {
             EnterPage(kFunctionPage);
             break;
         case 3:
-            QueueTable(kPrintIdTable);
+            QueuePrintId();
             state_ = kIdle;
             break;
         case 4:
@@ -571,6 +589,7 @@ void CNavtexDlg::DrawPanel(QPainter& painter) {
                              QPointF(x, rect.top() + 10)};
     painter.drawPolygon(mark, 3);
     painter.restore();
+    DrawAlarmLamp(painter);
 }
 
 void CNavtexDlg::OnResize(QSize size) {
@@ -585,7 +604,91 @@ QStringList CNavtexDlg::DescribeState() const {
           << QStringLiteral("magnified %1").arg(magnified_);
     for (int i = 0; i < kPaperLines; ++i)
         if (!paper_[i].isEmpty()) lines << QStringLiteral("paper %1 %2").arg(i).arg(paper_[i]);
+    lines << QStringLiteral("received %1").arg(receiver_.Kept(Services().Clock().NowMs()))
+          << QStringLiteral("alarm %1").arg(receiver_.Alarm() ? 1 : 0);
     return lines;
+}
+
+// --- reception ----------------------------------------------------------------------------
+
+traffic::SWatch CNavtexDlg::Watching() const {
+    // Two receivers, always on: the international and the national frequency.
+    return traffic::SWatch{}
+        .Add(traffic::ENavtexFrequency::F518)
+        .Add(traffic::ENavtexFrequency::F490);
+}
+
+void CNavtexDlg::DrawAlarmLamp(QPainter& painter) const {
+    if (!receiver_.Alarm()) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(120, 20, 20), 3));
+    painter.setBrush(QColor(255, 40, 30));
+    painter.drawEllipse(kAlarmLamp);
+    painter.restore();
+}
+
+SNavtexSelection CNavtexDlg::Selection() const {
+    SNavtexSelection s;
+    for (int i = 0; i < 26; ++i) {
+        s.stations[static_cast<std::size_t>(i)] = stations_[static_cast<std::size_t>(i)] != 0;
+        s.subjects[static_cast<std::size_t>(i)] = messages_[static_cast<std::size_t>(i)] != 0;
+    }
+    s.manualStations = functions_[kStationSelect] != 0;
+    s.charsPerLine = functions_[kCharsPerLine] ? 35 : 70;
+    s.beep = functions_[kBeep] != 0;
+    return s;
+}
+
+void CNavtexDlg::OnTraffic(const traffic::SMessage& message) {
+    const auto* m = std::get_if<traffic::SNavtexMessage>(&message.body);
+    if (!m) return;
+    if (QueuedLines() >= kMaxQueuedLines) {
+        LogActivity(QStringLiteral("NAVTEX message %1 not printed: the printer's queue is full")
+                        .arg(traffic::NavtexIdentity(*m)));
+        return;
+    }
+    const SNavtexReception r = receiver_.Receive(*m, Selection(), Services().Clock().NowMs());
+    LogActivity(
+        QStringLiteral("NAVTEX message %1 received on %2 kHz: %3")
+            .arg(traffic::NavtexIdentity(*m),
+                 QLatin1String(
+                     traffic::kNavtexFrequencyNames[static_cast<std::size_t>(m->frequency)]),
+                 QLatin1String(kNavtexVerdictTexts[static_cast<std::size_t>(r.verdict)])));
+    if (r.lines.empty()) return;
+    for (const QString& line : r.lines)
+        Queue(line);
+    // The printer runs from the first message on, whether or not the window was ever shown.
+    SetEquipmentTimer(kPrinterTimer, 0);
+    if (r.alarm) {
+        Services().Beeper().Beep();
+        SetEquipmentTimer(kAlarmTimer, kAlarmBeep_ms);
+        InvalidateGridRect(kAlarmLamp, 0);
+    } else if (r.beep) {
+        Services().Beeper().Beep();
+    }
+}
+
+bool CNavtexDlg::EndAlarm() {
+    if (!receiver_.ResetAlarm()) return false;
+    KillEquipmentTimer(kAlarmTimer);
+    InvalidateGridRect(kAlarmLamp, 0);
+    LogActivity(QStringLiteral("NAVTEX alarm ended by the operator"));
+    return true;
+}
+
+void CNavtexDlg::QueuePrintId() {
+    // Until a message has been received the set prints the list it shows from the factory.
+    if (!receiver_.HasReceived()) {
+        QueueTable(kPrintIdTable);
+        return;
+    }
+    const std::span<const char* const> table(kPrintIdTable);
+    Queue(Latin1(table[0]));
+    for (const QString& line : receiver_.IdLines(Services().Clock().NowMs()))
+        Queue(line);
+    for (const char* line : table.subspan(3))
+        Queue(Latin1(line));
 }
 
 } // namespace torvan

@@ -728,16 +728,18 @@ QString CSimulatorApp::RoomStateText() const {
 
 void CSimulatorApp::PublishSeatStatus() {
     if (!room_) return;
-    // A set's state text says "alarm KIND" while an alarm sounds ("alarm none" when quiet); the
-    // room hears it as "IDENTIFIER-KIND".
+    // A set's state text says "alarm KIND" while an alarm sounds ("alarm none" when quiet), or
+    // "alarm 1" and "alarm 0" where an alarm has no kind (the NAVTEX receiver); the room hears
+    // it as "IDENTIFIER-KIND", "IDENTIFIER-alarm" for the second form.
     QStringList alarms;
     for (int id = kFirstEquipment; id < kLastEquipment; ++id) {
         const CEquipmentDlg* e = GetEquipment(id);
         if (!e) continue;
         for (const QString& line : e->DescribeState()) {
             if (!line.startsWith(QLatin1String("alarm "))) continue;
-            const QString kind = line.mid(6).trimmed();
-            if (!kind.isEmpty() && kind != QLatin1String("none"))
+            QString kind = line.mid(6).trimmed();
+            if (kind == QLatin1String("1")) kind = QStringLiteral("alarm");
+            if (!kind.isEmpty() && kind != QLatin1String("none") && kind != QLatin1String("0"))
                 alarms << QStringLiteral("%1-%2").arg(id).arg(kind);
         }
     }

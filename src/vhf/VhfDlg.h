@@ -134,6 +134,11 @@ public:
     void Channel(int channel) override { SetChannel(channel); }
 
 protected:
+    // The DSC receiver listens on channel 70 while the set is on, whatever the radiotelephone
+    // is tuned to.
+    traffic::SWatch Watching() const override {
+        return traffic::SWatch{}.Add(traffic::EDscOn::Ch70);
+    }
     void OnResize(QSize size) override;
     void DrawPanel(QPainter& painter) override;
     void OnButtonClick(int key) override;

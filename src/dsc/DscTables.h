@@ -149,10 +149,10 @@ inline constexpr STimedTransition kTimedTransitions[] = {
 // clang-format on
 
 // Every screen number of the controller (both models); targets must be one of these.
-inline constexpr int kScreens[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  10, 11, 12, 18, 19, 20, 21,
-                                   22, 23, 24, 25, 26, 27, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38,
-                                   39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54,
-                                   55, 56};
+inline constexpr int kScreens[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  10, 11, 12, 18,
+                                   19, 20, 21, 22, 23, 24, 25, 26, 27, 29, 30, 31, 32,
+                                   33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45,
+                                   46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56};
 inline constexpr int kMaxStep = 14;
 
 namespace check {

@@ -29,9 +29,9 @@ void CMfHfDscDlg::Transmit(bool on) {
 }
 
 CDscReceiverDlg* CMfHfDscDlg::Receiver() const {
-    return HasApp() ? dynamic_cast<CDscReceiverDlg*>(
-                          TheApp().GetEquipment(CDscReceiverDlg::kIdentifier))
-                    : nullptr;
+    return HasApp()
+               ? dynamic_cast<CDscReceiverDlg*>(TheApp().GetEquipment(CDscReceiverDlg::kIdentifier))
+               : nullptr;
 }
 
 traffic::SWatch CMfHfDscDlg::Watching() const {

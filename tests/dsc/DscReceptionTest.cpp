@@ -400,7 +400,16 @@ TEST(DscReception, OnlyAnAckOfTheOwnAlertEndsIt) {
         EXPECT_TRUE(r.ForUs()) << keys;
         EXPECT_FALSE(r.endsOwnAlert) << keys;
         EXPECT_FALSE(r.acknowledgedBy) << keys;
+        // Only the acknowledgement addressed to the ship answers a call it sent.
+        EXPECT_EQ(r.acknowledgesOwnCall, r.addressed == EAddressed::Own) << keys;
     }
+    EXPECT_FALSE(own.acknowledgesOwnCall);
+    // A group identity of 0 is no group, whatever a call is addressed to.
+    SOwnShip noGroup = Own();
+    noGroup.groups = {0};
+    EXPECT_FALSE(Receive(EModel::Vhf, noGroup, {},
+                         Call("format=group from=002320014 to=000000000 on=ch70"), 0)
+                     .ForUs());
 }
 
 TEST(DscReception, AlarmsHonourTheSettings) {

@@ -436,6 +436,34 @@ SReception Receive(EModel model, const SOwnShip& own, const SReceptionSettings& 
     return r;
 }
 
+SReceivedView ViewOf(const SReception& r) {
+    SReceivedView v;
+    v.pageCount = std::max(1, static_cast<int>(r.pages.size()));
+    v.sounding = r.sound.alarm != EAlarm::None;
+    v.hasWorking = r.workChannel || r.workPair_100Hz;
+    return v;
+}
+
+SViewStep ReceivedViewKey(SReceivedView v, int key) {
+    if (v.sounding) {
+        v.sounding = false;
+        return {v, EViewAction::Silence};
+    }
+    const int n = std::max(1, v.pageCount);
+    switch (key) {
+    case kKeyUp:
+    case kKeyDown:
+        v.page = ((v.page + (key == kKeyDown ? 1 : -1)) % n + n) % n;
+        return {v, EViewAction::Page};
+    case kKeyEnt:
+        return {v, v.hasWorking ? EViewAction::GoToWorking : EViewAction::None};
+    case kKeyCancel:
+        return {v, EViewAction::Close};
+    default:
+        return {v, EViewAction::None};
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // The received-call memory
 

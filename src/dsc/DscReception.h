@@ -145,6 +145,26 @@ QString ReceivedLogText(const SDscCall& call, std::int32_t ownMmsi);
 // can go.
 std::string FitLine(std::string text);
 
+// The display of a received call (or of one opened from the memory) as the operator handles
+// it with the shared keys: while the alarm sounds, the first key only silences it; then up and
+// down page through the call (round, as the lists do), ENT goes to the working channel or
+// frequency when the call names one, and CANCEL leaves the call for the watch display.
+inline constexpr int kKeyUp = 10, kKeyDown = 11, kKeyCancel = 12, kKeyEnt = 15;
+struct SReceivedView {
+    int page = 0;
+    int pageCount = 1;
+    bool sounding = false;
+    bool hasWorking = false;
+    friend bool operator==(const SReceivedView&, const SReceivedView&) = default;
+};
+enum class EViewAction : std::uint8_t { None, Silence, Page, GoToWorking, Close };
+struct SViewStep {
+    SReceivedView view;
+    EViewAction action = EViewAction::None;
+};
+SReceivedView ViewOf(const SReception& reception);
+SViewStep ReceivedViewKey(SReceivedView view, int key);
+
 // One call in the memory.
 struct SStoredCall {
     SDscCall call;

@@ -400,7 +400,16 @@ TEST(DscReception, OnlyAnAckOfTheOwnAlertEndsIt) {
         EXPECT_TRUE(r.ForUs()) << keys;
         EXPECT_FALSE(r.endsOwnAlert) << keys;
         EXPECT_FALSE(r.acknowledgedBy) << keys;
+        // Only the acknowledgement addressed to the ship answers a call it sent.
+        EXPECT_EQ(r.acknowledgesOwnCall, r.addressed == EAddressed::Own) << keys;
     }
+    EXPECT_FALSE(own.acknowledgesOwnCall);
+    // A group identity of 0 is no group, whatever a call is addressed to.
+    SOwnShip noGroup = Own();
+    noGroup.groups = {0};
+    EXPECT_FALSE(Receive(EModel::Vhf, noGroup, {},
+                         Call("format=group from=002320014 to=000000000 on=ch70"), 0)
+                     .ForUs());
 }
 
 TEST(DscReception, AlarmsHonourTheSettings) {
@@ -621,4 +630,55 @@ TEST(DscReception, SetsWatchTheirBandAndHearThroughTheHub) {
     now_ms += 250;
     hub.Tick();
     EXPECT_EQ(heard.size(), 2u);
+}
+
+TEST(DscReception, TheOperatorSilencesPagesAndGoesToTheWorkingChannel) {
+    const SReception alert =
+        Receive(EModel::Vhf, Own(), {},
+                Call("format=distress from=211239680 nature=fire lat=5412N lon=00730E on=ch70"), 0);
+    const SReceivedView start = ViewOf(alert);
+    EXPECT_EQ(start, (SReceivedView{0, 3, true, true}));
+    struct SRow {
+        const char* name;
+        std::vector<int> keys;
+        EViewAction last;
+        int page;
+        bool sounding;
+    };
+    const SRow rows[] = {
+        {"any key first silences, and does nothing else",
+         {kKeyEnt},
+         EViewAction::Silence,
+         0,
+         false},
+        {"down pages on", {kKeyCancel, kKeyDown}, EViewAction::Page, 1, false},
+        {"down from the last page comes round",
+         {3, kKeyDown, kKeyDown, kKeyDown},
+         EViewAction::Page,
+         0,
+         false},
+        {"up from the first page goes to the last", {3, kKeyUp}, EViewAction::Page, 2, false},
+        {"ENT goes to the working channel",
+         {3, kKeyDown, kKeyEnt},
+         EViewAction::GoToWorking,
+         1,
+         false},
+        {"CANCEL leaves the call", {3, kKeyCancel}, EViewAction::Close, 0, false},
+        {"other keys do nothing", {3, 7}, EViewAction::None, 0, false},
+    };
+    for (const SRow& row : rows) {
+        SViewStep s{start};
+        for (int key : row.keys)
+            s = ReceivedViewKey(s.view, key);
+        EXPECT_EQ(s.action, row.last) << row.name;
+        EXPECT_EQ(s.view.page, row.page) << row.name;
+        EXPECT_EQ(s.view.sounding, row.sounding) << row.name;
+    }
+    // A polling reply names no working channel: ENT does nothing there.
+    const SReception poll =
+        Receive(EModel::Vhf, Own(), {},
+                Call("type=ack format=individual from=002320014 to=232136000 tc1=POL on=ch70"), 0);
+    SReceivedView v = ViewOf(poll);
+    v.sounding = false;
+    EXPECT_EQ(ReceivedViewKey(v, kKeyEnt).action, EViewAction::None);
 }

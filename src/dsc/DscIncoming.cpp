@@ -103,29 +103,31 @@ void CDscController::GoToWorking() {
 
 int CDscController::OnReceivedKey(int step, int key) {
     (void)step;
-    const int pages = static_cast<int>(rxPages_.size());
-    switch (key) {
-    case kKeyCancel:
-        if (alarm_ == EAlarm::kNone) return 0; // leaves, as CANCEL does
+    // The radiotelephone's own keys keep their meaning.
+    if (key >= kFirstModelKey || key == kKeyPower) return 0;
+    dscrx::SReceivedView view;
+    view.page = rxPage_;
+    view.pageCount = static_cast<int>(rxPages_.size());
+    view.sounding = alarm_ != EAlarm::kNone;
+    view.hasWorking = rxChannel_.has_value() || rxPair_.has_value();
+    const dscrx::SViewStep next = dscrx::ReceivedViewKey(view, key);
+    rxPage_ = next.view.page;
+    switch (next.action) {
+    case dscrx::EViewAction::Silence:
         SoundAlarm(EAlarm::kNone);
         alarmLeft_s_ = 0;
         return 1;
-    case kKeyDown:
-        if (pages > 0) rxPage_ = (rxPage_ + 1) % pages;
+    case dscrx::EViewAction::Page:
         return 1;
-    case kKeyUp:
-        if (pages > 0) rxPage_ = (rxPage_ + pages - 1) % pages;
-        return 1;
-    case kKeyEnt:
-        // The operator takes the call: the alarm stops and the set goes to the working channel
-        // the call names (the distress and safety traffic channel for distress traffic).
-        SoundAlarm(EAlarm::kNone);
-        alarmLeft_s_ = 0;
+    case dscrx::EViewAction::GoToWorking:
         GoToWorking();
         return 1;
-    default:
-        return 0;
+    case dscrx::EViewAction::Close:
+        return 0; // CANCEL leaves, as everywhere
+    case dscrx::EViewAction::None:
+        break;
     }
+    return key == kKeyEnt ? 1 : 0;
 }
 
 int CDscController::OnMemoryKey(int key) {

@@ -95,7 +95,8 @@ tr::SDscCall CDscController::OutgoingCall() const {
         k.category = tr::EDscCategory::Distress;
         k.distress = Identity(c.distressId);
         k.nature = NatureOf(c.nature);
-        k.position = PositionOf(c.relayLat, c.relayLong);
+        // A relay position never entered (00 00N 000 00E) is no information.
+        if (c.relayLat != 0 || c.relayLong != 0) k.position = PositionOf(c.relayLat, c.relayLong);
         if (c.relayUtc != 0) k.utc_min = UtcOf(c.relayUtc);
         break;
     case kDistressCall:

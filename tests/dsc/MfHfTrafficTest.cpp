@@ -2,6 +2,7 @@
 // on the DSC frequency they are sent on, and what it does with calls it hears.
 
 #include "dsc/DscTestSupport.h"
+#include "dsc/HelpQuotes.h"
 
 #include <gtest/gtest.h>
 
@@ -93,4 +94,24 @@ TEST(MfHfTraffic, AnAcknowledgementOfTheOwnAlertUnkeysAndEndsTheRepetition) {
                             "nature=sinking on=2187.5"));
     EXPECT_EQ(other.d.Screen(), 1);
     EXPECT_GT(other.d.Countdown(), 0);
+}
+
+TEST(MfHfTraffic, TheHelpQuotesTheReceivedCallScreensAsTheyShow) {
+    const QStringList shown = torvan::test::ReceivedLines<CMfHfBench>(
+        {
+            "format=distress from=211239680 nature=fire lat=3630N lon=01420E utc=1412 on=2187.5",
+            "format=individual from=009800304 to=211000000 tc1=J3E freq=2049.0/2456.0 on=2187.5",
+            "type=relay format=all from=009800304 distress=244000000 nature=fire on=2187.5",
+            "type=ack format=distress from=009800304 distress=244000000 nature=fire on=2187.5",
+            "type=ack format=distress from=009800304 distress=211000000 nature=fire on=2187.5",
+            "type=ack format=individual from=009800304 to=211000000 tc1=UNABLE reason=BSY "
+            "on=2187.5",
+        },
+        "format=distress from=211239680 nature=fire on=2187.5");
+    const QStringList quotes = torvan::test::HelpQuotes(
+        "25005-hfdsc.hlp", "## Reading a received call", "## Running the self-test");
+    ASSERT_GT(quotes.size(), 10);
+    for (const QString& q : quotes)
+        EXPECT_TRUE(shown.contains(q.trimmed()))
+            << "the help quotes \"" << q.toStdString() << "\", which the set never shows";
 }

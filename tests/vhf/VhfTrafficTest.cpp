@@ -3,6 +3,7 @@
 // hears on channel 70.
 
 #include "VhfRadioClient.h"
+#include "dsc/HelpQuotes.h"
 #include "vhf/VhfDscController.h"
 
 #include <QStringList>
@@ -221,4 +222,23 @@ TEST(VhfTraffic, TheMemoryOutlivesPowerOffAndOpensFromTheList) {
     EXPECT_EQ(b.ScreenStep(), QStringLiteral("56 step 0")) << "CANCEL goes back to the list";
     b.Keys("12");
     EXPECT_EQ(b.ScreenStep(), QStringLiteral("0 step 0"));
+}
+
+TEST(VhfTraffic, TheHelpQuotesTheReceivedCallScreensAsTheyShow) {
+    const QStringList shown = torvan::test::ReceivedLines<CVhfRig>(
+        {
+            "format=distress from=211239680 nature=fire lat=3630N lon=01420E utc=1412 on=ch70",
+            "format=individual from=009800303 to=211000000 tc1=SMP channel=24 on=ch70",
+            "type=relay format=all from=009800201 distress=244000000 nature=fire on=ch70",
+            "format=all category=urgency from=009800201 tc1=SMP channel=16 on=ch70",
+            "type=ack format=distress from=009800201 distress=211000000 nature=fire on=ch70",
+            "type=ack format=individual from=009800201 to=211000000 tc1=UNABLE reason=BSY on=ch70",
+        },
+        "format=distress from=211239680 nature=fire on=ch70");
+    const QStringList quotes =
+        torvan::test::HelpQuotes("25003-vhf.hlp", "## Reading a received call", "## Settings");
+    ASSERT_GT(quotes.size(), 10);
+    for (const QString& q : quotes)
+        EXPECT_TRUE(shown.contains(q.trimmed()))
+            << "the help quotes \"" << q.toStdString() << "\", which the set never shows";
 }

@@ -173,6 +173,11 @@ void CDscController::Dispatch(int key) {
         // Switching off never leaves the transmitter keyed.
         KeyTransmitter(false);
         power_ = !power_;
+        // A set switched off sounds no alarm; the calls it heard stay in its memory.
+        if (!power_) {
+            SoundAlarm(EAlarm::kNone);
+            alarmLeft_s_ = 0;
+        }
         CloseList();
         walk_.screen = 0;
         walk_.step = 0;

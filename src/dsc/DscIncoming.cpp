@@ -69,11 +69,15 @@ void CDscController::OnTraffic(const tr::SMessage& message) {
     // the memory list, and over the own distress alert it acknowledges; a call that comes while
     // the operator is composing or sending waits in the memory.
     const bool idle = walk_.screen == 0 || walk_.screen == 55 || walk_.screen == 56;
-    if (r.endsOwnAlert && walk_.screen == 1 && keyed_) {
+    // The own alert: the DISTRESS key's, or a composed distress call still sending or waiting.
+    const bool ownAlert =
+        r.endsOwnAlert &&
+        (walk_.screen == 1 || (call_.callType == kDistressCall && (walk_.armed || keyed_)));
+    if (ownAlert && keyed_) {
         KeyTransmitter(false);
         OnTransmissionCut();
     }
-    if (idle || (r.endsOwnAlert && walk_.screen == 1)) {
+    if (idle || ownAlert) {
         rxChannel_ = r.workChannel;
         rxPair_ = r.workPair_100Hz;
         ShowReceived(*call, std::move(r.pages));

@@ -209,7 +209,10 @@ TEST(VhfTraffic, TheMemoryOutlivesPowerOffAndOpensFromTheList) {
     b.Keys("19");
     b.d.OnTraffic(Heard("format=all category=safety from=009800201 tc1=SMP channel=16 on=ch70"));
     b.d.OnTraffic(Heard("format=distress from=211239680 nature=fire on=ch70"));
-    b.Keys("12 12 19 19 11");
+    ASSERT_EQ(b.client.alarm, dsc::EAlarm::kDistress);
+    b.Keys("19");
+    EXPECT_EQ(b.client.alarm, dsc::EAlarm::kNone) << "switching off silences the alarm";
+    b.Keys("19 11");
     EXPECT_EQ(b.ScreenStep(), QStringLiteral("56 step 0"));
     EXPECT_EQ(b.Line(QStringLiteral("line1")).trimmed(), QStringLiteral("DIS ALERT 211239680"));
     b.Keys("14");

@@ -29,7 +29,9 @@ CDscDlg::CDscDlg(int identifier, const QString& pictureName, const QRect& displa
 }
 
 CDscDlg::~CDscDlg() {
-    if (hub_ && trafficSet_) hub_->Unsubscribe(trafficSet_.get());
+    // A panel that outlives its application has nothing left to leave.
+    if (hub_ && trafficSet_ && HasApp() && TheApp().Traffic() == hub_)
+        hub_->Unsubscribe(trafficSet_.get());
 }
 
 void CDscDlg::JoinTraffic() {
@@ -70,7 +72,6 @@ void CDscDlg::OnResize(QSize size) {
 }
 
 void CDscDlg::OnEquipmentTimer(unsigned timerId) {
-    JoinTraffic();
     if (timerId == kSecondTimer || timerId == kBlinkTimer) Controller().OnTimer(timerId);
     if (timerId == kSecondTimer && alarm_ != EAlarm::kNone && --alarmReplay_s_ <= 0) PlayAlarm();
 }

@@ -71,8 +71,8 @@ public:
     dscrx::SOwnShip OwnShip() const override;
     void Log(const QString& text) override;
 
-    // Joins the application's traffic hub, once it has one (called at construction and on
-    // every timer tick until it has joined).
+    // Joins the application's traffic hub (at construction: the application starts the hub
+    // before it makes any equipment).
     void JoinTraffic();
 
 protected:

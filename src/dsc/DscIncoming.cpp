@@ -66,8 +66,9 @@ void CDscController::OnTraffic(const tr::SMessage& message) {
         client_.Tune(r.goToPair_100Hz->transmit_100Hz, r.goToPair_100Hz->receive_100Hz);
 
     // The display shows the call at once on the watch display, over a call shown before and
-    // the memory list, and over the own distress alert it acknowledges; a call that comes while
-    // the operator is composing or sending waits in the memory.
+    // the memory list, over the own distress alert it acknowledges and over the wait for the
+    // acknowledgement it is; a call that comes while the operator is composing or sending waits
+    // in the memory.
     const bool idle = walk_.screen == 0 || walk_.screen == 55 || walk_.screen == 56;
     // The own alert: the DISTRESS key's, or a composed distress call still sending or waiting.
     const bool ownAlert =
@@ -77,7 +78,9 @@ void CDscController::OnTraffic(const tr::SMessage& message) {
         KeyTransmitter(false);
         OnTransmissionCut();
     }
-    if (idle || ownAlert) {
+    // The answer to a call the set sent ends its wait for the acknowledgement.
+    const bool ownCallAnswered = r.acknowledgesOwnCall && walk_.armed && !keyed_;
+    if (idle || ownAlert || ownCallAnswered) {
         rxChannel_ = r.workChannel;
         rxPair_ = r.workPair_100Hz;
         ShowReceived(*call, std::move(r.pages));

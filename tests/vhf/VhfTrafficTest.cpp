@@ -204,6 +204,19 @@ TEST(VhfTraffic, AnAcknowledgementOfTheOwnAlertEndsItsRepetitionAndSaysWho) {
     EXPECT_FALSE(b.client.radio.Transmitting());
 }
 
+TEST(VhfTraffic, TheAnswerToTheOwnIndividualCallEndsItsWait) {
+    CVhfRig b;
+    b.Keys("19 15 15 14 2 1 1 2 2 3 4 5 6 15 15 15 14 6 15 18 s3");
+    ASSERT_GT(b.d.Countdown(), 0) << "waiting for the acknowledgement";
+    b.d.OnTraffic(Heard("type=ack format=individual from=211223456 to=211000000 tc1=SMP "
+                        "channel=6 on=ch70"));
+    EXPECT_EQ(b.ScreenStep(), QStringLiteral("55 step 0"));
+    EXPECT_EQ(b.d.Countdown(), -1);
+    EXPECT_EQ(b.client.sent.size(), 1u) << "an acknowledgement is not answered";
+    b.Keys("12 15");
+    EXPECT_EQ(b.client.channel, 6) << "ENT goes to the working channel of the answer";
+}
+
 TEST(VhfTraffic, TheMemoryOutlivesPowerOffAndOpensFromTheList) {
     CVhfRig b;
     b.Keys("19");

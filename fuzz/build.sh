@@ -28,6 +28,9 @@ clang++ $FLAGS "$HERE/fuzz_sound.cpp" "$SRC/framework/Sound.cpp" "$SRC/framework
 # The traffic hub: the driver's traffic lines, the message checks and the coast station table.
 clang++ $FLAGS "$HERE/fuzz_traffic.cpp" "$SRC/traffic/TrafficMessage.cpp" "$SRC/traffic/TrafficHub.cpp" \
   "$SRC/traffic/CoastStations.cpp" $LIBS -o "$OUT/fuzz_traffic"
+# DSC reception: arbitrary calls heard by both models.
+clang++ $FLAGS "$HERE/fuzz_dsc_reception.cpp" "$SRC/dsc/DscReception.cpp" \
+  "$SRC/traffic/TrafficMessage.cpp" "$SRC/traffic/TrafficHub.cpp" $LIBS -o "$OUT/fuzz_dsc_reception"
 # The data files of the telex terminals and of the Inmarsat-C terminal; a subsystem's target is
 # built once its reader is in the tree.
 for sub in satc:SatcData nbdp:NbdpTables satb:SatbData; do
@@ -55,7 +58,7 @@ if [ "$1" = run ]; then
   # keeps the RSS limit a measure of the reader's own memory (the help file target now
   # stays near 100 MB).
   export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=16:allocator_release_to_os_interval_ms=500}"
-  for t in dialog menu document record picture picture_file helpfile itu sound satc nbdp satb exercise traffic; do
+  for t in dialog menu document record picture picture_file helpfile itu sound satc nbdp satb exercise traffic dsc_reception room; do
     [ -x "$OUT/fuzz_$t" ] || continue
     mkdir -p "$OUT/corpus_$t"
     extra=""

@@ -66,14 +66,6 @@ const char* AlarmName(EAlarm alarm) {
     return i >= 0 && i < static_cast<int>(std::size(kNames)) ? kNames[i] : "none";
 }
 
-void CReceivedCalls::Store(const SReceivedCall& call) {
-    auto& calls = call.category == kDistress ? distress_ : other_;
-    const std::size_t cap = call.category == kDistress ? kDistressCalls : kOtherCalls;
-    calls.push_front(call);
-    while (calls.size() > cap)
-        calls.pop_back();
-}
-
 } // namespace dsc
 
 namespace {
@@ -133,6 +125,10 @@ void CDscController::EndPeek() {
 }
 
 void CDscController::OnTimer(unsigned timerId) {
+    // An alarm of limited length (the call tone of a routine call with the ordinary alarm
+    // off) ends by itself.
+    if (timerId == kSecondTimer && alarmLeft_s_ > 0 && --alarmLeft_s_ == 0)
+        SoundAlarm(EAlarm::kNone);
     if (timerId == kSecondTimer && walk_.armed) {
         SCountdownTick t = TickCountdown(std::move(walk_));
         walk_ = std::move(t.walk);
@@ -177,6 +173,11 @@ void CDscController::Dispatch(int key) {
         // Switching off never leaves the transmitter keyed.
         KeyTransmitter(false);
         power_ = !power_;
+        // A set switched off sounds no alarm; the calls it heard stay in its memory.
+        if (!power_) {
+            SoundAlarm(EAlarm::kNone);
+            alarmLeft_s_ = 0;
+        }
         CloseList();
         walk_.screen = 0;
         walk_.step = 0;
@@ -317,6 +318,10 @@ void CDscController::OnLeaveStep(int screen, int step) {
 }
 
 int CDscController::OnKey(int key) {
+    // On the received-call display CANCEL silences the alarm first and leaves second; the
+    // keys of its pages and the memory list come before any other meaning.
+    if (walk_.screen == 55 && OnReceivedKey(walk_.step, key)) return 1;
+    if (walk_.screen == 56 && OnMemoryKey(key)) return 1;
     if (key == kKeyCancel) {
         GoBack();
         return 1;
@@ -523,6 +528,9 @@ void CDscController::ExitPosition(bool cancel) {
         p.latitude = position_.south ? -position_.south : position_.north;
         p.longitude = position_.west ? -position_.west : position_.east;
         if (position_.withUtc) p.utc = position_.utc;
+        // The set-up menu's position is the one the DISTRESS key sends from now on.
+        if (position_.back.screen == 2 && position_.field == EPositionField::kComposedDistress)
+            positionEntered_ = true;
     }
     SetScreenStep(position_.back.screen, position_.back.step);
     Dispatch(cancel ? kKeyCancel : kKeyEnt);
@@ -607,8 +615,7 @@ QStringList CDscController::Describe() const {
     QString history = QStringLiteral("history");
     for (const SScreenStep& h : walk_.history)
         history += QStringLiteral(" %1/%2").arg(h.screen).arg(h.step);
-    lines << history << QStringLiteral("alarm ") + QLatin1String(AlarmName(alarm_))
-          << QStringLiteral("received %1").arg(received_.Count());
+    lines << history << dscrx::DescribeReception(static_cast<dscrx::EAlarm>(alarm_), received_);
     DescribeModel(lines);
     return lines;
 }

@@ -21,12 +21,16 @@
 // is hidden, so a countdown or a transmission goes on while another set is shown. Qt Core at
 // most; no widget.
 
+#include "dsc/DscReception.h"
+#include "traffic/TrafficMessage.h"
+
 #include <QDateTime>
 #include <QStringList>
 
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -201,6 +205,8 @@ struct SCall {
     int nature = 0;
     // Quick-distress position, constants of the equipment.
     int quickLatDeg = 23, quickLatMin = 25, quickLongDeg = 28, quickLongMin = 42;
+    // The hemispheres of a quick-distress position less than a degree south or west.
+    bool quickSouth = false, quickWest = false;
     // Relay position (signed ddmm / dddmm) and relay UTC (hhmm).
     int relayLat = 0, relayLong = 0, relayUtc = 0;
     // Composed-distress position and UTC.
@@ -238,37 +244,6 @@ struct SPositionEntry {
 // Alarms a set sounds, by the category of what it heard.
 enum class EAlarm : int { kNone, kDistress, kUrgency, kSafety, kRoutine };
 const char* AlarmName(EAlarm alarm);
-
-// A call the set received, as the received-call memory keeps it. Identities are 9 digits or
-// kNone; positions signed ddmm / dddmm; times hhmm; frequencies in 0.1 kHz.
-struct SReceivedCall {
-    int format = kIndividual; // a call type
-    int category = kRoutine;
-    int from = kNone;
-    int to = kNone;
-    int telecom1 = kNone;
-    int telecom2 = kNone;
-    int nature = kNone;
-    int latitude = 0, longitude = 0, utc = kNone;
-    int channel = kNone;
-    std::int32_t transmit_100Hz = kNone, receive_100Hz = kNone;
-    int distressId = kNone;
-};
-
-// The received-call memory: the last 20 distress calls and the last 50 others, newest first.
-// Power off keeps it.
-class CReceivedCalls {
-public:
-    static constexpr std::size_t kDistressCalls = 20, kOtherCalls = 50;
-    void Store(const SReceivedCall& call);
-    const std::deque<SReceivedCall>& Distress() const { return distress_; }
-    const std::deque<SReceivedCall>& Other() const { return other_; }
-    int Count() const { return static_cast<int>(distress_.size() + other_.size()); }
-
-private:
-    std::deque<SReceivedCall> distress_;
-    std::deque<SReceivedCall> other_;
-};
 
 // What a repaint request covers.
 enum class EArea : int {
@@ -350,6 +325,13 @@ public:
     virtual void Repaint(dsc::EArea area) = 0;
     // The local date and time of the computer clock.
     virtual QDateTime LocalNow() const = 0;
+    // A call goes out on the air as the set transmits it (the panel publishes it on the
+    // traffic hub and logs it); `from` is left to the client, which knows the own identity.
+    virtual void Send(const traffic::SDscCall& call) { (void)call; }
+    // The own ship as the own vessel parameters give it (identity, group, position).
+    virtual dscrx::SOwnShip OwnShip() const { return {}; }
+    // A line for the activity log (what the set heard).
+    virtual void Log(const QString& text) { (void)text; }
 };
 
 class CDscController {
@@ -402,7 +384,13 @@ public:
     bool IsMfHf() const { return mfhf_; }
     const dsc::SDscTables& Tables() const { return tables_; }
     dsc::EAlarm Alarm() const { return alarm_; }
-    const dsc::CReceivedCalls& Received() const { return received_; }
+    const dscrx::CReceivedCalls& Received() const { return received_; }
+    // A call the set hears off the air (the panel's delivery from the traffic hub).
+    void OnTraffic(const traffic::SMessage& message);
+    // The call the received-call display shows, and its page.
+    const std::optional<traffic::SDscCall>& ShownCall() const { return rxCall_; }
+    int ShownPage() const { return rxPage_; }
+    int ShownPageCount() const { return static_cast<int>(rxPages_.size()); }
     // What the position peek shows (key 1 held on the idle screen), and whether it shows.
     std::array<std::string, 2> PeekLines() const;
     bool Peeking() const { return peeking_; }
@@ -431,6 +419,24 @@ protected:
     virtual void OnTransmissionCut() {}
     // The model's further state lines for `dump state`.
     virtual void DescribeModel(QStringList& lines) const { (void)lines; }
+    // The model's proposed working channel or frequency pair of a call going out.
+    virtual void AddWorking(traffic::SDscCall& call) const { (void)call; }
+
+    // The call of the call record as it goes out (composed calls, relays, the composed
+    // distress alert), and the DISTRESS key's alert; both without the sender and the DSC
+    // frequency, which SendOn and the client add.
+    traffic::SDscCall OutgoingCall() const;
+    traffic::SDscCall DistressAlert() const;
+    // A test call to a coast station.
+    traffic::SDscCall TestCall(int address) const;
+    // Hands a call going out on the DSC frequency frequency_100Hz (0: channel 70) to the
+    // client.
+    void SendOn(traffic::SDscCall call, std::int32_t frequency_100Hz);
+    // The DISTRESS key takes the position it sends: the one entered in the set-up menu, else
+    // the own vessel's, else the equipment's constants.
+    void TakeDistressPosition();
+    // The time (hhmm) of the DISTRESS key's position: the entered one with its UTC, else now.
+    int DistressTime() const;
 
     // Helpers for the screens.
     void SetLine(int line, const std::string& text);
@@ -502,11 +508,30 @@ protected:
     dsc::EAlarm alarm_ = dsc::EAlarm::kNone;
 
     dsc::SCall call_;
+    // The operator confirmed a position in the set-up menu; the DISTRESS key sends it.
+    bool positionEntered_ = false;
     dsc::SSettings settings_;
     dsc::SPositionEntry position_;
-    dsc::CReceivedCalls received_;
+    dscrx::CReceivedCalls received_;
+    // The received-call display (screen 55): the call, its pages and the one shown, and
+    // where its working-channel key goes.
+    std::optional<traffic::SDscCall> rxCall_;
+    std::vector<dscrx::TPage> rxPages_;
+    int rxPage_ = 0;
+    std::optional<int> rxChannel_;
+    std::optional<traffic::SFrequencyPair_100Hz> rxPair_;
+    // The received-call memory list (screen 56): which list and which entry.
+    dscrx::CReceivedCalls::EList rxList_ = dscrx::CReceivedCalls::EList::Distress;
+    int rxIndex_ = 0;
+    // Seconds the alarm still sounds (0: until silenced).
+    int alarmLeft_s_ = 0;
 
 private:
+    void ShowReceived(const traffic::SDscCall& call, std::vector<dscrx::TPage> pages);
+    void GoToWorking();
+    int OnReceivedKey(int step, int key);
+    int OnMemoryKey(int key);
+    dscrx::EModel Model() const { return mfhf_ ? dscrx::EModel::MfHf : dscrx::EModel::Vhf; }
     static const dsc::SScreen<CDscController> kScreens[];
     static std::span<const dsc::SScreen<CDscController>> SharedScreens();
     void BlinkTick(bool halfSecond);

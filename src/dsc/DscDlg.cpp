@@ -1,5 +1,9 @@
 #include "dsc/DscDlg.h"
 
+#include "framework/Sound.h"
+#include "platform/Paths.h"
+#include "traffic/TrafficHub.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -16,10 +20,33 @@ const QColor kTestYellow(255, 255, 100);
 
 } // namespace
 
-CDscDlg::CDscDlg(int identifier, const QString& pictureName, const QRect& display)
-    : CGraphicsDlg(identifier, pictureName), display_(display) {}
+// The call tone repeats this often while it sounds.
+constexpr int kCallTonePeriod_s = 2;
 
-CDscDlg::~CDscDlg() = default;
+CDscDlg::CDscDlg(int identifier, const QString& pictureName, const QRect& display)
+    : CGraphicsDlg(identifier, pictureName), display_(display) {
+    JoinTraffic();
+}
+
+CDscDlg::~CDscDlg() {
+    // A panel that outlives its application has nothing left to leave.
+    if (hub_ && trafficSet_ && HasApp() && TheApp().Traffic() == hub_)
+        hub_->Unsubscribe(trafficSet_.get());
+}
+
+void CDscDlg::JoinTraffic() {
+    if (hub_ || !HasApp() || !TheApp().Traffic()) return;
+    hub_ = TheApp().Traffic();
+    const bool vhf = GetIdentifier() != 5;
+    trafficSet_ = std::make_unique<dscrx::CDscTrafficSet>(
+        GetIdentifier(), vhf ? dscrx::EModel::Vhf : dscrx::EModel::MfHf,
+        [this] { return Controller().IsOn(); }, [this] { return Watching(); },
+        [this](const traffic::SMessage& m) {
+            OnHeard(m);
+            Controller().OnTraffic(m);
+        });
+    hub_->Subscribe(trafficSet_.get());
+}
 
 void CDscDlg::OnCreate() {
     CGraphicsDlg::OnCreate();
@@ -46,6 +73,7 @@ void CDscDlg::OnResize(QSize size) {
 
 void CDscDlg::OnEquipmentTimer(unsigned timerId) {
     if (timerId == kSecondTimer || timerId == kBlinkTimer) Controller().OnTimer(timerId);
+    if (timerId == kSecondTimer && alarm_ != EAlarm::kNone && --alarmReplay_s_ <= 0) PlayAlarm();
 }
 
 void CDscDlg::OnButtonClick(int key) {
@@ -70,8 +98,50 @@ void CDscDlg::Lamps(bool distress, bool test) {
 }
 
 void CDscDlg::Alarm(EAlarm alarm) {
-    // No call is received yet, so no alarm sounds; the lamps and the state lines show it.
-    (void)alarm;
+    const EAlarm was = alarm_;
+    alarm_ = alarm;
+    if (!HasApp()) return;
+    if (alarm == EAlarm::kNone) {
+        if (was == EAlarm::kDistress || was == EAlarm::kUrgency) Services().Sound().Stop();
+        return;
+    }
+    PlayAlarm();
+}
+
+void CDscDlg::PlayAlarm() {
+    if (alarm_ == EAlarm::kDistress || alarm_ == EAlarm::kUrgency) {
+        const QString path = JoinPath(TheApp().GetBasePath(), QStringLiteral("\\snd\\2182.snd"));
+        Services().Sound().Play(path, true);
+        // Played again as soon as it has played out; a file that gives no length, every 4 s.
+        const int ms = WavDuration_ms(path);
+        alarmReplay_s_ = ms > 0 ? (ms + 999) / 1000 : 4;
+    } else {
+        Services().Beeper().Beep();
+        alarmReplay_s_ = kCallTonePeriod_s;
+    }
+}
+
+void CDscDlg::Send(const traffic::SDscCall& call) {
+    if (!HasApp()) return;
+    traffic::SDscCall k = call;
+    if (k.from == 0) k.from = TheApp().OwnShip().MMSINo;
+    LogActivity(dscrx::SentLogText(k));
+    // A call the hub refuses (an own identity that is not nine digits) is logged by the hub.
+    if (hub_) hub_->Publish(GetIdentifier(), k);
+}
+
+dscrx::SOwnShip CDscDlg::OwnShip() const {
+    dscrx::SOwnShip own;
+    if (!HasApp()) return own;
+    const SOwnShipRecord& r = TheApp().OwnShip();
+    own.mmsi = r.MMSINo;
+    if (r.GroupNo > 0) own.groups.push_back(r.GroupNo);
+    if (hub_) own.position = hub_->OwnPosition();
+    return own;
+}
+
+void CDscDlg::Log(const QString& text) {
+    if (!text.isEmpty()) LogActivity(text);
 }
 
 void CDscDlg::Repaint(EArea area) {

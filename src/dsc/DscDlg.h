@@ -8,11 +8,19 @@
 // keys and the timers to it and answers its IDscClient requests (lamps, repaints, the clock;
 // the radio requests are the model's). Nothing is composed during a paint.
 //
+// On the traffic hub the panel is the set: what the controller sends is published there and
+// logged, and what the set watches (channel 70, or the watch receiver's frequencies) is
+// delivered to the controller. A received call's alarm plays through the sound service (the
+// two-tone alarm for distress and urgency, again each time it has played out) or the beep (the
+// call tone for safety and routine, every two seconds) until the controller silences it.
+//
 // Owned by the application for the whole run. Timers: 1 every second and 2 every half-second
 // for the controller, started when the window is first created and never stopped: a
-// countdown or a transmission in progress goes on while another set is shown.
+// countdown or a transmission in progress goes on while another set is shown; timer 1 also
+// repeats the alarm sound.
 
 #include "dsc/DscController.h"
+#include "dsc/DscReception.h"
 #include "framework/GraphicsDlg.h"
 #include "framework/PanelText.h"
 
@@ -59,8 +67,21 @@ public:
     void Alarm(dsc::EAlarm alarm) override;
     void Repaint(dsc::EArea area) override;
     QDateTime LocalNow() const override;
+    void Send(const traffic::SDscCall& call) override;
+    dscrx::SOwnShip OwnShip() const override;
+    void Log(const QString& text) override;
+
+    // Joins the application's traffic hub (at construction: the application starts the hub
+    // before it makes any equipment).
+    void JoinTraffic();
 
 protected:
+    // What the set watches besides nothing: the VHF set channel 70, the MF/HF terminal the
+    // watch receiver's frequencies.
+    virtual traffic::SWatch Watching() const = 0;
+    // A call was delivered to the set (the watch receiver shows it).
+    virtual void OnHeard(const traffic::SMessage& message) { (void)message; }
+
     void OnCreate() override;
     void OnDestroy() override;
     void OnResize(QSize size) override;
@@ -74,8 +95,14 @@ protected:
 private:
     void DrawLamps(QPainter& painter, int key, bool lit, const QColor& colour, bool upperOnly);
 
+    void PlayAlarm();
+
     QRect display_; // grid units
     bool timersStarted_ = false;
+    std::unique_ptr<dscrx::CDscTrafficSet> trafficSet_;
+    traffic::CTrafficHub* hub_ = nullptr;
+    dsc::EAlarm alarm_ = dsc::EAlarm::kNone;
+    int alarmReplay_s_ = 0; // seconds until the alarm sound plays again
     std::unique_ptr<CPanelText> text_;
 };
 

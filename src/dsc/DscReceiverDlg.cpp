@@ -10,6 +10,10 @@ namespace {
 
 // The key of each optional frequency, by scan index (-1: always watched).
 constexpr int kWatchKeyIndex[] = {-1, 1, 2, -1, 4, 5};
+// The DSC frequency of each scan index.
+constexpr traffic::EDscOn kScanOn[] = {traffic::EDscOn::F2187_5, traffic::EDscOn::F4207_5,
+                                       traffic::EDscOn::F6312,   traffic::EDscOn::F8414_5,
+                                       traffic::EDscOn::F12577,  traffic::EDscOn::F16804_5};
 
 } // namespace
 
@@ -35,6 +39,25 @@ void CDscReceiverDlg::OnDestroy() {
 void CDscReceiverDlg::OnResize(QSize size) {
     CGraphicsDlg::OnResize(size);
     if (text_) text_->OnResize();
+}
+
+traffic::SWatch CDscReceiverDlg::Watching() const {
+    // The receiver listens on every watched frequency in turn, faster than a call lasts, so a
+    // call on any of them is heard whatever the scan display shows.
+    traffic::SWatch w;
+    if (!power_ || test_ > 0) return w;
+    for (int i = 0; i < 6; ++i)
+        if (Watched(i)) w.Add(kScanOn[i]);
+    return w;
+}
+
+void CDscReceiverDlg::Heard(traffic::EDscOn on) {
+    for (int i = 0; i < 6; ++i)
+        if (kScanOn[i] == on && Watched(i) && power_) {
+            heardIndex_ = i;
+            heard_ = kHeardTicks;
+            if (IsWindow()) InvalidatePanel(0);
+        }
 }
 
 bool CDscReceiverDlg::Watched(int index) const {
@@ -108,6 +131,7 @@ void CDscReceiverDlg::OnEquipmentTimer(unsigned timerId) {
         ++test_;
         if (test_ > kTestSteps) test_ = 0;
     }
+    if (heard_ > 0) --heard_;
 }
 
 bool CDscReceiverDlg::IndicatorLit(int i) const {
@@ -118,6 +142,7 @@ bool CDscReceiverDlg::IndicatorLit(int i) const {
         return test_ > i;
     }
     if (i >= kTestIndicator) return false;
+    if (heard_ > 0 && i == heardIndex_) return true;
     if (scan_) return i == scanIndex_ && Watched(i);
     if (kWatchKeyIndex[i] < 0) return true;
     return Watched(i) && blink_;
@@ -159,13 +184,17 @@ QStringList CDscReceiverDlg::DescribeState() const {
     for (std::size_t i = 0; i < kIndicators.size(); ++i)
         if (IndicatorLit(static_cast<int>(i)))
             lit += QLatin1Char(' ') + QLatin1String(kIndicators[i].text);
+    const QString heard =
+        heard_ > 0 ? QLatin1String(kIndicators[static_cast<std::size_t>(heardIndex_)].text)
+                   : QStringLiteral("none");
     return {QStringLiteral("power %1").arg(power_ ? 1 : 0),
             watch,
             QStringLiteral("scan %1").arg(scan_ ? 1 : 0),
             QStringLiteral("index %1").arg(scanIndex_),
             QStringLiteral("test %1").arg(test_),
             QStringLiteral("brightness %1").arg(brightness_),
-            lit};
+            lit,
+            QStringLiteral("heard ") + heard};
 }
 
 } // namespace torvan

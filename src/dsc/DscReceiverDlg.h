@@ -5,12 +5,15 @@
 // 8414.5 kHz always, 4207.5, 6312, 12577 and 16804.5 kHz by the operator's choice, at least one
 // of these four at any time. A brightness key, a scan display that steps through the watched
 // frequencies and a self-test that lights the indicators one after another. It talks to no
-// other equipment; it logs its self-test. Owned by the application for the whole run; timer 1
-// (every 500 ms, started when the window is first created and left running while it is
-// hidden) blinks the optional frequencies, steps the scan display and the self-test.
+// other equipment; it logs its self-test. While it is on, the MF/HF DSC terminal hears the
+// calls on the frequencies it watches; a call heard lights the lamp and holds the frequency's
+// indicator lit for ten seconds. Owned by the application for the whole run; timer 1 (every
+// 500 ms, started when the window is first created and left running while it is hidden) blinks
+// the optional frequencies, steps the scan display and the self-test and times the lamp.
 
 #include "framework/GraphicsDlg.h"
 #include "framework/PanelText.h"
+#include "traffic/TrafficHub.h"
 
 #include <QColor>
 #include <QStringList>
@@ -76,6 +79,8 @@ struct SRgb {
 };
 inline constexpr SRgb kUnlitLegend = {48, 48, 48};
 inline constexpr int kTestSteps = 8;
+// How long a call heard keeps the lamp and its frequency's indicator lit, in timer ticks.
+inline constexpr int kHeardTicks = 20;
 inline constexpr unsigned kTimer = 1;
 
 } // namespace dscrecv
@@ -98,7 +103,12 @@ public:
     int Brightness() const { return brightness_; }
     // Whether indicator i (table order) is drawn lit now, and the lamp.
     bool IndicatorLit(int i) const;
-    bool LampLit() const { return power_ && test_ > 7; }
+    bool LampLit() const { return power_ && (test_ > 7 || heard_ > 0); }
+
+    // The DSC frequencies the receiver watches now (none while it is off).
+    traffic::SWatch Watching() const;
+    // A call was heard on `on`.
+    void Heard(traffic::EDscOn on);
 
 protected:
     void OnCreate() override;
@@ -118,6 +128,8 @@ private:
     int blink_ = 0;
     int test_ = 0;
     int brightness_ = 200;
+    int heard_ = 0;      // ticks the lamp stays lit for a call heard
+    int heardIndex_ = 0; // the scan index it was heard on
     bool timerStarted_ = false;
     std::unique_ptr<CPanelText> text_;
 };

@@ -63,6 +63,7 @@ constexpr SScreen<C> C::kScreens[] = {
     {1,
      [](C& c, int step) {
          c.SetDistressLamp(true);
+         if (step == 0) c.TakeDistressPosition();
          return step <= 1 ? 1 : 0;
      },
      nullptr,
@@ -417,6 +418,35 @@ constexpr SScreen<C> C::kScreens[] = {
          return 1;
      },
      nullptr, nullptr, nullptr},
+    // 55, a received call on the two lines, a page at a time (DOWN and UP).
+    {55, nullptr, nullptr,
+     [](C& c, int) {
+         const auto& pages = c.rxPages_;
+         if (pages.empty()) return 0;
+         const auto& page = pages[static_cast<std::size_t>(
+             std::clamp(c.rxPage_, 0, static_cast<int>(pages.size()) - 1))];
+         c.SetLines(page[0], page[1]);
+         return 1;
+     },
+     nullptr, nullptr, nullptr},
+    // 56, the received-call memory: the newest first, EDIT turns to the other list.
+    {56,
+     [](C& c, int) {
+         using EList = dscrx::CReceivedCalls::EList;
+         c.rxIndex_ = 0;
+         c.rxList_ = c.received_.List(EList::Distress).empty() &&
+                             !c.received_.List(EList::Other).empty()
+                         ? EList::Other
+                         : EList::Distress;
+         return 0;
+     },
+     nullptr,
+     [](C& c, int) {
+         const dscrx::TPage page = c.received_.ListPage(c.rxList_, c.rxIndex_);
+         c.SetLines(page[0], page[1]);
+         return 1;
+     },
+     nullptr, nullptr, nullptr},
     // 54, the answer to menu entries that are not provided.
     {54, nullptr, nullptr,
      [](C& c, int) {
@@ -441,14 +471,12 @@ int CDscController::ComposeDistress(int step) {
     case 1:
         switch (step) {
         case 0: {
-            // A clock that gives no time shows 00:00 rather than a negative hour.
-            QTime now = client_.LocalNow().time();
-            if (!now.isValid()) now = QTime(0, 0);
+            const int at = DistressTime();
             SetLines("DISTRESS CALL",
                      Format("%02d %02d%c %03d %02d%c at %02d:%02d", std::abs(c.quickLatDeg),
-                            c.quickLatMin, c.quickLatDeg < 0 ? 'S' : 'N', std::abs(c.quickLongDeg),
-                            c.quickLongMin, c.quickLongDeg < 0 ? 'W' : 'E', now.hour(),
-                            now.minute()));
+                            c.quickLatMin, c.quickLatDeg < 0 || c.quickSouth ? 'S' : 'N',
+                            std::abs(c.quickLongDeg), c.quickLongMin,
+                            c.quickLongDeg < 0 || c.quickWest ? 'W' : 'E', at / 100, at % 100));
             return 1;
         }
         case 1:

@@ -24,6 +24,7 @@ inline constexpr STransition kTransitions[] = {
     // screen 0, the idle display
     {0, 0, 14, tables::CS, 2}, {0, 0, 15, tables::CS, 3}, {0, 0, 8, tables::CS, 4},
     {0, 0, 9, tables::CS, 5}, {0, 0, 16, tables::CS, 1}, {0, 0, 3, tables::CS, 48},
+    {0, 0, 11, tables::CS, 56},
     // 1
     {1, 2, 12, tables::S, 0}, {1, 3, 12, tables::S, 0},
     // 2
@@ -148,9 +149,10 @@ inline constexpr STimedTransition kTimedTransitions[] = {
 // clang-format on
 
 // Every screen number of the controller (both models); targets must be one of these.
-inline constexpr int kScreens[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  10, 11, 12, 18, 19, 20, 21,
-                                   22, 23, 24, 25, 26, 27, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38,
-                                   39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54};
+inline constexpr int kScreens[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  10, 11, 12, 18,
+                                   19, 20, 21, 22, 23, 24, 25, 26, 27, 29, 30, 31, 32,
+                                   33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45,
+                                   46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56};
 inline constexpr int kMaxStep = 14;
 
 namespace check {

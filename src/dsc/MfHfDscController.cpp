@@ -167,6 +167,19 @@ bool CMfHfDscController::SsbCheck() {
 void CMfHfDscController::TransmitOn(STuning pair) {
     client_.Tune(pair.transmit_100Hz, pair.receive_100Hz);
     KeyTransmitter(true);
+    // What goes out: the DISTRESS key's alert (1), the test call (7), else the call record.
+    const traffic::SDscCall call = walk_.screen == 1   ? DistressAlert()
+                                   : walk_.screen == 7 ? TestCall(testAddress_)
+                                                       : OutgoingCall();
+    SendOn(call, pair.transmit_100Hz);
+}
+
+void CMfHfDscController::AddWorking(traffic::SDscCall& call) const {
+    // Only a proposed pair has a place in the call; the ITU channel number of "CH" stays
+    // with the set.
+    if (message_ == 1 && traffic::IsMaritimeFrequency(working_.transmit_100Hz) &&
+        traffic::IsMaritimeFrequency(working_.receive_100Hz))
+        call.frequency = {working_.transmit_100Hz, working_.receive_100Hz};
 }
 
 std::int32_t CMfHfDscController::RelayFrequency_100Hz() const {

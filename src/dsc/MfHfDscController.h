@@ -60,6 +60,7 @@ protected:
     int OnKey(int key) override;
     int OnDigit(int digit) override;
     int OnListSelect(int index) override;
+    void AddWorking(traffic::SDscCall& call) const override;
 
 private:
     static const dsc::SScreen<CMfHfDscController> kScreens[];

@@ -1,5 +1,6 @@
 #include "dsc/MfHfDscDlg.h"
 
+#include "dsc/DscReceiverDlg.h"
 #include "hf/SsbControl.h"
 
 namespace torvan {
@@ -25,6 +26,22 @@ void CMfHfDscDlg::Tune(std::int32_t transmit_100Hz, std::int32_t receive_100Hz) 
 
 void CMfHfDscDlg::Transmit(bool on) {
     if (ISsbControl* ssb = Ssb()) ssb->SetTransmit(on);
+}
+
+CDscReceiverDlg* CMfHfDscDlg::Receiver() const {
+    return HasApp()
+               ? dynamic_cast<CDscReceiverDlg*>(TheApp().GetEquipment(CDscReceiverDlg::kIdentifier))
+               : nullptr;
+}
+
+traffic::SWatch CMfHfDscDlg::Watching() const {
+    const CDscReceiverDlg* r = Receiver();
+    return r ? r->Watching() : traffic::SWatch{};
+}
+
+void CMfHfDscDlg::OnHeard(const traffic::SMessage& message) {
+    const auto* call = std::get_if<traffic::SDscCall>(&message.body);
+    if (CDscReceiverDlg* r = Receiver(); r && call) r->Heard(call->on);
 }
 
 } // namespace torvan

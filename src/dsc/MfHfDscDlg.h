@@ -12,6 +12,7 @@
 namespace torvan {
 
 class ISsbControl;
+class CDscReceiverDlg;
 
 namespace mfhf {
 
@@ -63,7 +64,13 @@ public:
     void Transmit(bool on) override;
     void Channel(int channel) override { (void)channel; }
 
+protected:
+    traffic::SWatch Watching() const override;
+    void OnHeard(const traffic::SMessage& message) override;
+
 private:
+    // The watch receiver (equipment 16) that the terminal hears through.
+    CDscReceiverDlg* Receiver() const;
     ISsbControl* ssb_ = nullptr;
     CMfHfDscController controller_;
 };

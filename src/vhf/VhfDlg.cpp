@@ -84,6 +84,8 @@ void CVhfDlg::RadioChanged() {
 }
 
 void CVhfDlg::OnEquipmentTimer(unsigned timerId) {
+    if (timerId == kSecondTimer && heard_s_ > 0 && --heard_s_ == 0 && IsWindow())
+        InvalidateGridRect(kCh70Lamp, 0);
     if (timerId != kWatchTimer) {
         CDscDlg::OnEquipmentTimer(timerId);
         return;
@@ -120,9 +122,23 @@ void CVhfDlg::OnResize(QSize size) {
     if (labelFont_) labelFont_->OnResize();
 }
 
+void CVhfDlg::OnHeard(const traffic::SMessage& message) {
+    (void)message;
+    heard_s_ = kCh70Lit_s;
+    if (IsWindow()) InvalidateGridRect(kCh70Lamp, 0);
+}
+
+QStringList CVhfDlg::DescribeState() const {
+    QStringList lines = CDscDlg::DescribeState();
+    lines << QStringLiteral("ch70 %1").arg(Ch70Lit() ? QStringLiteral("heard")
+                                                     : QStringLiteral("quiet"));
+    return lines;
+}
+
 void CVhfDlg::DrawPanel(QPainter& painter) {
     CDscDlg::DrawPanel(painter);
     DrawRadio(painter);
+    painter.fillRect(kCh70Lamp, Ch70Lit() ? kCh70LampLit.Colour() : kOffFill.Colour());
 }
 
 void CVhfDlg::DrawRadio(QPainter& p) {

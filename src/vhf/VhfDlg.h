@@ -70,6 +70,10 @@ inline constexpr QRect kChannelDisplay = GridRect(437, 582, 525, 626);
 // The radiotelephone keys repaint the lower left of the panel: labels and channel display.
 inline constexpr QRect kRadioArea = GridRect(0, 500, 650, 900);
 
+// The indicator beside "CH 70 DSC WATCH": lit while a DSC call on channel 70 has just been heard.
+inline constexpr QRect kCh70Lamp = GridRect(750, 289, 760, 299);
+inline constexpr int kCh70Lit_s = 10;
+
 inline constexpr unsigned kWatchTimer = 10;
 inline constexpr int kWatchPeriod_ms = 250;
 
@@ -82,6 +86,7 @@ inline constexpr SRgb kLitSegment = {0, 0, 0};
 inline constexpr SRgb kOffFill = {50, 50, 50};
 inline constexpr SRgb kLabelWhite = {255, 255, 255};
 inline constexpr SRgb kLabelRed = {255, 0, 0};
+inline constexpr SRgb kCh70LampLit = {255, 176, 0};
 // The unlit segments are a ghost of the digits: the backlight a sixth darker, so that "16"
 // never reads as "816" whatever the dimmer level.
 constexpr SRgb GhostSegment(int dimmer) {
@@ -120,6 +125,9 @@ public:
     QString ChannelText() const { return radio_.ChannelText(IsOn()); }
     // Whether a status label is drawn in red now.
     bool IsLabelLit(int label) const { return radio_.IsLabelLit(label, IsOn()); }
+    // Whether the channel 70 indicator is lit: a DSC call was heard in the last ten seconds.
+    bool Ch70Lit() const { return IsOn() && heard_s_ > 0; }
+    QStringList DescribeState() const override;
 
     // Draws the channel display and the labels (also used alone by the benchmark).
     void DrawRadio(QPainter& painter);
@@ -134,6 +142,12 @@ public:
     void Channel(int channel) override { SetChannel(channel); }
 
 protected:
+    // The DSC receiver listens on channel 70 while the set is on, whatever the radiotelephone
+    // is tuned to.
+    traffic::SWatch Watching() const override {
+        return traffic::SWatch{}.Add(traffic::EDscOn::Ch70);
+    }
+    void OnHeard(const traffic::SMessage& message) override;
     void OnResize(QSize size) override;
     void DrawPanel(QPainter& painter) override;
     void OnButtonClick(int key) override;
@@ -151,6 +165,7 @@ private:
     CVhfDscController controller_;
     std::unique_ptr<CPanelText> channelFont_;
     std::unique_ptr<CPanelText> labelFont_;
+    int heard_s_ = 0; // seconds the channel 70 indicator stays lit
 };
 
 } // namespace torvan

@@ -93,6 +93,11 @@ bool CVhfDscController::InTransmittingStep() const {
 void CVhfDscController::TransmitOn70() {
     KeyTransmitter(true);
     client_.Channel(kDscChannel);
+    SendOn(Screen() == 1 ? DistressAlert() : OutgoingCall(), 0);
+}
+
+void CVhfDscController::AddWorking(traffic::SDscCall& call) const {
+    if (working_ != dsc::kNone && traffic::IsVhfChannel(working_)) call.channel = working_;
 }
 
 void CVhfDscController::BackTo16() {

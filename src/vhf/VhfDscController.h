@@ -155,6 +155,7 @@ protected:
     void OnCountdown(int remaining) override;
     void OnTransmissionCut() override;
     void DescribeModel(QStringList& lines) const override;
+    void AddWorking(traffic::SDscCall& call) const override;
 
 private:
     static const dsc::SScreen<CVhfDscController> kScreens[];

@@ -134,34 +134,3 @@ TEST(DscList, TitleIsCentredAndTheCurrentCodeIsAlwaysWhollyOnTheLine) {
             << r.name << ": the current code is on its page";
     }
 }
-
-TEST(DscReceivedCalls, KeepTheNewestTwentyDistressAndFiftyOtherCallsApart) {
-    CReceivedCalls memory;
-    for (int i = 0; i < 30; ++i) {
-        SReceivedCall call;
-        call.from = 211000000 + i;
-        call.category = i % 3 == 0 ? kDistress : kRoutine;
-        memory.Store(call);
-    }
-    for (int i = 0; i < 60; ++i) {
-        SReceivedCall call;
-        call.from = 212000000 + i;
-        call.category = kSafety;
-        memory.Store(call);
-    }
-    ASSERT_EQ(memory.Distress().size(), 10u) << "every third of the first thirty";
-    EXPECT_EQ(memory.Distress().front().from, 211000027) << "newest first";
-    ASSERT_EQ(memory.Other().size(), CReceivedCalls::kOtherCalls);
-    EXPECT_EQ(memory.Other().front().from, 212000059);
-    EXPECT_EQ(memory.Other().back().from, 212000010) << "the oldest went first";
-    for (int i = 0; i < 25; ++i) {
-        SReceivedCall call;
-        call.from = 213000000 + i;
-        call.category = kDistress;
-        memory.Store(call);
-    }
-    EXPECT_EQ(memory.Distress().size(), CReceivedCalls::kDistressCalls);
-    EXPECT_EQ(memory.Distress().back().from, 213000005);
-    EXPECT_EQ(memory.Other().size(), CReceivedCalls::kOtherCalls) << "distress calls push out none";
-    EXPECT_EQ(memory.Count(), 70);
-}

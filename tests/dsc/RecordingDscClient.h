@@ -12,7 +12,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <type_traits>
+#include <vector>
 
 namespace torvan::test {
 
@@ -27,6 +29,11 @@ public:
     int repaints[3] = {0, 0, 0}; // by dsc::EArea
     QDateTime now{QDate(2026, 5, 17), QTime(14, 5)};
     mutable QStringList calls;
+    // What the controller sent on the air, with the own identity filled in as the panel does,
+    // and what it logged.
+    std::vector<traffic::SDscCall> sent;
+    QStringList log;
+    dscrx::SOwnShip own{211000000, {}, std::nullopt, std::nullopt};
 
     bool RadioOn() const override {
         calls << QStringLiteral("on?");
@@ -52,6 +59,19 @@ public:
     void Alarm(dsc::EAlarm a) override { alarm = a; }
     void Repaint(dsc::EArea area) override { ++repaints[static_cast<int>(area)]; }
     QDateTime LocalNow() const override { return now; }
+    void Send(const traffic::SDscCall& call) override {
+        sent.push_back(call);
+        if (sent.back().from == 0) sent.back().from = own.mmsi;
+    }
+    dscrx::SOwnShip OwnShip() const override { return own; }
+    void Log(const QString& text) override { log << text; }
+    // The lines of what was sent, as `dump traffic` prints them.
+    QStringList SentLines() const {
+        QStringList lines;
+        for (const traffic::SDscCall& c : sent)
+            lines << traffic::FormatDsc(c);
+        return lines;
+    }
 };
 
 // A controller under test with its recording client, and time as the console gives it: a

@@ -34,7 +34,13 @@ void RoundTrip(const SDscCall& call) {
 struct SCountingSet : ITrafficSet {
     int heard = 0;
     int TrafficSetId() const override { return 3; }
-    SWatch Watching() const override { return SWatch{0x7f}; }
+    SWatch Watching() const override {
+        // Everything every kind can be sent on.
+        SWatch w{0x7f, 0x3, 0xf, 0xf};
+        for (int f : {84165, 21875, 125770})
+            w.AddTelex(f);
+        return w;
+    }
     void OnTraffic(const SMessage& m) override {
         if (ValidateBody(m.body)) std::abort();
         ++heard;
@@ -55,12 +61,100 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (bool delay : {false, true}) {
         const auto r = ParseTrafficLine(text, delay);
         if (r.traffic) {
-            const auto& call = std::get<SDscCall>(r.traffic->body);
-            if (ValidateDsc(call) || r.traffic->delay_s < 0 || r.traffic->delay_s > 86400)
+            const TMessageBody& body = r.traffic->body;
+            if (ValidateBody(body) || r.traffic->delay_s < 0 || r.traffic->delay_s > 86400)
                 std::abort();
-            RoundTrip(call);
-            if (hub.Post({}, call, 0)) ++posted;
+            // Every kind prints as a line that parses back to the same message, within its bounds.
+            TMessageBody cut = body;
+            if (!CutToBounds(cut).isEmpty()) std::abort();
+            const auto back = ParseTrafficLine(FormatBody(body), false);
+            if (!back.traffic || !(back.traffic->body == body)) std::abort();
+            // What goes out, or on a frequency nobody watches, reaches no set.
+            if (hub.Post({}, body, 0) && set.Watching().Hears(body)) ++posted;
         } else if (r.error.key.isEmpty() || r.error.key.size() > 24) {
+            std::abort();
+        }
+    }
+
+    // The new kinds built from the bytes as a peer could send them: after the cut to their
+    // bounds, either refused or printed and parsed back whole.
+    {
+        SBytes k{data, size};
+        const auto pick = k.Take<std::uint8_t>();
+        auto str = [&](int most) {
+            const int n =
+                std::min<int>(k.Take<std::uint16_t>() % (most + 8), static_cast<int>(k.n));
+            QString s = QString::fromLatin1(reinterpret_cast<const char*>(k.p), n);
+            k.p += n;
+            k.n -= static_cast<std::size_t>(n);
+            return s;
+        };
+        TMessageBody body;
+        switch (pick % 4) {
+        case 0: {
+            SNavtexMessage m;
+            m.b1 = static_cast<char>(k.Take<std::uint8_t>());
+            m.b2 = static_cast<char>(k.Take<std::uint8_t>());
+            m.serial = k.Take<std::int8_t>();
+            m.frequency = static_cast<ENavtexFrequency>(k.Take<std::uint8_t>() % 3);
+            if (k.Take<std::uint8_t>() & 1)
+                m.position = SPosition{k.Take<std::int16_t>(), k.Take<std::int16_t>()};
+            m.text = str(kNavtexTextMax + 100);
+            body = m;
+            break;
+        }
+        case 1: {
+            SEgcBulletin e;
+            e.service = static_cast<EEgcService>(k.Take<std::uint8_t>() % 7);
+            e.priority = static_cast<EEgcPriority>(k.Take<std::uint8_t>() % 5);
+            const auto present = k.Take<std::uint8_t>();
+            if (present & 1) e.navarea = k.Take<std::int8_t>();
+            if (present & 2) e.coastal = static_cast<char>(k.Take<std::uint8_t>());
+            if (present & 4)
+                e.circle = SCircle{{k.Take<std::int16_t>(), k.Take<std::int16_t>()},
+                                   k.Take<std::int16_t>()};
+            if (present & 8)
+                e.rectangle = SArea{k.Take<std::int8_t>(), k.Take<std::int16_t>(),
+                                    k.Take<std::int8_t>(), k.Take<std::int8_t>()};
+            e.number = k.Take<std::int32_t>();
+            e.region = static_cast<EOceanRegion>(k.Take<std::uint8_t>() % 5);
+            e.text = str(400);
+            body = e;
+            break;
+        }
+        case 2: {
+            SShoreMessage m;
+            m.direction = static_cast<EDirection>(k.Take<std::uint8_t>() % 3);
+            m.les = k.Take<std::int16_t>();
+            m.region = static_cast<EOceanRegion>(k.Take<std::uint8_t>() % 5);
+            if (k.Take<std::uint8_t>() & 1) m.mes = k.Take<std::int32_t>();
+            m.address = str(kMaxAddressLength);
+            m.subject = str(kMaxSubjectLength);
+            m.text = str(400);
+            body = m;
+            break;
+        }
+        default: {
+            STelexCall t;
+            t.link = static_cast<ETelexLink>(k.Take<std::uint8_t>() % 4);
+            t.direction = static_cast<EDirection>(k.Take<std::uint8_t>() % 3);
+            const auto present = k.Take<std::uint8_t>();
+            if (present & 1) t.selcall = k.Take<std::int32_t>();
+            if (present & 2) t.frequency_100Hz = k.Take<std::int32_t>() % 400000;
+            t.answerback = str(kMaxAnswerbackLength);
+            for (int i = k.Take<std::uint8_t>() % 8; i > 0; --i)
+                t.lines.push_back(str(kTelexLineMax + 10));
+            body = t;
+            break;
+        }
+        }
+        CutToBounds(body);
+        if (!ValidateBody(body)) {
+            const auto back = ParseTrafficLine(FormatBody(body), false);
+            if (!back.traffic || !(back.traffic->body == body)) std::abort();
+            if (!hub.Post({}, body, 0)) std::abort();
+            if (set.Watching().Hears(body)) ++posted;
+        } else if (hub.Post({}, body, 0)) {
             std::abort();
         }
     }

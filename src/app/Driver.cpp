@@ -289,6 +289,8 @@ void CDriver::Execute(const QString& line, int lineNo, QTextStream& out) {
             return Fail(
                 lineNo,
                 QStringLiteral("traffic: key %1: %2").arg(parsed.error.key, parsed.error.why), out);
+        for (const QString& cut : parsed.cuts)
+            qWarning("traffic line %d: %s", lineNo, qUtf8Printable(cut));
         traffic::SEnvelope envelope;
         envelope.source = traffic::ESource::Injected;
         if (!app_->Traffic()->Post(envelope, parsed.traffic->body,

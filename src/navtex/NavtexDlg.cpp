@@ -151,6 +151,8 @@ constexpr SFunctionText kFunctionTexts[8] = {
     {"Auto", "Manual"},     // G Station select
     {"Off", "On"},          // H Comment
 };
+constexpr int kCharsPerLine = 2;  // function C
+constexpr int kBeep = 3;          // function D
 constexpr int kStationSelect = 6; // function G
 
 // The function lines of the status report, in print order.
@@ -238,6 +240,11 @@ CNavtexDlg::CNavtexDlg()
     QueueReady();
 }
 
+CNavtexDlg::~CNavtexDlg() {
+    if (HasApp())
+        if (auto* hub = TheApp().Traffic()) hub->Unsubscribe(this);
+}
+
 void CNavtexDlg::Create() {
     CGraphicsDlg::Create();
     SetEquipmentTimer(kPrinterTimer, 0);
@@ -280,6 +287,13 @@ void CNavtexDlg::SetFlag(EFlags group, int index, int value) {
 // --- the printer ------------------------------------------------------------------------------
 
 void CNavtexDlg::OnEquipmentTimer(unsigned timerId) {
+    if (timerId == kAlarmTimer) {
+        if (receiver_.Alarm())
+            Services().Beeper().Beep();
+        else
+            KillEquipmentTimer(kAlarmTimer);
+        return;
+    }
     if (timerId != kPrinterTimer) return;
     if (printing_) {
         // The head travels along the line; the line itself appears when it is finished.
@@ -380,6 +394,8 @@ void CNavtexDlg::OnButtonDown(int button) {
 }
 
 void CNavtexDlg::OnButtonClick(int button) {
+    // While the alarm sounds, the operator's first key ends it and does nothing else.
+    if (button != kPaper && EndAlarm()) return;
     switch (button) {
     case kPaperFeed:
         Queue(QString());
@@ -454,7 +470,7 @@ void CNavtexDlg::Enter() {
             EnterPage(kFunctionPage);
             break;
         case 3:
-            QueueTable(kPrintIdTable);
+            QueuePrintId();
             state_ = kIdle;
             break;
         case 4:
@@ -580,7 +596,72 @@ QStringList CNavtexDlg::DescribeState() const {
           << QStringLiteral("magnified %1").arg(magnified_);
     for (int i = 0; i < kPaperLines; ++i)
         if (!paper_[i].isEmpty()) lines << QStringLiteral("paper %1 %2").arg(i).arg(paper_[i]);
+    lines << QStringLiteral("received %1").arg(receiver_.Kept(Services().Clock().NowMs()))
+          << QStringLiteral("alarm %1").arg(receiver_.Alarm() ? 1 : 0);
     return lines;
+}
+
+// --- reception ----------------------------------------------------------------------------
+
+traffic::SWatch CNavtexDlg::Watching() const {
+    // One receiver, on the international frequency: the set has no 490 kHz channel to set up.
+    return traffic::SWatch{}.Add(traffic::ENavtexFrequency::F518);
+}
+
+SNavtexSelection CNavtexDlg::Selection() const {
+    SNavtexSelection s;
+    for (int i = 0; i < 26; ++i) {
+        s.stations[static_cast<std::size_t>(i)] = stations_[static_cast<std::size_t>(i)] != 0;
+        s.subjects[static_cast<std::size_t>(i)] = messages_[static_cast<std::size_t>(i)] != 0;
+    }
+    s.manualStations = functions_[kStationSelect] != 0;
+    s.charsPerLine = functions_[kCharsPerLine] ? 35 : 70;
+    s.beep = functions_[kBeep] != 0;
+    return s;
+}
+
+void CNavtexDlg::OnTraffic(const traffic::SMessage& message) {
+    const auto* m = std::get_if<traffic::SNavtexMessage>(&message.body);
+    if (!m) return;
+    const SNavtexReception r = receiver_.Receive(*m, Selection(), Services().Clock().NowMs());
+    LogActivity(
+        QStringLiteral("NAVTEX message %1 received on %2 kHz: %3")
+            .arg(traffic::NavtexIdentity(*m),
+                 QLatin1String(
+                     traffic::kNavtexFrequencyNames[static_cast<std::size_t>(m->frequency)]),
+                 QLatin1String(kNavtexVerdictTexts[static_cast<std::size_t>(r.verdict)])));
+    if (r.lines.empty()) return;
+    for (const QString& line : r.lines)
+        Queue(line);
+    // The printer runs from the first message on, whether or not the window was ever shown.
+    SetEquipmentTimer(kPrinterTimer, 0);
+    if (r.alarm) {
+        Services().Beeper().Beep();
+        SetEquipmentTimer(kAlarmTimer, kAlarmBeep_ms);
+    } else if (r.beep) {
+        Services().Beeper().Beep();
+    }
+}
+
+bool CNavtexDlg::EndAlarm() {
+    if (!receiver_.ResetAlarm()) return false;
+    KillEquipmentTimer(kAlarmTimer);
+    LogActivity(QStringLiteral("NAVTEX alarm ended by the operator"));
+    return true;
+}
+
+void CNavtexDlg::QueuePrintId() {
+    // Until a message has been received the set prints the list it shows from the factory.
+    if (!receiver_.HasReceived()) {
+        QueueTable(kPrintIdTable);
+        return;
+    }
+    const std::span<const char* const> table(kPrintIdTable);
+    Queue(Latin1(table[0]));
+    for (const QString& line : receiver_.IdLines(Services().Clock().NowMs()))
+        Queue(line);
+    for (const char* line : table.subspan(3))
+        Queue(Latin1(line));
 }
 
 } // namespace torvan

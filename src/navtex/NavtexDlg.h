@@ -2,16 +2,20 @@
 // CNavtexDlg: the NAVTEX receiver and its built-in printer.
 //
 // The receiver is set up through menus that it prints on its own paper: the operator moves the
-// print head along the newest line and picks or marks the letter under it. No broadcast is
-// received; every printout is a fixed text filled in from the settings. Owned by the
-// application for the whole run; software timer 1 (every 250 ms tick, started when the window
-// is created) drives the printer, which goes on printing while the window is hidden.
+// print head along the newest line and picks or marks the letter under it. It hears the NAVTEX
+// messages the traffic hub delivers on 518 kHz and prints those its settings select (the
+// decisions are CNavtexReceiver's). Owned by the application for the whole run; software timer
+// 1 (every 250 ms tick, started when the window is created or a message is to be printed)
+// drives the printer, which goes on printing while the window is hidden; timer 2 sounds the
+// alarm of a search and rescue message once a second until the operator presses a key.
 //
 // The paper is drawn once into an image of its size on the screen and kept until a line
 // changes, so a tick of the printer repaints only the head marker or the line it finished.
 
 #include "framework/GraphicsDlg.h"
 #include "framework/PanelText.h"
+#include "navtex/NavtexReceiver.h"
+#include "traffic/TrafficHub.h"
 
 #include <QImage>
 #include <QString>
@@ -22,13 +26,15 @@
 
 namespace torvan {
 
-class CNavtexDlg : public CGraphicsDlg {
+class CNavtexDlg : public CGraphicsDlg, public traffic::ITrafficSet {
 public:
     static constexpr int kIdentifier = 9;
     static constexpr int kPaperLines = 40;
     // The print head moves no further right than this column.
     static constexpr int kHeadLimit = 34;
     static constexpr unsigned kPrinterTimer = 1;
+    static constexpr unsigned kAlarmTimer = 2;
+    static constexpr int kAlarmBeep_ms = 1000;
 
     // Menu states.
     enum EState : int {
@@ -60,6 +66,7 @@ public:
     enum class EFlags { Station, Message, Function, NmeaItem, Talker };
 
     CNavtexDlg();
+    ~CNavtexDlg() override;
 
     void Create() override;
     void OnEquipmentTimer(unsigned timerId) override;
@@ -78,6 +85,13 @@ public:
     // Settings, for tests: group and letter index.
     int Flag(EFlags group, int index) const;
     void SetFlag(EFlags group, int index, int value);
+
+    // Reception over the traffic hub.
+    int TrafficSetId() const override { return kIdentifier; }
+    traffic::SWatch Watching() const override;
+    void OnTraffic(const traffic::SMessage& message) override;
+    const CNavtexReceiver& Receiver() const { return receiver_; }
+    bool AlarmOn() const { return receiver_.Alarm(); }
 
     // The paper rectangle in grid units, normal and magnified.
     static QRect PaperRect(bool magnified);
@@ -102,6 +116,9 @@ private:
     void EnterPage(int state);
     void Enter();
     void MarkLetter(bool capital);
+    SNavtexSelection Selection() const;
+    void QueuePrintId();
+    bool EndAlarm();
 
     int state_ = kIdle;
     std::array<QString, kPaperLines> paper_;
@@ -116,6 +133,7 @@ private:
     std::array<int, 9> nmeaItems_{};
     std::array<int, 5> talkers_{};
     int magnified_ = 0;
+    CNavtexReceiver receiver_;
 
     // The paper as last drawn, and what it was drawn from.
     void PaperChanged();

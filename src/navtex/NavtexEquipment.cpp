@@ -1,6 +1,7 @@
 #include "navtex/NavtexEquipment.h"
 
 #include "navtex/NavtexDlg.h"
+#include "traffic/TrafficHub.h"
 
 namespace torvan {
 
@@ -10,7 +11,10 @@ std::unique_ptr<CEquipmentDlg> CreateNavtexEquipment(int id) {
 }
 
 void LinkNavtexEquipment(CAppContext& app) {
-    (void)app;
+    // The receiver hears the hub from start-up, whether or not its window is ever shown.
+    auto* hub = app.Traffic();
+    auto* navtex = dynamic_cast<CNavtexDlg*>(app.GetEquipment(CNavtexDlg::kIdentifier));
+    if (hub && navtex) hub->Subscribe(navtex);
 }
 
 } // namespace torvan

@@ -8,7 +8,33 @@ std::optional<SPosition> SenderPosition(const SMessage& m) {
     if (m.envelope.origin) return m.envelope.origin;
     if (const auto* c = std::get_if<SDscCall>(&m.body))
         if (c->type == EDscType::Call && c->format == EDscFormat::Distress) return c->position;
+    if (const auto* n = std::get_if<SNavtexMessage>(&m.body)) return n->position;
     return std::nullopt;
+}
+
+bool SWatch::Hears(const TMessageBody& body) const {
+    if (const auto* c = std::get_if<SDscCall>(&body)) return Watches(c->on);
+    if (const auto* n = std::get_if<SNavtexMessage>(&body)) return Watches(n->frequency);
+    if (const auto* e = std::get_if<SEgcBulletin>(&body))
+        return (satcRegionMask & (1u << static_cast<int>(e->region))) != 0;
+    if (const auto* m = std::get_if<SShoreMessage>(&body))
+        return m->direction == EDirection::In &&
+               (satcRegionMask & (1u << static_cast<int>(m->region))) != 0;
+    if (const auto* t = std::get_if<STelexCall>(&body)) {
+        if (t->direction != EDirection::In) return false;
+        if (t->link == ETelexLink::SatB) return satbRegionMask != 0;
+        if (!t->frequency_100Hz) return t->link == ETelexLink::Arq && telexCount > 0;
+        return WatchesTelex(*t->frequency_100Hz);
+    }
+    return false;
+}
+
+bool InRange(const TMessageBody& body, const std::optional<SPosition>& from,
+             const std::optional<SPosition>& at) {
+    if (const auto* c = std::get_if<SDscCall>(&body)) return InRange(c->on, from, at);
+    if (std::holds_alternative<SNavtexMessage>(body) && from && at)
+        return DistanceNm(*from, *at) <= kNavtexRange_nm;
+    return true;
 }
 
 bool InRange(EDscOn on, const std::optional<SPosition>& from, const std::optional<SPosition>& at) {
@@ -30,7 +56,9 @@ std::optional<SPosition> CTrafficHub::OwnPosition() const {
     return p;
 }
 
-bool CTrafficHub::Refuse(const QString& what, const TMessageBody& body) {
+bool CTrafficHub::Refuse(const QString& what, TMessageBody& body) {
+    for (const QString& cut : CutToBounds(body))
+        if (log_) log_(QStringLiteral("traffic: %1: %2").arg(what, cut));
     if (const auto bad = ValidateBody(body)) {
         if (log_) log_(QStringLiteral("traffic: %1 refused, %2: %3").arg(what, bad->key, bad->why));
         return true;
@@ -97,13 +125,11 @@ void CTrafficHub::Tick() {
 }
 
 void CTrafficHub::Deliver(const SMessage& message) {
-    const auto* call = std::get_if<SDscCall>(&message.body);
-    if (!call) return;
-    if (!InRange(call->on, SenderPosition(message), OwnPosition())) return;
+    if (!InRange(message.body, SenderPosition(message), OwnPosition())) return;
     const auto sets = sets_;
     for (ITrafficSet* s : sets) {
         if (std::find(sets_.begin(), sets_.end(), s) == sets_.end()) continue;
-        if (!s->Watching().Watches(call->on)) continue;
+        if (!s->Watching().Hears(message.body)) continue;
         s->OnTraffic(message);
         const auto observers = observers_;
         for (ITrafficObserver* o : observers)

@@ -12,6 +12,7 @@
 
 #include "traffic/TrafficMessage.h"
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <deque>
@@ -23,13 +24,50 @@ namespace torvan::traffic {
 
 // What a set is listening to at this moment. Each kind adds its own field.
 struct SWatch {
-    std::uint32_t dscMask = 0; // one bit per EDscOn
+    std::uint32_t dscMask = 0;        // one bit per EDscOn
+    std::uint32_t navtexMask = 0;     // one bit per ENavtexFrequency
+    std::uint32_t satcRegionMask = 0; // Inmarsat-C: the ocean region logged in to (EGC, shore)
+    std::uint32_t satbRegionMask = 0; // Inmarsat-B: the ocean region it is commissioned in
+    // Radiotelex: the receive frequencies it is tuned to or scanning, in 0.1 kHz.
+    static constexpr int kTelexFrequenciesMax = 16;
+    std::array<int, kTelexFrequenciesMax> telex_100Hz{};
+    int telexCount = 0;
+
     static constexpr std::uint32_t Bit(EDscOn on) { return 1u << static_cast<int>(on); }
     constexpr SWatch& Add(EDscOn on) {
         dscMask |= Bit(on);
         return *this;
     }
     constexpr bool Watches(EDscOn on) const { return (dscMask & Bit(on)) != 0; }
+    constexpr SWatch& Add(ENavtexFrequency f) {
+        navtexMask |= 1u << static_cast<int>(f);
+        return *this;
+    }
+    constexpr bool Watches(ENavtexFrequency f) const {
+        return (navtexMask & (1u << static_cast<int>(f))) != 0;
+    }
+    constexpr SWatch& AddSatC(EOceanRegion r) {
+        satcRegionMask |= 1u << static_cast<int>(r);
+        return *this;
+    }
+    constexpr SWatch& AddSatB(EOceanRegion r) {
+        satbRegionMask |= 1u << static_cast<int>(r);
+        return *this;
+    }
+    // A frequency past the sixteenth is not watched.
+    constexpr SWatch& AddTelex(int receive_100Hz) {
+        if (telexCount < kTelexFrequenciesMax) telex_100Hz[telexCount++] = receive_100Hz;
+        return *this;
+    }
+    constexpr bool WatchesTelex(int receive_100Hz) const {
+        for (int i = 0; i < telexCount && i < kTelexFrequenciesMax; ++i)
+            if (telex_100Hz[i] == receive_100Hz) return true;
+        return false;
+    }
+    // Whether a message of this body reaches a set watching this: the DSC channel, the NAVTEX
+    // frequency, the ocean region, the telex frequency (an ARQ call that names none reaches a
+    // set watching any). What a ship sends out reaches no set.
+    bool Hears(const TMessageBody& body) const;
 };
 
 // A receiving set. The hub asks Watching() at the moment of delivery, so a set that retunes
@@ -61,6 +99,10 @@ std::optional<SPosition> SenderPosition(const SMessage& message);
 // The range rule: whether a call sent on `on` from `from` is heard at `at`. A position that
 // is not known counts as in range.
 bool InRange(EDscOn on, const std::optional<SPosition>& from, const std::optional<SPosition>& at);
+// The range rule for any kind: DSC by its channel, NAVTEX kNavtexRange_nm, the satellite and HF
+// telex kinds at any distance.
+bool InRange(const TMessageBody& body, const std::optional<SPosition>& from,
+             const std::optional<SPosition>& at);
 
 class CTrafficHub {
 public:
@@ -84,8 +126,8 @@ public:
     std::int64_t Now_ms() const;
 
     // Puts a message on the air after delay_ms. The envelope's id and time are set here; the
-    // source and origin are the caller's. Returns the id, or 0 when the message fails
-    // validation (logged, nothing queued).
+    // source and origin are the caller's. A text longer than its kind holds is cut (logged).
+    // Returns the id, or 0 when the message fails validation (logged, nothing queued).
     std::uint64_t Post(SEnvelope envelope, TMessageBody body, std::int64_t delay_ms);
     // Takes back a message that has not been delivered yet; false when there is none.
     bool Cancel(std::uint64_t id);
@@ -111,7 +153,7 @@ private:
         SMessage message;
     };
     void Deliver(const SMessage& message);
-    bool Refuse(const QString& what, const TMessageBody& body);
+    bool Refuse(const QString& what, TMessageBody& body);
 
     NowFn now_;
     LogFn log_;

@@ -1,7 +1,9 @@
 #include "traffic/TrafficMessage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 
 namespace torvan::traffic {
 
@@ -259,7 +261,7 @@ QString FormatFrequency(int frequency_100Hz) {
     return QStringLiteral("%1.%2").arg(frequency_100Hz / 10).arg(frequency_100Hz % 10);
 }
 
-SKeyValues SplitKeyValues(QStringView text) {
+SKeyValues SplitKeyValues(QStringView text, int textMax) {
     SKeyValues out;
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -283,21 +285,35 @@ SKeyValues SplitKeyValues(QStringView text) {
         QString value;
         if (i < n && text[i] == QLatin1Char('"')) {
             ++i;
-            bool closed = false;
+            const bool isText = key.compare(QLatin1String("text"), Qt::CaseInsensitive) == 0;
+            const int bound = isText ? std::max(textMax, kMaxValueLength) : kMaxValueLength;
+            bool closed = false, tooLong = false;
             while (i < n) {
                 QChar c = text[i++];
                 if (c == QLatin1Char('"')) {
                     closed = true;
                     break;
                 }
-                if (c == QLatin1Char('\\') && i < n) c = text[i++];
+                if (c == QLatin1Char('\\') && i < n) {
+                    c = text[i++];
+                    if (c == QLatin1Char('n')) c = QLatin1Char('\n');
+                }
+                if (value.size() >= bound) {
+                    // A text runs on to its closing quote and is cut; any other value that
+                    // long is refused.
+                    if (!isText) {
+                        tooLong = true;
+                        break;
+                    }
+                    out.textCut = true;
+                    continue;
+                }
                 value += c;
-                if (value.size() > kMaxValueLength) break;
             }
             if (!closed) {
-                out.error = SFieldError{KeyForError(key), value.size() > kMaxValueLength
-                                                              ? QStringLiteral("value too long")
-                                                              : QStringLiteral("unclosed quote")};
+                out.error =
+                    SFieldError{KeyForError(key), tooLong ? QStringLiteral("value too long")
+                                                          : QStringLiteral("unclosed quote")};
                 return out;
             }
             if (i < n && !text[i].isSpace()) {
@@ -339,6 +355,10 @@ QString QuoteValue(const QString& value) {
     if (plain) return value;
     QString q = QStringLiteral("\"");
     for (QChar c : value) {
+        if (c == QLatin1Char('\n')) {
+            q += QStringLiteral("\\n");
+            continue;
+        }
         if (c == QLatin1Char('"') || c == QLatin1Char('\\')) q += QLatin1Char('\\');
         q += c;
     }
@@ -470,10 +490,20 @@ SParseResult ParseTrafficLine(QStringView line, bool allowDelay) {
     while (sp < t.size() && !t[sp].isSpace())
         ++sp;
     const QStringView kind = t.left(sp);
-    if (kind.compare(QLatin1String("dsc"), Qt::CaseInsensitive) == 0)
-        return ParseDscKeys(t.mid(sp), allowDelay);
+    struct SKind {
+        const char* word;
+        SParseResult (*parse)(QStringView, bool);
+    };
+    static constexpr SKind kKinds[] = {
+        {"dsc", ParseDscKeys},    {"navtex", ParseNavtexKeys}, {"egc", ParseEgcKeys},
+        {"satc", ParseShoreKeys}, {"telex", ParseTelexKeys},
+    };
+    for (const SKind& k : kKinds)
+        if (kind.compare(QLatin1String(k.word), Qt::CaseInsensitive) == 0)
+            return k.parse(t.mid(sp), allowDelay);
     SParseResult r;
-    r.error = SFieldError{QStringLiteral("kind"), QStringLiteral("not a traffic kind (dsc)")};
+    r.error = SFieldError{QStringLiteral("kind"),
+                          QStringLiteral("not a traffic kind (dsc, navtex, egc, satc, telex)")};
     return r;
 }
 
@@ -509,7 +539,21 @@ QString FormatDsc(const SDscCall& c) {
 }
 
 QString FormatBody(const TMessageBody& body) {
-    return std::visit([](const auto& b) { return FormatDsc(b); }, body);
+    return std::visit(
+        [](const auto& b) {
+            using T = std::decay_t<decltype(b)>;
+            if constexpr (std::is_same_v<T, SDscCall>)
+                return FormatDsc(b);
+            else if constexpr (std::is_same_v<T, SNavtexMessage>)
+                return FormatNavtex(b);
+            else if constexpr (std::is_same_v<T, SEgcBulletin>)
+                return FormatEgc(b);
+            else if constexpr (std::is_same_v<T, SShoreMessage>)
+                return FormatShore(b);
+            else
+                return FormatTelex(b);
+        },
+        body);
 }
 
 std::optional<SFieldError> ValidateDsc(const SDscCall& c) {
@@ -573,7 +617,552 @@ std::optional<SFieldError> ValidateDsc(const SDscCall& c) {
 }
 
 std::optional<SFieldError> ValidateBody(const TMessageBody& body) {
-    return std::visit([](const auto& b) { return ValidateDsc(b); }, body);
+    return std::visit(
+        [](const auto& b) {
+            using T = std::decay_t<decltype(b)>;
+            if constexpr (std::is_same_v<T, SDscCall>)
+                return ValidateDsc(b);
+            else if constexpr (std::is_same_v<T, SNavtexMessage>)
+                return ValidateNavtex(b);
+            else if constexpr (std::is_same_v<T, SEgcBulletin>)
+                return ValidateEgc(b);
+            else if constexpr (std::is_same_v<T, SShoreMessage>)
+                return ValidateShore(b);
+            else
+                return ValidateTelex(b);
+        },
+        body);
+}
+
+// --- the broadcast, satellite and telex kinds ----------------------------------------------------
+
+namespace {
+
+std::optional<char> Letter(QStringView v) {
+    if (v.size() != 1) return std::nullopt;
+    const QChar c = v[0].toUpper();
+    if (c < QLatin1Char('A') || c > QLatin1Char('Z')) return std::nullopt;
+    return static_cast<char>(c.unicode());
+}
+
+bool IsLetter(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+
+// Text a printer or a screen may show: no control characters, line breaks only where allowed.
+bool IsShowable(const QString& text, bool breaks) {
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' && breaks) continue;
+        if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0)) return false;
+    }
+    return true;
+}
+
+std::optional<int> Delay(QStringView v) {
+    const auto d = Digits(v, 6, false);
+    if (!d || *d > 86400) return std::nullopt;
+    return d;
+}
+
+// The keys of one line with the checks every kind shares: KEY=VALUE form, delay=, the pair
+// lat= lon=, and each known key's value handed to `take`, which returns why it is refused.
+template <typename Take>
+SParseResult ReadKeys(QStringView keys, bool allowDelay, int textMax,
+                      std::optional<SPosition>* position, Take take) {
+    SParseResult result;
+    const SKeyValues kv = SplitKeyValues(keys, textMax);
+    if (kv.error) {
+        result.error = *kv.error;
+        return result;
+    }
+    int delay_s = 0;
+    std::optional<QString> lat, lon;
+    for (const auto& [key, value] : kv.pairs) {
+        const QStringView v(value);
+        if (key == QLatin1String("delay") && allowDelay) {
+            const auto d = Delay(v);
+            if (!d) {
+                result.error = Error("delay", QStringLiteral("not 0 to 86400 seconds"));
+                return result;
+            }
+            delay_s = *d;
+        } else if (position && key == QLatin1String("lat")) {
+            if (!ParseLatitude(v)) {
+                result.error = Error("lat", QStringLiteral("not DDMMN or DDMMS"));
+                return result;
+            }
+            lat = value;
+        } else if (position && key == QLatin1String("lon")) {
+            if (!ParseLongitude(v)) {
+                result.error = Error("lon", QStringLiteral("not DDDMME or DDDMMW"));
+                return result;
+            }
+            lon = value;
+        } else if (auto why = take(key, value)) {
+            result.error = SFieldError{KeyForError(key), *why};
+            return result;
+        }
+    }
+    if (lat.has_value() != lon.has_value()) {
+        result.error =
+            Error(lat ? "lon" : "lat", QStringLiteral("missing (lat and lon go together)"));
+        return result;
+    }
+    if (lat) *position = ParseLatitudeLongitude(*lat, *lon);
+    if (kv.textCut) result.cuts << QStringLiteral("text cut at %1 characters").arg(textMax);
+    SParsedTraffic parsed{SDscCall{}, delay_s};
+    result.traffic = parsed;
+    return result;
+}
+
+// Finishes a parse: the body cut to its bounds and checked.
+template <typename T> SParseResult Finish(SParseResult r, T body) {
+    if (!r.traffic) return r;
+    TMessageBody b = std::move(body);
+    r.cuts << CutToBounds(b);
+    if (const auto bad = ValidateBody(b)) {
+        r.traffic.reset();
+        r.error = *bad;
+        return r;
+    }
+    r.traffic->body = std::move(b);
+    return r;
+}
+
+const QString kUnknownKey = QStringLiteral("unknown key");
+
+std::optional<EOceanRegion> Region(QStringView v) {
+    return FindName<EOceanRegion>(kOceanRegionNames, v);
+}
+
+// "5412N/00730E/200": centre and radius in nautical miles.
+std::optional<SCircle> ParseCircle(QStringView v) {
+    const auto parts = v.split(QLatin1Char('/'));
+    if (parts.size() != 3) return std::nullopt;
+    const auto centre = ParseLatitudeLongitude(parts[0], parts[1]);
+    const auto radius = Digits(parts[2], 4, false);
+    if (!centre || !radius || *radius < 1) return std::nullopt;
+    return SCircle{*centre, *radius};
+}
+
+QString FormatCircle(const SCircle& c) {
+    return FormatLatitude(c.centre.lat_min) + QLatin1Char('/') + FormatLongitude(c.centre.lon_min) +
+           QLatin1Char('/') + QString::number(c.radius_nm);
+}
+
+bool AreaInRange(const SArea& a) {
+    return std::abs(a.lat_deg) <= 90 && std::abs(a.lon_deg) <= 180 && a.dlat_deg >= 0 &&
+           a.dlat_deg <= 99 && a.dlon_deg >= 0 && a.dlon_deg <= 99;
+}
+
+QString Id9(std::int32_t v) {
+    return QStringLiteral("%1").arg(v, 9, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString NavtexIdentity(const SNavtexMessage& m) {
+    return QStringLiteral("%1%2%3")
+        .arg(QLatin1Char(m.b1))
+        .arg(QLatin1Char(m.b2))
+        .arg(m.serial, 2, 10, QLatin1Char('0'));
+}
+
+QStringList CutToBounds(TMessageBody& body) {
+    QStringList cuts;
+    auto cut = [&](QString& text, int bound, const char* what) {
+        if (text.size() <= bound) return;
+        cuts << QStringLiteral("%1 cut from %2 to %3 characters")
+                    .arg(QLatin1String(what))
+                    .arg(text.size())
+                    .arg(bound);
+        text.truncate(bound);
+    };
+    if (auto* n = std::get_if<SNavtexMessage>(&body)) {
+        cut(n->text, kNavtexTextMax, "NAVTEX text");
+    } else if (auto* e = std::get_if<SEgcBulletin>(&body)) {
+        cut(e->text, kSatCTextMax, "EGC text");
+    } else if (auto* m = std::get_if<SShoreMessage>(&body)) {
+        cut(m->text, kSatCTextMax, "message text");
+    } else if (auto* t = std::get_if<STelexCall>(&body)) {
+        if (static_cast<int>(t->lines.size()) > kTelexLinesMax) {
+            cuts << QStringLiteral("telex cut from %1 to %2 lines")
+                        .arg(t->lines.size())
+                        .arg(kTelexLinesMax);
+            t->lines.resize(kTelexLinesMax);
+        }
+        int longer = 0;
+        for (QString& line : t->lines)
+            if (line.size() > kTelexLineMax) {
+                line.truncate(kTelexLineMax);
+                ++longer;
+            }
+        if (longer)
+            cuts << QStringLiteral("telex: %1 line(s) cut to %2 characters")
+                        .arg(longer)
+                        .arg(kTelexLineMax);
+    }
+    return cuts;
+}
+
+SParseResult ParseNavtexKeys(QStringView keys, bool allowDelay) {
+    SNavtexMessage m;
+    bool b1 = false, b2 = false, serial = false, text = false;
+    auto r = ReadKeys(keys, allowDelay, kNavtexTextMax, &m.position,
+                      [&](const QString& key, const QString& value) -> std::optional<QString> {
+                          const QStringView v(value);
+                          if (key == QLatin1String("b1") || key == QLatin1String("b2")) {
+                              const auto c = Letter(v);
+                              if (!c) return QStringLiteral("not a letter A to Z");
+                              (key == QLatin1String("b1") ? m.b1 : m.b2) = *c;
+                              (key == QLatin1String("b1") ? b1 : b2) = true;
+                          } else if (key == QLatin1String("b3b4")) {
+                              const auto d = Digits(v, 2);
+                              if (!d) return QStringLiteral("not two digits");
+                              m.serial = *d;
+                              serial = true;
+                          } else if (key == QLatin1String("freq")) {
+                              const auto f = FindName<ENavtexFrequency>(kNavtexFrequencyNames, v);
+                              if (!f) return QStringLiteral("not 518 or 490");
+                              m.frequency = *f;
+                          } else if (key == QLatin1String("text")) {
+                              m.text = value;
+                              text = true;
+                          } else {
+                              return kUnknownKey;
+                          }
+                          return std::nullopt;
+                      });
+    if (r.traffic) {
+        const char* missing = !b1 ? "b1" : !b2 ? "b2" : !serial ? "b3b4" : !text ? "text" : nullptr;
+        if (missing) {
+            r.traffic.reset();
+            r.error = Error(missing, QStringLiteral("missing"));
+            return r;
+        }
+    }
+    return Finish(std::move(r), std::move(m));
+}
+
+SParseResult ParseEgcKeys(QStringView keys, bool allowDelay) {
+    SEgcBulletin e;
+    bool service = false, number = false, region = false, text = false, priority = false;
+    auto r =
+        ReadKeys(keys, allowDelay, kSatCTextMax, nullptr,
+                 [&](const QString& key, const QString& value) -> std::optional<QString> {
+                     const QStringView v(value);
+                     if (key == QLatin1String("service")) {
+                         const auto s = FindName<EEgcService>(kEgcServiceNames, v);
+                         if (!s)
+                             return QStringLiteral(
+                                 "not navarea, metarea, coastal, sar, distress or forecast");
+                         e.service = *s;
+                         service = true;
+                     } else if (key == QLatin1String("priority")) {
+                         const auto p = FindName<EEgcPriority>(kEgcPriorityNames, v);
+                         if (!p) return QStringLiteral("not distress, urgency, safety or routine");
+                         e.priority = *p;
+                         priority = true;
+                     } else if (key == QLatin1String("navarea")) {
+                         const auto n = Digits(v, 2, false);
+                         if (!n || *n < 1 || *n > kMaxNavarea) return QStringLiteral("not 1 to 21");
+                         e.navarea = *n;
+                     } else if (key == QLatin1String("coastal")) {
+                         const auto c = Letter(v);
+                         if (!c) return QStringLiteral("not a letter A to Z");
+                         e.coastal = *c;
+                     } else if (key == QLatin1String("circle")) {
+                         const auto c = ParseCircle(v);
+                         if (!c)
+                             return QStringLiteral("not LAT/LON/RADIUS such as 5412N/00730E/200");
+                         e.circle = *c;
+                     } else if (key == QLatin1String("rect")) {
+                         const auto a = ParseArea(v);
+                         if (!a) return QStringLiteral("not an area such as N54E007da05do10");
+                         e.rectangle = *a;
+                     } else if (key == QLatin1String("number")) {
+                         const auto n = Digits(v, 5, false);
+                         if (!n || *n < 1) return QStringLiteral("not 1 to 99999");
+                         e.number = *n;
+                         number = true;
+                     } else if (key == QLatin1String("region")) {
+                         const auto o = Region(v);
+                         if (!o) return QStringLiteral("not AOR-W, AOR-E, POR or IOR");
+                         e.region = *o;
+                         region = true;
+                     } else if (key == QLatin1String("text")) {
+                         e.text = value;
+                         text = true;
+                     } else {
+                         return kUnknownKey;
+                     }
+                     return std::nullopt;
+                 });
+    if (r.traffic) {
+        const char* missing = !service  ? "service"
+                              : !number ? "number"
+                              : !region ? "region"
+                              : !text   ? "text"
+                                        : nullptr;
+        if (missing) {
+            r.traffic.reset();
+            r.error = Error(missing, QStringLiteral("missing"));
+            return r;
+        }
+        // A distress relay is of distress priority unless it says otherwise.
+        if (!priority && e.service == EEgcService::DistressRelay)
+            e.priority = EEgcPriority::Distress;
+    }
+    return Finish(std::move(r), std::move(e));
+}
+
+SParseResult ParseShoreKeys(QStringView keys, bool allowDelay) {
+    SShoreMessage m;
+    bool les = false, text = false;
+    std::optional<QString> from, to;
+    auto r = ReadKeys(keys, allowDelay, kSatCTextMax, nullptr,
+                      [&](const QString& key, const QString& value) -> std::optional<QString> {
+                          const QStringView v(value);
+                          if (key == QLatin1String("dir")) {
+                              const auto d = FindName<EDirection>(kDirectionNames, v);
+                              if (!d) return QStringLiteral("not in or out");
+                              m.direction = *d;
+                          } else if (key == QLatin1String("les")) {
+                              const auto n = Digits(v, 3, false);
+                              if (!n) return QStringLiteral("not 0 to 999");
+                              m.les = *n;
+                              les = true;
+                          } else if (key == QLatin1String("region")) {
+                              const auto o = Region(v);
+                              if (!o) return QStringLiteral("not AOR-W, AOR-E, POR or IOR");
+                              m.region = *o;
+                          } else if (key == QLatin1String("mes")) {
+                              const auto id = Identity(v);
+                              if (!id) return QStringLiteral("not 9 digits");
+                              m.mes = *id;
+                          } else if (key == QLatin1String("from")) {
+                              from = value;
+                          } else if (key == QLatin1String("to")) {
+                              to = value;
+                          } else if (key == QLatin1String("subject")) {
+                              m.subject = value;
+                          } else if (key == QLatin1String("text")) {
+                              m.text = value;
+                              text = true;
+                          } else {
+                              return kUnknownKey;
+                          }
+                          return std::nullopt;
+                      });
+    if (r.traffic) {
+        // The other party is the sender of a message in and the addressee of one out.
+        const bool in = m.direction == EDirection::In;
+        const auto& party = in ? from : to;
+        const char* missing = !les     ? "les"
+                              : !party ? (in ? "from" : "to")
+                              : !text  ? "text"
+                                       : nullptr;
+        if (!missing && (in ? to : from)) {
+            r.traffic.reset();
+            r.error = Error(in ? "to" : "from",
+                            in ? QStringLiteral("a message in names its sender (from=)")
+                               : QStringLiteral("a message out names its addressee (to=)"));
+            return r;
+        }
+        if (missing) {
+            r.traffic.reset();
+            r.error = Error(missing, QStringLiteral("missing"));
+            return r;
+        }
+        m.address = *party;
+    }
+    return Finish(std::move(r), std::move(m));
+}
+
+SParseResult ParseTelexKeys(QStringView keys, bool allowDelay) {
+    STelexCall t;
+    bool link = false;
+    auto r =
+        ReadKeys(keys, allowDelay, kTelexLinesMax * (kTelexLineMax + 1), nullptr,
+                 [&](const QString& key, const QString& value) -> std::optional<QString> {
+                     const QStringView v(value);
+                     if (key == QLatin1String("link")) {
+                         const auto l = FindName<ETelexLink>(kTelexLinkNames, v);
+                         if (!l) return QStringLiteral("not arq, fec or satb");
+                         t.link = *l;
+                         link = true;
+                     } else if (key == QLatin1String("dir")) {
+                         const auto d = FindName<EDirection>(kDirectionNames, v);
+                         if (!d) return QStringLiteral("not in or out");
+                         t.direction = *d;
+                     } else if (key == QLatin1String("to")) {
+                         const auto n = Digits(v, 9, false);
+                         if (!n || v.size() < 4) return QStringLiteral("not 4 to 9 digits");
+                         t.selcall = *n;
+                     } else if (key == QLatin1String("freq")) {
+                         const auto f = Frequency(v);
+                         if (!f || !IsMaritimeFrequency(*f))
+                             return QStringLiteral("not a frequency of the MF/HF maritime bands");
+                         t.frequency_100Hz = *f;
+                     } else if (key == QLatin1String("answerback")) {
+                         t.answerback = value;
+                     } else if (key == QLatin1String("text")) {
+                         t.lines.clear();
+                         for (const QStringView line : v.split(QLatin1Char('\n')))
+                             t.lines.push_back(line.toString());
+                     } else {
+                         return kUnknownKey;
+                     }
+                     return std::nullopt;
+                 });
+    if (r.traffic && !link) {
+        r.traffic.reset();
+        r.error = Error("link", QStringLiteral("missing"));
+        return r;
+    }
+    return Finish(std::move(r), std::move(t));
+}
+
+QString FormatNavtex(const SNavtexMessage& m) {
+    QString s = QStringLiteral("navtex b1=%1 b2=%2 b3b4=%3 freq=%4")
+                    .arg(QLatin1Char(m.b1))
+                    .arg(QLatin1Char(m.b2))
+                    .arg(m.serial, 2, 10, QLatin1Char('0'))
+                    .arg(NameOf(kNavtexFrequencyNames, m.frequency));
+    if (m.position)
+        s += QStringLiteral(" lat=") + FormatLatitude(m.position->lat_min) +
+             QStringLiteral(" lon=") + FormatLongitude(m.position->lon_min);
+    return s + QStringLiteral(" text=") + QuoteValue(m.text);
+}
+
+QString FormatEgc(const SEgcBulletin& e) {
+    QString s =
+        QStringLiteral("egc service=%1 priority=%2")
+            .arg(NameOf(kEgcServiceNames, e.service), NameOf(kEgcPriorityNames, e.priority));
+    if (e.navarea) s += QStringLiteral(" navarea=%1").arg(*e.navarea);
+    if (e.coastal) s += QStringLiteral(" coastal=%1").arg(QLatin1Char(*e.coastal));
+    if (e.circle) s += QStringLiteral(" circle=") + FormatCircle(*e.circle);
+    if (e.rectangle) s += QStringLiteral(" rect=") + FormatArea(*e.rectangle);
+    s += QStringLiteral(" number=%1 region=%2 text=")
+             .arg(e.number)
+             .arg(NameOf(kOceanRegionNames, e.region));
+    return s + QuoteValue(e.text);
+}
+
+QString FormatShore(const SShoreMessage& m) {
+    const bool in = m.direction == EDirection::In;
+    QString s = QStringLiteral("satc dir=%1 les=%2 region=%3")
+                    .arg(NameOf(kDirectionNames, m.direction))
+                    .arg(m.les, 3, 10, QLatin1Char('0'))
+                    .arg(NameOf(kOceanRegionNames, m.region));
+    if (m.mes) s += QStringLiteral(" mes=") + Id9(*m.mes);
+    s += (in ? QStringLiteral(" from=") : QStringLiteral(" to=")) + QuoteValue(m.address);
+    if (!m.subject.isEmpty()) s += QStringLiteral(" subject=") + QuoteValue(m.subject);
+    return s + QStringLiteral(" text=") + QuoteValue(m.text);
+}
+
+QString FormatTelex(const STelexCall& t) {
+    QString s = QStringLiteral("telex link=%1 dir=%2")
+                    .arg(NameOf(kTelexLinkNames, t.link), NameOf(kDirectionNames, t.direction));
+    if (t.selcall) s += QStringLiteral(" to=%1").arg(*t.selcall, 4, 10, QLatin1Char('0'));
+    if (t.frequency_100Hz) s += QStringLiteral(" freq=") + FormatFrequency(*t.frequency_100Hz);
+    if (!t.answerback.isEmpty()) s += QStringLiteral(" answerback=") + QuoteValue(t.answerback);
+    if (!t.lines.empty()) {
+        QString text;
+        for (std::size_t i = 0; i < t.lines.size(); ++i)
+            text += (i ? QStringLiteral("\n") : QString()) + t.lines[i];
+        s += QStringLiteral(" text=") + QuoteValue(text);
+    }
+    return s;
+}
+
+std::optional<SFieldError> ValidateNavtex(const SNavtexMessage& m) {
+    if (!IsLetter(m.b1)) return Error("b1", QStringLiteral("not a letter A to Z"));
+    if (!IsLetter(m.b2)) return Error("b2", QStringLiteral("not a letter A to Z"));
+    if (m.serial < 0 || m.serial > 99) return Error("b3b4", QStringLiteral("not 00 to 99"));
+    if (!InTable(kNavtexFrequencyNames, m.frequency))
+        return Error("freq", QStringLiteral("out of range"));
+    if (m.position && !IsValid(*m.position)) return Error("lat", QStringLiteral("out of range"));
+    if (m.text.size() > kNavtexTextMax) return Error("text", QStringLiteral("too long"));
+    if (!IsShowable(m.text, true)) return Error("text", QStringLiteral("control character"));
+    return std::nullopt;
+}
+
+std::optional<SFieldError> ValidateEgc(const SEgcBulletin& e) {
+    if (!InTable(kEgcServiceNames, e.service))
+        return Error("service", QStringLiteral("out of range"));
+    if (!InTable(kEgcPriorityNames, e.priority))
+        return Error("priority", QStringLiteral("out of range"));
+    if (!InTable(kOceanRegionNames, e.region))
+        return Error("region", QStringLiteral("out of range"));
+    if (e.number < 1 || e.number > kMaxEgcNumber)
+        return Error("number", QStringLiteral("not 1 to 99999"));
+    if (e.navarea && (*e.navarea < 1 || *e.navarea > kMaxNavarea))
+        return Error("navarea", QStringLiteral("not 1 to 21"));
+    if (e.coastal && !IsLetter(*e.coastal))
+        return Error("coastal", QStringLiteral("not a letter A to Z"));
+    if (e.circle && (!IsValid(e.circle->centre) || e.circle->radius_nm < 1 ||
+                     e.circle->radius_nm > kMaxEgcRadius_nm))
+        return Error("circle", QStringLiteral("out of range"));
+    if (e.rectangle && !AreaInRange(*e.rectangle))
+        return Error("rect", QStringLiteral("out of range"));
+    const int addresses = (e.navarea ? 1 : 0) + (e.circle ? 1 : 0) + (e.rectangle ? 1 : 0);
+    if (addresses != 1)
+        return Error("navarea",
+                     QStringLiteral("a bulletin names one of navarea=, circle= or rect="));
+    if (e.coastal && !e.navarea)
+        return Error("coastal", QStringLiteral("a coastal area lies in a navarea="));
+    if ((e.service == EEgcService::Coastal) != e.coastal.has_value())
+        return Error("coastal", QStringLiteral("a coastal warning, and only one, names its area"));
+    if ((e.service == EEgcService::NavWarning || e.service == EEgcService::MetWarning ||
+         e.service == EEgcService::MetForecast) &&
+        !e.navarea)
+        return Error("navarea", QStringLiteral("missing for this service"));
+    if (e.text.size() > kSatCTextMax) return Error("text", QStringLiteral("too long"));
+    if (!IsShowable(e.text, true)) return Error("text", QStringLiteral("control character"));
+    return std::nullopt;
+}
+
+std::optional<SFieldError> ValidateShore(const SShoreMessage& m) {
+    const bool in = m.direction == EDirection::In;
+    if (!InTable(kDirectionNames, m.direction)) return Error("dir", QStringLiteral("out of range"));
+    if (m.les < 0 || m.les > kMaxLes) return Error("les", QStringLiteral("not 0 to 999"));
+    if (!InTable(kOceanRegionNames, m.region))
+        return Error("region", QStringLiteral("out of range"));
+    if (m.mes && !IsIdentity(*m.mes)) return Error("mes", QStringLiteral("not 9 digits"));
+    const char* party = in ? "from" : "to";
+    if (m.address.trimmed().isEmpty()) return Error(party, QStringLiteral("empty"));
+    if (m.address.size() > kMaxAddressLength || !IsShowable(m.address, false))
+        return Error(party, QStringLiteral("not an address of at most 64 characters"));
+    if (m.subject.size() > kMaxSubjectLength || !IsShowable(m.subject, false))
+        return Error("subject", QStringLiteral("not a subject of at most 80 characters"));
+    if (m.text.size() > kSatCTextMax) return Error("text", QStringLiteral("too long"));
+    if (!IsShowable(m.text, true)) return Error("text", QStringLiteral("control character"));
+    return std::nullopt;
+}
+
+std::optional<SFieldError> ValidateTelex(const STelexCall& t) {
+    if (!InTable(kTelexLinkNames, t.link)) return Error("link", QStringLiteral("out of range"));
+    if (!InTable(kDirectionNames, t.direction)) return Error("dir", QStringLiteral("out of range"));
+    if (t.selcall && (*t.selcall < 0 || *t.selcall > 999999999))
+        return Error("to", QStringLiteral("not 4 to 9 digits"));
+    if (t.frequency_100Hz && !IsMaritimeFrequency(*t.frequency_100Hz))
+        return Error("freq", QStringLiteral("outside the MF/HF maritime bands"));
+    if (t.link == ETelexLink::Fec && !t.frequency_100Hz)
+        return Error("freq", QStringLiteral("missing: an FEC broadcast is sent on a frequency"));
+    if (t.link == ETelexLink::SatB && t.frequency_100Hz)
+        return Error("freq", QStringLiteral("an Inmarsat-B call has no radio frequency"));
+    if (t.link == ETelexLink::Arq && t.direction == EDirection::In && !t.selcall)
+        return Error("to", QStringLiteral("missing: an ARQ call calls a number"));
+    if (t.answerback.size() > kMaxAnswerbackLength || !IsShowable(t.answerback, false))
+        return Error("answerback", QStringLiteral("not an answerback of at most 20 characters"));
+    if (static_cast<int>(t.lines.size()) > kTelexLinesMax)
+        return Error("text", QStringLiteral("too many lines"));
+    for (const QString& line : t.lines)
+        if (line.size() > kTelexLineMax || !IsShowable(line, false))
+            return Error("text", QStringLiteral("a line longer than 69 characters or unprintable"));
+    return std::nullopt;
 }
 
 } // namespace torvan::traffic

@@ -11,6 +11,7 @@
 // (`transmit_100Hz`), times in milliseconds of the simulator's clock or minutes of the day.
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <array>
@@ -158,8 +159,124 @@ struct SDscCall {
     friend bool operator==(const SDscCall&, const SDscCall&) = default;
 };
 
+// --- NAVTEX ------------------------------------------------------------------------------------
+
+// The two NAVTEX frequencies: 518 kHz international, 490 kHz national.
+enum class ENavtexFrequency : std::uint8_t { F518, F490 };
+inline constexpr std::array<const char*, 2> kNavtexFrequencyNames = {"518", "490"};
+// A NAVTEX station is heard about this far from its transmitter.
+inline constexpr int kNavtexRange_nm = 400;
+// The longest text a NAVTEX receiver holds; a longer one is cut here.
+inline constexpr int kNavtexTextMax = 4000;
+
+// A NAVTEX message as a coast station broadcasts it: its identity B1 B2 B3B4, where it is sent,
+// the transmitter's position for the range rule and the text (lines end in '\n').
+struct SNavtexMessage {
+    char b1 = 'A';  // transmitter identity, 'A' .. 'Z'
+    char b2 = 'A';  // subject indicator, 'A' .. 'Z'
+    int serial = 0; // B3B4, 0 .. 99
+    ENavtexFrequency frequency = ENavtexFrequency::F518;
+    std::optional<SPosition> position; // the station's; none counts as in range
+    QString text;
+    friend bool operator==(const SNavtexMessage&, const SNavtexMessage&) = default;
+};
+// The four identity characters, "KD17".
+QString NavtexIdentity(const SNavtexMessage& message);
+
+// --- Inmarsat-C: EGC bulletins and shore messages
+// -------------------------------------------------
+
+// The satellite's ocean regions, as the terminal's login names them.
+enum class EOceanRegion : std::uint8_t { AorW, AorE, Por, Ior };
+inline constexpr std::array<const char*, 4> kOceanRegionNames = {"AOR-W", "AOR-E", "POR", "IOR"};
+
+enum class EEgcService : std::uint8_t {
+    NavWarning,    // NAVAREA warning
+    MetWarning,    // METAREA warning
+    Coastal,       // coastal warning, NAVAREA and coastal area letter
+    Sar,           // search and rescue coordination
+    DistressRelay, // shore-to-ship distress alert relay to all ships in an area
+    MetForecast    // meteorological forecast for a METAREA
+};
+inline constexpr std::array<const char*, 6> kEgcServiceNames = {"navarea", "metarea",  "coastal",
+                                                                "sar",     "distress", "forecast"};
+enum class EEgcPriority : std::uint8_t { Distress, Urgency, Safety, Routine };
+inline constexpr std::array<const char*, 4> kEgcPriorityNames = {"distress", "urgency", "safety",
+                                                                 "routine"};
+inline constexpr int kMaxNavarea = 21;
+inline constexpr int kMaxEgcRadius_nm = 9999;
+inline constexpr int kMaxEgcNumber = 99999;
+// The longest EGC or shore message text a terminal holds; a longer one is cut here.
+inline constexpr int kSatCTextMax = 32000;
+
+// A circular area: centre and radius.
+struct SCircle {
+    SPosition centre;
+    int radius_nm = 0; // 1 .. kMaxEgcRadius_nm
+    friend bool operator==(const SCircle&, const SCircle&) = default;
+};
+
+// An EGC (SafetyNET) bulletin. It is addressed to exactly one of a NAVAREA/METAREA (with a
+// coastal area letter for a coastal warning), a circle or a rectangle.
+struct SEgcBulletin {
+    EEgcService service = EEgcService::NavWarning;
+    EEgcPriority priority = EEgcPriority::Safety;
+    std::optional<int> navarea;  // 1 .. 21
+    std::optional<char> coastal; // 'A' .. 'Z', with navarea, for a coastal warning
+    std::optional<SCircle> circle;
+    std::optional<SArea> rectangle;           // the DSC area form
+    int number = 1;                           // the message number, 1 .. kMaxEgcNumber
+    EOceanRegion region = EOceanRegion::AorE; // the region it is sent in
+    QString text;
+    friend bool operator==(const SEgcBulletin&, const SEgcBulletin&) = default;
+};
+
+enum class EDirection : std::uint8_t { In, Out };
+inline constexpr std::array<const char*, 2> kDirectionNames = {"in", "out"};
+inline constexpr int kMaxLes = 999;
+inline constexpr int kMaxAddressLength = 64;
+inline constexpr int kMaxSubjectLength = 80;
+
+// A message between a shore subscriber and the ship's Inmarsat-C terminal, through a land earth
+// station. In: from `address` to the ship (`mes`, the ship's Inmarsat-C number, when given);
+// out: what the ship sends to `address`.
+struct SShoreMessage {
+    EDirection direction = EDirection::In;
+    int les = 0; // the land earth station's code, 0 .. 999
+    EOceanRegion region = EOceanRegion::AorE;
+    std::optional<std::int32_t> mes; // 9 digits
+    QString address;                 // sender (in) or addressee (out)
+    QString subject;
+    QString text;
+    friend bool operator==(const SShoreMessage&, const SShoreMessage&) = default;
+};
+
+// --- Telex ------------------------------------------------------------------------------------
+
+// How a telex call reaches the ship: a radiotelex ARQ call to its selective call number, an
+// FEC broadcast on an HF frequency, or an Inmarsat-B telex call.
+enum class ETelexLink : std::uint8_t { Arq, Fec, SatB };
+inline constexpr std::array<const char*, 3> kTelexLinkNames = {"arq", "fec", "satb"};
+// A telex line is at most this long; a longer one is cut here.
+inline constexpr int kTelexLineMax = 69;
+inline constexpr int kTelexLinesMax = 500;
+inline constexpr int kMaxAnswerbackLength = 20;
+
+// A telex call and its lines: the caller's answerback and what it sends (in), or the lines one
+// of the ship's terminals sends (out).
+struct STelexCall {
+    ETelexLink link = ETelexLink::Arq;
+    EDirection direction = EDirection::In;
+    std::optional<std::int32_t> selcall; // the called number, 4 to 9 digits
+    std::optional<int> frequency_100Hz;  // where it is sent; required for FEC
+    QString answerback;
+    std::vector<QString> lines;
+    friend bool operator==(const STelexCall&, const STelexCall&) = default;
+};
+
 // Every kind the hub carries. A new kind is one more alternative here.
-using TMessageBody = std::variant<SDscCall>;
+using TMessageBody =
+    std::variant<SDscCall, SNavtexMessage, SEgcBulletin, SShoreMessage, STelexCall>;
 
 // Who put a message on the hub.
 enum class ESource : std::uint8_t { Set, Injected, Coast, Exercise, Classroom };
@@ -191,18 +308,22 @@ struct SParsedTraffic {
 struct SParseResult {
     std::optional<SParsedTraffic> traffic;
     SFieldError error; // when traffic is empty
+    QStringList cuts;  // what was cut to its bound on the way, one line each, for the log
 };
 
 // Splits "a=1 b=\"x y\" c=3" into pairs. Values with blanks are in double quotes; a quote
-// inside a quoted value is written \" and a backslash \\. Bounded: at most kMaxPairs pairs
-// and kMaxValueLength characters a value.
+// inside a quoted value is written \" a backslash \\ and a line break \n. Bounded: at most
+// kMaxPairs pairs and kMaxValueLength characters a value. The quoted value of the key `text`
+// alone may be up to textMax characters; what lies beyond is skipped and the key is listed in
+// `cut`, so a long text is cut rather than lost.
 inline constexpr int kMaxPairs = 64;
 inline constexpr int kMaxValueLength = 4000;
 struct SKeyValues {
     std::vector<std::pair<QString, QString>> pairs;
     std::optional<SFieldError> error;
+    bool textCut = false;
 };
-SKeyValues SplitKeyValues(QStringView text);
+SKeyValues SplitKeyValues(QStringView text, int textMax = kMaxValueLength);
 // A value as it is written on a line: quoted when it has blanks, quotes or is empty.
 QString QuoteValue(const QString& value);
 
@@ -213,13 +334,32 @@ SParseResult ParseDscKeys(QStringView keys, bool allowDelay);
 // A whole traffic line: the kind word then its keys ("dsc format=distress ...").
 SParseResult ParseTrafficLine(QStringView line, bool allowDelay);
 
+// The other kinds' keys, without the kind word ("b1=K b2=D b3b4=17 text=...").
+SParseResult ParseNavtexKeys(QStringView keys, bool allowDelay);
+SParseResult ParseEgcKeys(QStringView keys, bool allowDelay);
+SParseResult ParseShoreKeys(QStringView keys, bool allowDelay);
+SParseResult ParseTelexKeys(QStringView keys, bool allowDelay);
+
+// Cuts every text of a message to the bound its kind states (NAVTEX 4000 characters, EGC and
+// shore messages 32000, a telex line 69 and a call 500 lines). Returns one line for each cut,
+// empty when nothing was cut.
+QStringList CutToBounds(TMessageBody& body);
+
 // The line of a message, as `dump traffic` prints it: "dsc type=call format=...".
 QString FormatDsc(const SDscCall& call);
+QString FormatNavtex(const SNavtexMessage& message);
+QString FormatEgc(const SEgcBulletin& bulletin);
+QString FormatShore(const SShoreMessage& message);
+QString FormatTelex(const STelexCall& call);
 QString FormatBody(const TMessageBody& body);
 
 // Every field in range and the fields agree with each other (an individual call has an
 // address, an area call an area, ...). Empty when the call may go on the air.
 std::optional<SFieldError> ValidateDsc(const SDscCall& call);
+std::optional<SFieldError> ValidateNavtex(const SNavtexMessage& message);
+std::optional<SFieldError> ValidateEgc(const SEgcBulletin& bulletin);
+std::optional<SFieldError> ValidateShore(const SShoreMessage& message);
+std::optional<SFieldError> ValidateTelex(const STelexCall& call);
 std::optional<SFieldError> ValidateBody(const TMessageBody& body);
 
 // Field forms, shared by the parsers and the station table.

@@ -387,7 +387,8 @@ TEST_F(NavtexTest, PaperFeedPushesTheOldestLineOff) {
     for (int i = 0; i < CNavtexDlg::kPaperLines; ++i)
         EXPECT_EQ(Line(i), "") << i;
     EXPECT_EQ(Line(CNavtexDlg::kPaperLines), "") << "past the paper";
-    EXPECT_EQ(nav.DescribeState().size(), 3);
+    // No paper lines: state, head, magnified, received, alarm.
+    EXPECT_EQ(nav.DescribeState().size(), 5);
 }
 
 TEST_F(NavtexTest, PaperIsMagnifiedWhilePressed) {

@@ -118,7 +118,7 @@ TEST(DscLine, RefusalNamesTheKey) {
     // delay= is for injection only.
     EXPECT_EQ(ParseDscKeys(u"format=all from=211239680 on=ch70 delay=5", false).error.key,
               QStringLiteral("delay"));
-    EXPECT_EQ(ParseTrafficLine(u"navtex b1=K", true).error.key, QStringLiteral("kind"));
+    EXPECT_EQ(ParseTrafficLine(u"fax b1=K", true).error.key, QStringLiteral("kind"));
 }
 
 TEST(DscLine, QuotedValuesKeepBlanksAndEscapes) {

@@ -318,9 +318,10 @@ int CSatCTerminalDlg::OnTemplateDialog(unsigned id, int phase, std::uint32_t k, 
         return PvTestDialog(phase, k, dlg);
     case kPvTestRes:
         if (phase == 0)
-            PutStringRel(
-                26, 3,
-                UtcTimeText(static_cast<std::int32_t>(lastPvTest_), "yy - MM - dd HH:mm(UTC)"), 0);
+            PutStringRel(26, 3,
+                         UtcTimeText(static_cast<std::int32_t>(mes_.LastPvTest()),
+                                     "yy - MM - dd HH:mm(UTC)"),
+                         0);
         break;
     case kCommTest:
         return CommTestDialog(phase, k, dlg);
@@ -445,8 +446,8 @@ int CSatCTerminalDlg::SendMsgDialog(int phase, std::uint32_t k, CTemplateDlg& dl
     record.time = static_cast<std::int32_t>(Now());
 
     if (!Confirm(satcconfirm::kSendMessage)) return 1;
-    if (Refused(dlg,
-                {{!UnitResponds(), 4, kNoResponse}, {!loggedIn_, 1, kNotLoggedIn1, kNotLoggedIn2}}))
+    if (Refused(dlg, {{!UnitResponds(), 4, kNoResponse},
+                      {!mes_.LoggedIn(), 1, kNotLoggedIn1, kNotLoggedIn2}}))
         return 1;
     PutStringAbs(12, 15, kQueued, 1);
     messageQueued_ = true;
@@ -475,7 +476,7 @@ int CSatCTerminalDlg::StatusListDialog(unsigned id, int phase, std::uint32_t k, 
     const bool cancelling = id == satctpl::kSendCancel;
     if (phase == 0) {
         listHandles_ = ListMessages(
-            list, messages_,
+            list, mes_.Messages(),
             [cancelling](int s) {
                 return cancelling ? s == kMessageWaiting
                                   : s >= kMessageWaiting && s <= kMessageSent;
@@ -491,9 +492,9 @@ int CSatCTerminalDlg::StatusListDialog(unsigned id, int phase, std::uint32_t k, 
         SListedMessage* m = Message(handle);
         if (cancelling) {
             // Only a message still waiting can leave the queue; the one on the air cannot.
-            if (!m || m->record.status != kMessageWaiting || handle == sending_) return 0;
-            std::erase_if(messages_,
-                          [handle](const SListedMessage& x) { return x.handle == handle; });
+            if (!m || m->record.status != kMessageWaiting || handle == mes_.SendingHandle())
+                return 0;
+            mes_.RemoveMessage(handle);
             return RemoveSelectedRow(*list, i, dlg);
         }
         if (id == satctpl::kReqDelStat && m && m->record.status == kMessageSent) {
@@ -511,7 +512,7 @@ int CSatCTerminalDlg::ReceivedListDialog(unsigned id, int phase, std::uint32_t k
     CTemplateList* list = ListOf(dlg, 0);
     if (phase == 0) {
         listHandles_ = ListMessages(
-            list, messages_,
+            list, mes_.Messages(),
             [](int s) { return s == kMessageReceived || s == kMessageReceivedSaved; },
             [](int, const SMessageRecord& m) { return ReceivedLine(m); });
         if (listHandles_.empty()) return CloseWithNoMessage(dlg);
@@ -524,8 +525,10 @@ int CSatCTerminalDlg::ReceivedListDialog(unsigned id, int phase, std::uint32_t k
         if (!m) return 0;
         if (id == satctpl::kRecvDisp) {
             std::string path = m->record.textPath;
+            shownText_ = m->text;
             const std::vector<int> handles = listHandles_;
             RunTemplateDialog(satctpl::kMsgDisp, &path);
+            shownText_.reset();
             listHandles_ = handles;
         } else if (id == satctpl::kSaveMsg) {
             m->record.status = kMessageReceivedSaved;
@@ -544,7 +547,7 @@ int CSatCTerminalDlg::LogDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
     if (phase == 0) {
         // Every message sent or received stays in the log, a deleted one too.
         const auto logged = [](int s) { return s >= kMessageSent && s <= kMessageDeleted; };
-        if (ListMessages(ListOf(dlg, 0), messages_, logged, LogLine).empty())
+        if (ListMessages(ListOf(dlg, 0), mes_.Messages(), logged, LogLine).empty())
             return CloseWithNoMessage(dlg);
     }
     return DefaultTemplateHandling(phase, k, dlg);
@@ -573,7 +576,20 @@ int CSatCTerminalDlg::MessageDisplayDialog(int phase, std::uint32_t k, CTemplate
     if (phase == 0) {
         msgLine_ = msgColumn_ = 0;
         msgText_ = SDocumentText{};
-        if (dlg.ownerData) {
+        if (shownText_) {
+            // A message from shore brings its text with it.
+            msgText_.lines.clear();
+            std::string line;
+            for (char c : *shownText_) {
+                if (c == '\n') {
+                    msgText_.lines.push_back(std::move(line));
+                    line.clear();
+                } else {
+                    line += c;
+                }
+            }
+            msgText_.lines.push_back(std::move(line));
+        } else if (dlg.ownerData) {
             // A bare name is in the working directory; a full path is used as given.
             QString path =
                 QString::fromLatin1(static_cast<const std::string*>(dlg.ownerData)->c_str());
@@ -592,15 +608,25 @@ int CSatCTerminalDlg::MessageDisplayDialog(int phase, std::uint32_t k, CTemplate
     return DefaultTemplateHandling(phase, k, dlg);
 }
 
+int CSatCTerminalDlg::EgcPageCount() const {
+    return kEgcPages + static_cast<int>(mes_.Egc().size());
+}
+
+std::vector<std::string> CSatCTerminalDlg::EgcPageLines(int page) const {
+    if (page <= kEgcPages) return LoadEgcPage(EgcPagePath(basePath_, page));
+    const std::size_t i = static_cast<std::size_t>(page - kEgcPages - 1);
+    if (i >= mes_.Egc().size()) return {};
+    return EgcLines(mes_.Egc()[i]);
+}
+
 void CSatCTerminalDlg::DrawEgcPage() {
-    DrawTextWindow(LoadEgcPage(EgcPagePath(basePath_, egcPage_)), egcLine_, egcColumn_,
-                   {7, 6, 13, 50});
+    DrawTextWindow(EgcPageLines(egcPage_), egcLine_, egcColumn_, {7, 6, 13, 50});
     PutStringAbs(7, 19, "Ctrl+P:print", 1);
     if (egcPage_ > 1)
         PutStringAbs(20, 19, "P:previous", 1);
     else
         PutStringAbs(20, 19, std::string(10, ' '), 0);
-    if (egcPage_ < kEgcPages)
+    if (egcPage_ < EgcPageCount())
         PutStringAbs(31, 19, "N:next ", 1);
     else
         PutStringAbs(31, 19, std::string(7, ' '), 0);
@@ -608,15 +634,19 @@ void CSatCTerminalDlg::DrawEgcPage() {
 
 int CSatCTerminalDlg::EgcDisplayDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
     if (phase == 0) {
-        egcPage_ = 1;
+        // The display opens at its first page, or at a message that is shown at once.
+        egcPage_ = egcShowPage_ > 0 && egcShowPage_ <= EgcPageCount() ? egcShowPage_ : 1;
+        egcShowPage_ = 0;
         egcLine_ = egcColumn_ = 0;
         DrawEgcPage();
         return DefaultTemplateHandling(phase, k, dlg);
     }
     if (phase == 1) {
+        // The first key ends a sounding EGC alarm and does nothing else.
+        if (EndEgcAlarm()) return 1;
         // N and P turn the page; the window keeps its line and column on the new page.
         if (k == 'N' || k == 'n')
-            egcPage_ = std::min(kEgcPages, egcPage_ + 1);
+            egcPage_ = std::min(EgcPageCount(), egcPage_ + 1);
         else if (k == 'P' || k == 'p')
             egcPage_ = std::max(1, egcPage_ - 1);
         else if (!ScrollByArrow(k, egcLine_, egcColumn_, kEgcMaxLines))
@@ -652,8 +682,7 @@ int CSatCTerminalDlg::LogoutDialog(int phase, std::uint32_t k, CTemplateDlg& dlg
     PutStringRel(7, 2, "Logout in progress", 0);
     PutStringRel(5, 3, "Press any key to escape", 0);
     LogActivity(QStringLiteral("Logging out"));
-    mesState_ = kLogout;
-    loggedIn_ = 0;
+    mes_.BeginLogout();
     DrawStatusArea();
     StartLogout();
     Lamp(kBduLampLoggedIn, false);
@@ -678,7 +707,7 @@ int CSatCTerminalDlg::ScanDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) 
         for (const char* choice : kScanChoices)
             list->AddString(choice);
         list->selected =
-            currentRegion_ >= 0 && currentRegion_ < kOceanRegions ? currentRegion_ + 1 : 0;
+            CurrentRegion() >= 0 && CurrentRegion() < kOceanRegions ? CurrentRegion() + 1 : 0;
     }
     if (phase == 1 && k == key::kEnter) {
         if (Confirm(satcconfirm::kScan)) StartScan(list ? list->selected : 0);
@@ -695,7 +724,7 @@ int CSatCTerminalDlg::NcsSelectDialog(int phase, std::uint32_t k, CTemplateDlg& 
     }
     if (phase == 2 && dlg.result == kTemplateOk) {
         const int focus = GetTemplateFocus(dlg);
-        selectedRegion_ = focus >= 0 && focus < kOceanRegions ? focus : kRegionNone;
+        mes_.SelectRegion(focus >= 0 && focus < kOceanRegions ? focus : kRegionNone);
         StartLogin();
         // A login started here lights the logged-in lamp as the login dialog does.
         Lamp(kBduLampLoggedIn, true);
@@ -708,7 +737,7 @@ int CSatCTerminalDlg::PvTestDialog(int phase, std::uint32_t k, CTemplateDlg& dlg
     if (!Confirmed(satcconfirm::kStart, dlg)) return 1;
     WaitBox(1);
     if (Refused(dlg, {{!UnitResponds(), 3, satctext::kNoResponse},
-                      {!loggedIn_, 1, satctext::kPvNotLoggedIn},
+                      {!mes_.LoggedIn(), 1, satctext::kPvNotLoggedIn},
                       {!MesIdle(), 2, satctext::kPvBusy}}))
         return 1;
     StartPvTest();
@@ -720,13 +749,13 @@ int CSatCTerminalDlg::CommTestDialog(int phase, std::uint32_t k, CTemplateDlg& d
     if (phase != 0) return DefaultTemplateHandling(phase, k, dlg);
     if (!Confirmed(satcconfirm::kCommTest, dlg)) return 1;
     // A unit that answers goes into its test mode; one that does not is refused.
-    const bool testing = UnitResponds() && bdu_->SetTestMode(true);
+    const bool testing = UnitResponds() && mes_.Bdu()->SetTestMode(true);
     if (Refused(dlg, {{!testing, 3, satctext::kNoResponse}})) return 1;
     LogActivity(QStringLiteral("Testing communication unit."));
     PutStringRel(10, 5, "Now Communication Unit-Testing", 0);
     if (IsWindow()) UpdateWindow();
     PauseSeconds(8);
-    bdu_->SetTestMode(false);
+    mes_.Bdu()->SetTestMode(false);
     RunTemplateDialog(satctpl::kCommTestRes, nullptr);
     dlg.result = kTemplateOk;
     return 1;
@@ -811,7 +840,7 @@ int CSatCTerminalDlg::SetupDialog(int phase, std::uint32_t k, CTemplateDlg& dlg)
         for (const auto& [control, value] : kSysSetupSelections)
             setup.*value = SelectionOf(dlg, control);
         setup.text = TextOf(dlg, kSysSetupText);
-        selectedRegion_ = setup.SelectedRegion();
+        mes_.SelectRegion(setup.SelectedRegion());
         positionSource_ = setup.positionSource;
         SaveDataFile(sysSetupFile_, SerializeSysSetup(setup), "System setup could not be written");
     }

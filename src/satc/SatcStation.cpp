@@ -38,9 +38,10 @@ bool InCircle(const traffic::SCircle& c, const traffic::SPosition& p) {
     return traffic::DistanceNm(c.centre, p) <= c.radius_nm;
 }
 
-// The rectangle is measured from its south-west corner, north and east by its extents.
+// The rectangle is measured as a DSC area is: from its north-west corner, south and east by
+// its extents.
 bool InRectangle(const traffic::SArea& a, const traffic::SPosition& p) {
-    const int south = a.lat_deg * 60, north = (a.lat_deg + a.dlat_deg) * 60;
+    const int north = a.lat_deg * 60, south = (a.lat_deg - a.dlat_deg) * 60;
     int west = a.lon_deg * 60;
     int dlon = p.lon_min - west;
     while (dlon < 0)

@@ -1,7 +1,8 @@
-// The traffic line parser, the message checks and the coast station table reader: any bytes
-// either give a call that passes the checks and prints as a line that parses back to the same
-// call, or a refusal naming a key; a call built field by field from the bytes is either
-// refused by the checks or prints and parses back whole; the hub delivers only what passes.
+// The traffic line parser, the message checks and the coast and NAVTEX station table readers:
+// any bytes either give a message of any kind that passes the checks and prints as a line that
+// parses back to the same message, or a refusal naming a key; a message built field by field
+// from the bytes is either refused by the checks (after its texts are cut to their bounds) or
+// prints and parses back whole; the hub delivers only what passes, to a set that hears it.
 #include "traffic/CoastStations.h"
 
 #include <cstddef>
@@ -201,5 +202,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (s.mmsi < 0 || s.mmsi > 9999999 || !IsValid(s.position) ||
             FormatCoastStation(s).isEmpty())
             std::abort();
+    const SNavtexTable navtex = ParseNavtexTable(bytes);
+    if (static_cast<int>(navtex.stations.size()) > kMaxNavtexStations) std::abort();
+    if (!navtex.error.isEmpty() && !navtex.stations.empty()) std::abort();
+    for (const auto& s : navtex.stations) {
+        if (s.b1 < 'A' || s.b1 > 'Z' || !IsValid(s.position)) std::abort();
+        for (const auto& m : CCoastStations::NavtexBroadcast(s, now_ms))
+            if (ValidateNavtex(m)) std::abort();
+    }
     return 0;
 }

@@ -353,6 +353,8 @@ void CDriver::Dump(const QString& what, QTextStream& out) {
     } else if (what == QLatin1String("coast")) {
         for (const auto& s : app_->Coast()->Stations())
             lines << traffic::FormatCoastStation(s);
+        for (const auto& s : app_->Coast()->NavtexStations())
+            lines << traffic::FormatNavtexStation(s);
     } else if (what == QLatin1String("shown")) {
         lines << QString::number(app_->ShownIdentifier());
         // The shown window's place in the console, in console client pixels.

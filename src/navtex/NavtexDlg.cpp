@@ -29,6 +29,8 @@ constexpr SHotSpot kHotSpots[] = {
 // two thirds of its height, bottom edge unchanged).
 constexpr QRect kPaperRect(QPoint(246, 414), QPoint(556 - 1, 998 - 1));
 constexpr QRect kMagnifiedRect(QPoint(143, 25), QPoint(659 - 1, 998 - 1));
+// The alarm lamp of the picture, lit while a search and rescue message's alarm sounds.
+constexpr QRect kAlarmLamp(108, 300, 30, 40);
 
 // Character cells of the two printer fonts in grid units.
 constexpr int kNormalHeight = 14, kNormalWidth = 7;
@@ -582,6 +584,7 @@ void CNavtexDlg::DrawPanel(QPainter& painter) {
                              QPointF(x, rect.top() + 10)};
     painter.drawPolygon(mark, 3);
     painter.restore();
+    DrawAlarmLamp(painter);
 }
 
 void CNavtexDlg::OnResize(QSize size) {
@@ -604,8 +607,20 @@ QStringList CNavtexDlg::DescribeState() const {
 // --- reception ----------------------------------------------------------------------------
 
 traffic::SWatch CNavtexDlg::Watching() const {
-    // One receiver, on the international frequency: the set has no 490 kHz channel to set up.
-    return traffic::SWatch{}.Add(traffic::ENavtexFrequency::F518);
+    // Two receivers, always on: the international and the national frequency.
+    return traffic::SWatch{}
+        .Add(traffic::ENavtexFrequency::F518)
+        .Add(traffic::ENavtexFrequency::F490);
+}
+
+void CNavtexDlg::DrawAlarmLamp(QPainter& painter) const {
+    if (!receiver_.Alarm()) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(120, 20, 20), 3));
+    painter.setBrush(QColor(255, 40, 30));
+    painter.drawEllipse(kAlarmLamp);
+    painter.restore();
 }
 
 SNavtexSelection CNavtexDlg::Selection() const {
@@ -638,6 +653,7 @@ void CNavtexDlg::OnTraffic(const traffic::SMessage& message) {
     if (r.alarm) {
         Services().Beeper().Beep();
         SetEquipmentTimer(kAlarmTimer, kAlarmBeep_ms);
+        InvalidateGridRect(kAlarmLamp, 0);
     } else if (r.beep) {
         Services().Beeper().Beep();
     }
@@ -646,6 +662,7 @@ void CNavtexDlg::OnTraffic(const traffic::SMessage& message) {
 bool CNavtexDlg::EndAlarm() {
     if (!receiver_.ResetAlarm()) return false;
     KillEquipmentTimer(kAlarmTimer);
+    InvalidateGridRect(kAlarmLamp, 0);
     LogActivity(QStringLiteral("NAVTEX alarm ended by the operator"));
     return true;
 }

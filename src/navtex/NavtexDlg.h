@@ -119,6 +119,7 @@ private:
     SNavtexSelection Selection() const;
     void QueuePrintId();
     bool EndAlarm();
+    void DrawAlarmLamp(QPainter& painter) const;
 
     int state_ = kIdle;
     std::array<QString, kPaperLines> paper_;

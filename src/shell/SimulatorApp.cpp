@@ -412,12 +412,19 @@ void CSimulatorApp::StartTraffic() {
     if (!table.error.isEmpty() && (QFileInfo::exists(path) || CoastStationsAnswer()))
         qWarning("coast station table %s: %s", qUtf8Printable(path), qUtf8Printable(table.error));
     coast_->SetStations(table.stations);
+    const QString navtexPath = JoinPath(basePath_, QStringLiteral("\\data\\navtex.csv"));
+    const auto navtex = traffic::LoadNavtexTable(navtexPath);
+    if (!navtex.error.isEmpty() && (QFileInfo::exists(navtexPath) || CoastStationsAnswer()))
+        qWarning("NAVTEX station table %s: %s", qUtf8Printable(navtexPath),
+                 qUtf8Printable(navtex.error));
+    coast_->SetNavtexStations(navtex.stations);
     coast_->SetEnabled(CoastStationsAnswer());
 }
 
 void CSimulatorApp::TickTimers() {
     timers_.Tick();
     if (traffic_) traffic_->Tick();
+    if (coast_) coast_->Tick();
 }
 
 bool CSimulatorApp::CoastStationsAnswer() const {

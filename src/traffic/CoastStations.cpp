@@ -2,6 +2,7 @@
 
 #include "platform/Services.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QList>
 
@@ -213,7 +214,12 @@ CCoastStations::~CCoastStations() {
 void CCoastStations::SetEnabled(bool on) {
     if (on == enabled_) return;
     enabled_ = on;
-    if (!on) {
+    if (on) {
+        // The NAVTEX stations start with their next slot.
+        navtexSince_ms_ = hub_.Now_ms();
+        ScheduleNavtex(navtexSince_ms_);
+    } else {
+        nextNavtex_ms_ = INT64_MAX;
         for (const auto& p : posted_)
             hub_.Cancel(p.first);
         posted_.clear();
@@ -339,6 +345,230 @@ void CCoastStations::AnswerCall(const SCoastStation& station, const SDscCall& ca
         }
     }
     Post(station, ack, Draw(kCallAnswerMin_s, kCallAnswerMax_s));
+}
+
+// --- NAVTEX stations ----------------------------------------------------------------------------
+
+namespace {
+
+// The warnings the stations take turns with: our own texts, written as a coast station writes
+// them. %1 the station ("MARROWBY RADIO"), %2 a position near it, %3 the serial, %4 the date and
+// time group, %5 the place ("MARROWBY"). The offsets place %2 from the station, in minutes.
+struct SNavtexBulletin {
+    char subject;
+    int dlat_min, dlon_min;
+    const char* text;
+};
+constexpr SNavtexBulletin kNavtexBulletins[] = {
+    {'A', 12, -20,
+     "%1 NAV WARNING NR %3\n%4\nCOASTAL WATERS OFF %5.\nLIGHT BUOY IN POSITION %2 UNLIT.\n"
+     "MARINERS ARE ADVISED TO NAVIGATE WITH CAUTION.\nCANCEL THIS MSG 10 DAYS AFTER DTG."},
+    {'B', 0, 0,
+     "%1 GALE WARNING NR %3\n%4\nSOUTHWEST GALE FORCE 8 EXPECTED SOON IN COASTAL WATERS OF %5, "
+     "INCREASING SEVERE GALE 9 FOR A TIME LATER.\nSEA VERY ROUGH."},
+    {'E', 0, 0,
+     "%1 WEATHER FORECAST\n%4\nSYNOPSIS: LOW 60 NM WEST OF %5 MOVING SLOWLY EAST, FILLING.\n"
+     "FORECAST NEXT 24 HOURS:\nWIND WEST 4 TO 5, OCCASIONALLY 6 LATER. SEA MODERATE.\n"
+     "RAIN LATER. VISIBILITY GOOD, OCCASIONALLY POOR."},
+    {'A', -25, 18,
+     "%1 NAV WARNING NR %3\n%4\nDRIFTING CONTAINER, PARTLY SUBMERGED, REPORTED IN POSITION %2.\n"
+     "VESSELS IN THE VICINITY ARE REQUESTED TO KEEP A SHARP LOOKOUT AND REPORT TO %1."},
+    {'L', 8, 30,
+     "%1 NAV WARNING NR %3\n%4\nSURVEY VESSEL WORKING WITHIN 2 NM OF %2 UNTIL FURTHER NOTICE.\n"
+     "TOWED SENSORS UP TO 1500 METRES ASTERN. WIDE BERTH REQUESTED."},
+    {'B', 0, 0,
+     "%1 STRONG WIND WARNING NR %3\n%4\nNORTHEAST 6 TO 7 EXPECTED IN THE APPROACHES TO %5 "
+     "WITHIN 12 HOURS, DECREASING 4 BY TOMORROW EVENING."},
+    {'E', 0, 0,
+     "%1 WEATHER FORECAST\n%4\nSYNOPSIS: HIGH OVER %5 DRIFTING NORTH.\nFORECAST NEXT 24 HOURS:\n"
+     "WIND VARIABLE 3, BECOMING SOUTH 4 LATER. SEA SLIGHT.\nFOG PATCHES AT FIRST. VISIBILITY "
+     "MODERATE, OCCASIONALLY VERY POOR."},
+    {'A', -10, -35,
+     "%1 NAV WARNING NR %3\n%4\nDIVING OPERATIONS IN PROGRESS IN POSITION %2 DURING DAYLIGHT "
+     "HOURS.\nVESSELS ARE REQUESTED TO PASS AT SLOW SPEED AND GIVE A WIDE BERTH."},
+};
+constexpr int kNavtexBulletinCount = static_cast<int>(std::size(kNavtexBulletins));
+
+constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                   "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+}
+
+// The start of the station's last slot at or before t.
+std::int64_t LastSlot(const SNavtexStation& s, std::int64_t t) {
+    const std::int64_t offset = ((s.b1 - 'A') % 24) * CCoastStations::kNavtexSlot_ms;
+    return offset + FloorDiv(t - offset, CCoastStations::kNavtexPeriod_ms) *
+                        CCoastStations::kNavtexPeriod_ms;
+}
+
+// "54-16N 000-27W"
+QString NavtexPosition(SPosition p) {
+    p.lat_min = std::clamp(p.lat_min, -kMaxLat_min, kMaxLat_min);
+    if (p.lon_min > kMaxLon_min) p.lon_min -= 2 * kMaxLon_min;
+    if (p.lon_min < -kMaxLon_min) p.lon_min += 2 * kMaxLon_min;
+    const int la = std::abs(p.lat_min), lo = std::abs(p.lon_min);
+    return QStringLiteral("%1-%2%3 %4-%5%6")
+        .arg(la / 60, 2, 10, QLatin1Char('0'))
+        .arg(la % 60, 2, 10, QLatin1Char('0'))
+        .arg(p.lat_min < 0 ? QLatin1Char('S') : QLatin1Char('N'))
+        .arg(lo / 60, 3, 10, QLatin1Char('0'))
+        .arg(lo % 60, 2, 10, QLatin1Char('0'))
+        .arg(p.lon_min < 0 ? QLatin1Char('W') : QLatin1Char('E'));
+}
+
+// "190800 UTC DEC 26"
+QString DateTimeGroup(std::int64_t ms) {
+    const QDateTime t = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+    return QStringLiteral("%1%2%3 UTC %4 %5")
+        .arg(t.date().day(), 2, 10, QLatin1Char('0'))
+        .arg(t.time().hour(), 2, 10, QLatin1Char('0'))
+        .arg(t.time().minute(), 2, 10, QLatin1Char('0'))
+        .arg(QLatin1String(kMonths[std::clamp(t.date().month(), 1, 12) - 1]))
+        .arg(t.date().year() % 100, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<SNavtexStation> ParseNavtexRow(const QString& line, QString& why) {
+    const QStringList f = line.split(QLatin1Char(','));
+    if (f.size() != 5) {
+        why = QStringLiteral("%1 fields, not 5").arg(f.size());
+        return std::nullopt;
+    }
+    SNavtexStation s;
+    s.name = f[0].trimmed();
+    if (s.name.isEmpty() || s.name.size() > kMaxNameLength ||
+        !std::all_of(s.name.begin(), s.name.end(), IsNameChar)) {
+        why = QStringLiteral("name");
+        return std::nullopt;
+    }
+    const QString b1 = f[1].trimmed();
+    if (b1.size() != 1 || b1[0] < QLatin1Char('A') || b1[0] > QLatin1Char('Z')) {
+        why = QStringLiteral("identity letter (A to Z)");
+        return std::nullopt;
+    }
+    s.b1 = static_cast<char>(b1[0].unicode());
+    const auto pos = ParseLatitudeLongitude(f[2].trimmed(), f[3].trimmed());
+    if (!pos) {
+        why = QStringLiteral("position");
+        return std::nullopt;
+    }
+    s.position = *pos;
+    const QString freq = f[4].trimmed();
+    if (freq == QLatin1String("518"))
+        s.frequency = ENavtexFrequency::F518;
+    else if (freq == QLatin1String("490"))
+        s.frequency = ENavtexFrequency::F490;
+    else {
+        why = QStringLiteral("frequency (518 or 490)");
+        return std::nullopt;
+    }
+    return s;
+}
+
+} // namespace
+
+SNavtexTable ParseNavtexTable(const QByteArray& bytes) {
+    SNavtexTable table;
+    if (bytes.size() > kMaxNavtexTableBytes) {
+        table.error = QStringLiteral("larger than %1 bytes").arg(kMaxNavtexTableBytes);
+        return table;
+    }
+    int lineNo = 0;
+    for (const QByteArray& raw : bytes.split('\n')) {
+        ++lineNo;
+        QByteArray l = raw;
+        if (l.endsWith('\r')) l.chop(1);
+        const QString line = QString::fromUtf8(l);
+        if (line.trimmed().isEmpty() || line.trimmed().startsWith(QLatin1Char('#'))) continue;
+        QString why;
+        auto s = ParseNavtexRow(line, why);
+        if (s && static_cast<int>(table.stations.size()) >= kMaxNavtexStations) {
+            s.reset();
+            why = QStringLiteral("more than %1 stations").arg(kMaxNavtexStations);
+        }
+        if (!s) {
+            table.stations.clear();
+            table.error = QStringLiteral("line %1: %2").arg(lineNo).arg(why);
+            return table;
+        }
+        table.stations.push_back(std::move(*s));
+    }
+    return table;
+}
+
+SNavtexTable LoadNavtexTable(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        SNavtexTable t;
+        t.error = QStringLiteral("cannot be read");
+        return t;
+    }
+    return ParseNavtexTable(file.read(kMaxNavtexTableBytes + 1));
+}
+
+QString FormatNavtexStation(const SNavtexStation& s) {
+    return QStringLiteral("navtex %1 %2 %3 %4 %5")
+        .arg(QuoteValue(s.name), QString(QLatin1Char(s.b1)), FormatLatitude(s.position.lat_min),
+             FormatLongitude(s.position.lon_min),
+             QLatin1String(kNavtexFrequencyNames[static_cast<std::size_t>(s.frequency)]));
+}
+
+std::vector<SNavtexMessage> CCoastStations::NavtexBroadcast(const SNavtexStation& station,
+                                                            std::int64_t slotStart_ms) {
+    const std::int64_t slot = FloorDiv(slotStart_ms, kNavtexPeriod_ms);
+    QString place = station.name.toUpper();
+    if (place.endsWith(QLatin1String(" RADIO"))) place.chop(6);
+    std::vector<SNavtexMessage> out;
+    for (int j = 0; j < kNavtexInForce; ++j) {
+        const std::int64_t issue = FloorDiv(slot, kNavtexSlotsPerIssue) + j;
+        const auto& b = kNavtexBulletins[static_cast<std::size_t>(
+            ((issue % kNavtexBulletinCount) + kNavtexBulletinCount) % kNavtexBulletinCount)];
+        SNavtexMessage m;
+        m.b1 = station.b1;
+        m.b2 = b.subject;
+        m.serial = static_cast<int>(((issue % 99) + 99) % 99) + 1;
+        m.frequency = station.frequency;
+        m.position = station.position;
+        const SPosition near{station.position.lat_min + b.dlat_min,
+                             station.position.lon_min + b.dlon_min};
+        const QString fill[] = {station.name.toUpper(), NavtexPosition(near),
+                                QStringLiteral("%1").arg(m.serial, 2, 10, QLatin1Char('0')),
+                                DateTimeGroup(slotStart_ms), place};
+        m.text = QString::fromLatin1(b.text);
+        for (int k = 0; k < 5; ++k)
+            m.text.replace(QLatin1Char('%') + QString::number(k + 1), fill[k]);
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+void CCoastStations::SetNavtexStations(std::vector<SNavtexStation> stations) {
+    navtex_ = std::move(stations);
+    if (enabled_) ScheduleNavtex(hub_.Now_ms());
+}
+
+void CCoastStations::ScheduleNavtex(std::int64_t now_ms) {
+    nextNavtex_ms_ = INT64_MAX;
+    for (const auto& s : navtex_)
+        nextNavtex_ms_ = std::min(nextNavtex_ms_, LastSlot(s, now_ms) + kNavtexPeriod_ms);
+}
+
+void CCoastStations::Tick() {
+    if (!enabled_) return;
+    const std::int64_t now = hub_.Now_ms();
+    if (now < nextNavtex_ms_) return;
+    for (const auto& s : navtex_) {
+        const std::int64_t start = LastSlot(s, now);
+        if (start <= navtexSince_ms_) continue;
+        SEnvelope env;
+        env.source = ESource::Coast;
+        env.origin = s.position;
+        for (auto& m : NavtexBroadcast(s, start))
+            hub_.Post(env, std::move(m), 0);
+    }
+    navtexSince_ms_ = now;
+    ScheduleNavtex(now);
 }
 
 } // namespace torvan::traffic

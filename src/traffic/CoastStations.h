@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -53,6 +54,27 @@ SCoastTable LoadCoastTable(const QString& path);
 // The `dump coast` line: "coast NAME MMSI LAT LON vhf mf hf".
 QString FormatCoastStation(const SCoastStation& station);
 
+// One NAVTEX transmitter of the shipped table (share/data/navtex.csv, data/navtex.csv in the
+// tree): a place name, its identity letter B1, its position and frequency.
+struct SNavtexStation {
+    QString name;
+    char b1 = 'A';
+    SPosition position;
+    ENavtexFrequency frequency = ENavtexFrequency::F518;
+    friend bool operator==(const SNavtexStation&, const SNavtexStation&) = default;
+};
+struct SNavtexTable {
+    std::vector<SNavtexStation> stations;
+    QString error; // empty when the table was read whole
+};
+inline constexpr int kMaxNavtexStations = 100;
+inline constexpr qsizetype kMaxNavtexTableBytes = 64 * 1024;
+// Any bytes; a row that does not parse whole refuses the table with its line number.
+SNavtexTable ParseNavtexTable(const QByteArray& bytes);
+SNavtexTable LoadNavtexTable(const QString& path);
+// The `dump coast` line of a NAVTEX station: "navtex NAME B1 LAT LON FREQ".
+QString FormatNavtexStation(const SNavtexStation& station);
+
 class CCoastStations : public ITrafficObserver {
 public:
     // Delays in seconds, drawn through the random service.
@@ -61,6 +83,16 @@ public:
     static constexpr int kRelayAfterAck_s = 30;
     static constexpr int kCallAnswerMin_s = 5;
     static constexpr int kCallAnswerMax_s = 20;
+
+    // NAVTEX: each station broadcasts in its own ten-minute slot of every four hours (the slot
+    // of B1 A begins at 0000 UTC, of B 0010, and so on, Y and Z sharing the slots of A and B).
+    // The warnings in force are kNavtexInForce of the rotation; every kNavtexSlotsPerIssue
+    // slots the oldest is replaced by the next, so each is repeated for a day, as a station
+    // repeats a warning while it is in force.
+    static constexpr std::int64_t kNavtexPeriod_ms = 4 * 3600 * 1000;
+    static constexpr std::int64_t kNavtexSlot_ms = 10 * 60 * 1000;
+    static constexpr int kNavtexSlotsPerIssue = 3;
+    static constexpr int kNavtexInForce = 2;
 
     CCoastStations(CTrafficHub& hub, IRandom& random);
     ~CCoastStations() override;
@@ -71,6 +103,16 @@ public:
     // Switching off takes back every answer not yet on the air.
     void SetEnabled(bool on);
     bool Enabled() const { return enabled_; }
+
+    void SetNavtexStations(std::vector<SNavtexStation> stations);
+    const std::vector<SNavtexStation>& NavtexStations() const { return navtex_; }
+    // What a station sends in the slot that begins at slotStart_ms.
+    static std::vector<SNavtexMessage> NavtexBroadcast(const SNavtexStation& station,
+                                                       std::int64_t slotStart_ms);
+
+    // Called by the application after the hub's tick: the NAVTEX stations whose slot began since
+    // the last call go on the air. One comparison when no slot is due.
+    void Tick();
 
     void OnPublished(const SMessage& message) override;
 
@@ -90,6 +132,10 @@ private:
     // Answers that may still be waiting: id and when they go on the air.
     std::vector<std::pair<std::uint64_t, std::int64_t>> posted_;
     std::map<std::int32_t, std::int64_t> alerts_; // ship in distress -> when its ack goes out
+    std::vector<SNavtexStation> navtex_;
+    std::int64_t navtexSince_ms_ = 0;        // slots beginning after this are still to come
+    std::int64_t nextNavtex_ms_ = INT64_MAX; // the next slot of any station
+    void ScheduleNavtex(std::int64_t now_ms);
 };
 
 } // namespace torvan::traffic

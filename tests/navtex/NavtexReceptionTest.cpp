@@ -4,11 +4,15 @@
 
 #include "support/TestApp.h"
 
+#include "app/EquipmentFactory.h"
 #include "navtex/NavtexDlg.h"
 #include "navtex/NavtexReceiver.h"
+#include "platform/QtServices.h"
 #include "traffic/TrafficHub.h"
 
 #include <gtest/gtest.h>
+
+#include <QElapsedTimer>
 
 #include <string>
 
@@ -203,8 +207,8 @@ TEST_F(NavtexReceptionTest, AMessagePrintsAtThePrintersPaceEvenWithTheWindowHidd
     t.Ticks(1);
     EXPECT_EQ(nav.PaperLine(0).toStdString(), "ZCZC KA17");
     RunPrinter();
-    EXPECT_EQ(Paper(5), (std::vector<std::string>{"ZCZC KA17", "NAVIGATIONAL WARNING",
-                                                  "BUOY UNLIT", "NNNN", ""}));
+    EXPECT_EQ(Paper(5), (std::vector<std::string>{"ZCZC KA17", "NAVIGATIONAL WARNING", "BUOY UNLIT",
+                                                  "NNNN", ""}));
     EXPECT_TRUE(State().contains(QStringLiteral("received 1")));
     EXPECT_TRUE(State().contains(QStringLiteral("alarm 0")));
 
@@ -220,11 +224,14 @@ TEST_F(NavtexReceptionTest, AMessagePrintsAtThePrintersPaceEvenWithTheWindowHidd
 TEST_F(NavtexReceptionTest, SettingsDecideWhatPrintsAndHow) {
     t.Show<CNavtexDlg>(CNavtexDlg::kIdentifier);
     RunPrinter();
-    Post("navtex b1=K b2=E b3b4=01 text=x");
     Post("navtex b1=K b2=A b3b4=02 freq=490 text=x");
+    Post("navtex b1=K b2=E b3b4=01 text=x");
     t.Ticks(1);
     EXPECT_EQ(LastLog(), "NAVTEX message KE01 received on 518 kHz: subject not selected");
-    EXPECT_EQ(nav.QueuedLines(), 0);
+    EXPECT_EQ(t.App().Log()[t.App().Log().size() - 2].text.toStdString(),
+              "NAVTEX message KA02 received on 490 kHz: printed");
+    RunPrinter();
+    EXPECT_EQ(nav.PaperLine(3).toStdString(), "ZCZC KA02");
 
     nav.SetFlag(CNavtexDlg::EFlags::Function, 6, 1); // manual station selection
     nav.SetFlag(CNavtexDlg::EFlags::Function, 2, 1); // 35 characters a line
@@ -250,9 +257,15 @@ TEST_F(NavtexReceptionTest, TheAlarmSoundsUntilTheOperatorEndsIt) {
     Post("navtex b1=K b2=A b3b4=01 text=x");
     t.Ticks(1);
     EXPECT_EQ(beeps, 0) << "beep off by default";
+    auto lamp = [&] {
+        const QImage image = nav.RenderPanel();
+        return QColor(image.pixel(123 * image.width() / 1000, 320 * image.height() / 1000));
+    };
+    EXPECT_LT(lamp().red(), 160) << "the alarm lamp is dark";
     Post("navtex b1=K b2=D b3b4=09 text=\"MAYDAY RELAY\"");
     t.Ticks(1);
     EXPECT_TRUE(nav.AlarmOn());
+    EXPECT_GT(lamp().red(), 230) << "the alarm lamp is lit";
     EXPECT_TRUE(State().contains(QStringLiteral("alarm 1")));
     t.Seconds(30);
     EXPECT_GE(beeps, 30);
@@ -263,6 +276,7 @@ TEST_F(NavtexReceptionTest, TheAlarmSoundsUntilTheOperatorEndsIt) {
     EXPECT_FALSE(nav.AlarmOn());
     EXPECT_EQ(LastLog(), "NAVTEX alarm ended by the operator");
     EXPECT_EQ(nav.GetHead(), head) << "the key that ends the alarm does nothing else";
+    EXPECT_LT(lamp().red(), 160);
     const int after = beeps;
     t.Seconds(5);
     EXPECT_EQ(beeps, after);
@@ -303,6 +317,39 @@ TEST_F(NavtexReceptionTest, PrintReceivedIdListsTheIdentitiesKept) {
                             "", "Nav. Print ready"}));
     t.Seconds(64 * 3600);
     EXPECT_TRUE(State().contains(QStringLiteral("received 1")));
+}
+
+// On the real services the console's timer delivers the message and drives the printer at its
+// pace of a character a tick, with the window never shown.
+TEST(NavtexRealLoop, AMessageIsPrintedAtThePrintersPaceOnTheWallClock) {
+    auto services = std::make_unique<CQtServices>();
+    CServices& s = *services;
+    s.Profile().WriteString(QStringLiteral("TORVAN"), QStringLiteral("basepath"), test::TreePath());
+    CSimulatorApp app(std::move(services), MakeEquipmentFactory());
+    app.Startup();
+    app.OpenConsole();
+    auto& nav = dynamic_cast<CNavtexDlg&>(*app.GetEquipment(CNavtexDlg::kIdentifier));
+    SNavtexMessage m = Message('K', 'A', 1, "X");
+    ASSERT_NE(app.Traffic()->Post({}, m, 0), 0u);
+    QElapsedTimer wall;
+    wall.start();
+    while (!nav.Receiver().HasReceived() && wall.elapsed() < 5000)
+        s.Pump().Step(WaitKind::Timed);
+    // The ready table queued at switch-on, then the message's four lines. The ready table's
+    // empty line is on the head for two ticks before "Nav. print ready   " is taken.
+    EXPECT_EQ(nav.QueuedLines(), 2 + 4);
+    auto waitFor = [&](int lines) {
+        while (nav.QueuedLines() > lines && wall.elapsed() < 10000)
+            s.Pump().Step(WaitKind::Timed);
+        return nav.QueuedLines() == lines;
+    };
+    ASSERT_TRUE(waitFor(2 + 4 - 1)) << nav.QueuedLines();
+    QElapsedTimer between;
+    between.start();
+    ASSERT_TRUE(waitFor(2 + 4 - 2)) << nav.QueuedLines();
+    EXPECT_GE(between.elapsed(), 2 * 250 - 100);
+    EXPECT_LT(between.elapsed(), 2 * 250 + 500);
+    app.Shutdown();
 }
 
 } // namespace

@@ -96,8 +96,12 @@ TEST_F(DriverFixture, DumpTrafficListsWhatTheSetsSentAndDumpCoastTheStations) {
                        "nature=undesignated on=2187.5\n"
                        "dsc type=call format=all category=safety from=232136000 on=ch70\n")))
         << output.toStdString();
+    // The coast stations, then the NAVTEX stations.
     EXPECT_EQ(driver.LastDump().split(QLatin1Char('\n')).size(),
-              static_cast<qsizetype>(driver.App().Coast()->Stations().size()));
+              static_cast<qsizetype>(driver.App().Coast()->Stations().size() +
+                                     driver.App().Coast()->NavtexStations().size()));
+    EXPECT_TRUE(driver.LastDump().contains(
+        QStringLiteral("\nnavtex \"Marrowby Radio\" G 5406N 00012W 518")));
 }
 
 // The setting is off by default, `coast on` and the check box in SETTINGS set the same

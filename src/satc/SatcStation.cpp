@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 namespace torvan {
 
@@ -473,6 +474,17 @@ bool CSatcStation::ReceiveShore(const traffic::SShoreMessage& m) {
         client_.Log(QStringLiteral("Inmarsat-C message from %1 refused: receive queue full")
                         .arg(m.address));
         return false;
+    }
+    // A land earth station's notice that a message was delivered completes its delivery status.
+    if (m.subject.startsWith(QLatin1String(kDeliveredPrefix))) {
+        const std::string file =
+            m.subject.mid(static_cast<qsizetype>(std::strlen(kDeliveredPrefix)))
+                .toLatin1()
+                .toStdString();
+        for (SListedMessage& sent : messages_)
+            if (sent.record.type == 'S' && sent.record.status == kMessageSent &&
+                sent.record.les.id == m.les && sent.record.fileName == file)
+                sent.record.deliveryStatus = 2;
     }
     shoreWaiting_.push_back(m);
     return true;

@@ -51,6 +51,8 @@ struct SEgcReceived {
 inline constexpr std::size_t kEgcKept = 200;
 // A message number is kept once while its record is one of this many last numbers.
 inline constexpr std::size_t kEgcNumbersKept = 1000;
+// The subject a land earth station's delivery notice begins with, before the file name.
+inline constexpr char kDeliveredPrefix[] = "DELIVERED ";
 // Shore messages waiting for the receive script; one beyond it is refused and logged.
 inline constexpr std::size_t kShoreWaitingMax = 64;
 

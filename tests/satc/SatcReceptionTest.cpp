@@ -228,6 +228,17 @@ TEST_F(SatcStation, ASentMessageGoesOutWhenItIsMarkedSent) {
     EXPECT_EQ(client.sent[0].region, EOceanRegion::AorE);
     EXPECT_EQ(client.sent[0].address, QStringLiteral("Owners Office"));
     EXPECT_EQ(client.sent[0].mes, 423456789);
+    // The LES's notice completes the delivery status of that message only.
+    SShoreMessage note;
+    note.les = 102;
+    note.address = QStringLiteral("LES 102");
+    note.subject = QStringLiteral("DELIVERED other.txt");
+    note.text = QStringLiteral("x");
+    ASSERT_TRUE(mes.ReceiveShore(note));
+    EXPECT_EQ(mes.Messages()[0].record.deliveryStatus, 0);
+    note.subject = QStringLiteral("DELIVERED note.txt");
+    ASSERT_TRUE(mes.ReceiveShore(note));
+    EXPECT_EQ(mes.Messages()[0].record.deliveryStatus, 2);
 }
 
 // ---------------------------------------------------------------- the terminal on the hub

@@ -372,20 +372,20 @@ bool CSatCTerminalDlg::OnCommand(unsigned command) {
     };
     if (command == kSendMsg) {
         SMessageRecord record;
-        if (RunTemplateDialog(satctpl::kSendMsg, &record) == kTemplateOk) QueueMessage(record);
+        if (RunDialog(satctpl::kSendMsg, &record) == kTemplateOk) QueueMessage(record);
         DrawStatusArea();
         return true;
     }
     if (command == kAbort) {
         if (!mes_.MesIdle()) {
-            RunTemplateDialog(satctpl::kAbort, nullptr);
+            RunDialog(satctpl::kAbort);
             DrawStatusArea();
         }
         return true;
     }
     if (command == satccmd::kLogout) {
         if (mes_.LoggedIn()) {
-            if (RunTemplateDialog(satctpl::kLogout, nullptr) == kTemplateOk) mes_.LoggedOut();
+            if (RunDialog(satctpl::kLogout) == kTemplateOk) mes_.LoggedOut();
             DrawStatusArea();
         }
         return true;
@@ -396,7 +396,7 @@ bool CSatCTerminalDlg::OnCommand(unsigned command) {
     }
     for (const SCommandDialog& d : kDialogs) {
         if (d.command != command) continue;
-        if (!d.unitCheck || UnitCheck()) RunTemplateDialog(d.dialog, nullptr);
+        if (!d.unitCheck || UnitCheck()) RunDialog(d.dialog);
         DrawStatusArea();
         return true;
     }
@@ -407,18 +407,18 @@ bool CSatCTerminalDlg::OnCommand(unsigned command) {
 
 void CSatCTerminalDlg::WaitBox(int seconds) {
     std::string text = std::to_string(seconds);
-    RunTemplateDialog(satctpl::kWait, &text);
+    RunDialog(satctpl::kWait, &text);
 }
 
 void CSatCTerminalDlg::ErrorBox(const std::string& a, const std::string& b, const std::string& c) {
     std::array<std::string, 3> lines{a, b, c};
-    RunTemplateDialog(satctpl::kError, &lines);
+    RunDialog(satctpl::kError, &lines);
 }
 
 bool CSatCTerminalDlg::Confirm(const SConfirmPlace& place) {
     std::string word = place.word;
     const QPoint at = ConfirmCorner(place);
-    return RunTemplateDialog(tpl::kYesNo1, &word, at.x(), at.y()) == kTemplateOk;
+    return RunDialog(tpl::kYesNo1, &word, at.x(), at.y()) == kTemplateOk;
 }
 
 QPoint CSatCTerminalDlg::ConfirmCorner(const SConfirmPlace& place) const {
@@ -459,8 +459,8 @@ bool CSatCTerminalDlg::Confirmed(const SConfirmPlace& place, CTemplateDlg& dlg) 
     return false;
 }
 
-int CSatCTerminalDlg::CloseOnAnyKey(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    if (phase != 1) return DefaultTemplateHandling(phase, k, dlg);
+int CSatCTerminalDlg::CloseOnAnyKey(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg) {
+    if (phase != EDialogPhase::Key) return DefaultTemplateHandling(phase, k, dlg);
     dlg.result = kTemplateOk;
     return 1;
 }

@@ -36,6 +36,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace torvan {
@@ -117,6 +118,15 @@ inline constexpr SConfirmPlace kSendDistress{"Send Start", 41, 11};
 inline constexpr SConfirmPlace kUpdate{"Update", 41, 11};
 } // namespace satcconfirm
 
+// What a dialog of the terminal works on, by type: nothing, the message being composed, the
+// error box's three lines, a text (the wait box's seconds, a message file's path, the
+// question's word), a choice from a list, or an LES or station record to pick or edit.
+using TSatcDialogData = std::variant<std::monostate, SMessageRecord*, std::array<std::string, 3>*,
+                                     std::string*, int*, SLesRecord*, SStationRecord*>;
+
+// The phases in which a dialog handler is called: as it opens, for each key, as it closes.
+enum class EDialogPhase : int { Open = 0, Key = 1, Close = 2 };
+
 class CSatCTerminalDlg : public CTerminalDlg, public traffic::ITrafficSet, private ISatcClient {
 public:
     static constexpr int kIdentifier = 14;
@@ -163,6 +173,27 @@ public:
     const SSatcMainSettings& MainSettings() const { return main_; }
     // An EGC alarm sounds until the operator presses a key.
     bool EgcAlarmOn() const { return egcAlarm_; }
+
+    // Runs a dialog of the terminal on typed data; its handler finds the data with DialogData.
+    template <class T>
+    unsigned RunDialog(unsigned templateId, T* data, int xOverride = -1, int yOverride = -1) {
+        dialogData_.push_back(TSatcDialogData(data));
+        const unsigned result = RunTemplateDialog(templateId, data, xOverride, yOverride);
+        dialogData_.pop_back();
+        return result;
+    }
+    unsigned RunDialog(unsigned templateId) {
+        dialogData_.emplace_back();
+        const unsigned result = RunTemplateDialog(templateId, nullptr);
+        dialogData_.pop_back();
+        return result;
+    }
+    // The data of the innermost open dialog when it is a T, else null.
+    template <class T> T* DialogData() const {
+        if (dialogData_.empty()) return nullptr;
+        T* const* p = std::get_if<T*>(&dialogData_.back());
+        return p ? *p : nullptr;
+    }
 
     // Appends a composed message to the message list and the communication log file.
     void QueueMessage(const SMessageRecord& record);
@@ -238,8 +269,12 @@ private:
     bool Refused(CTemplateDlg& dlg, std::initializer_list<SRefusal> refusals);
     // The question box of a procedure dialog; No closes the dialog as cancelled.
     bool Confirmed(const SConfirmPlace& place, CTemplateDlg& dlg);
+    using CTerminalDlg::DefaultTemplateHandling;
+    int DefaultTemplateHandling(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg) {
+        return CTerminalDlg::DefaultTemplateHandling(static_cast<int>(phase), k, dlg);
+    }
     // A procedure dialog that has shown its start lines closes on any key.
-    int CloseOnAnyKey(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int CloseOnAnyKey(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
     // A message list with nothing (left) to show says so and closes.
     int CloseWithNoMessage(CTemplateDlg& dlg);
     // Takes the selected row, the one at `row`, out of the open message list; an emptied list
@@ -247,29 +282,29 @@ private:
     int RemoveSelectedRow(CTemplateList& list, int row, CTemplateDlg& dlg);
 
     // dialogs
-    int SendMsgDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int StatusListDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int ReceivedListDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int LogDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int MessageDisplayDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int EgcDisplayDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int LoginDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int LogoutDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int AbortDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int ScanDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int NcsSelectDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int PvTestDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int CommTestDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int DistressDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int DistTypeDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int SetupDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int EgcSetupDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int SettingsDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int ShipPosDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int LesListDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int LesInfoDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int StatListDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int StatInfoDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int SendMsgDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int StatusListDialog(unsigned id, EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int ReceivedListDialog(unsigned id, EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int LogDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int MessageDisplayDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int EgcDisplayDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int LoginDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int LogoutDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int AbortDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int ScanDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int NcsSelectDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int PvTestDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int CommTestDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int DistressDialog(unsigned id, EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int DistTypeDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int SetupDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int EgcSetupDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int SettingsDialog(unsigned id, EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int ShipPosDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int LesListDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int LesInfoDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int StatListDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int StatInfoDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
     // Where a display draws its text: the top-left cell, the number of rows and their width.
     struct STextWindow {
         int left, top, rows, width;
@@ -280,6 +315,7 @@ private:
     void DrawEgcPage();
 
     CSatcStation mes_{*this};
+    std::vector<TSatcDialogData> dialogData_; // one entry for each open dialog, innermost last
     int positionSource_ = 0;
     std::string manualLat_, manualLon_;
     bool egcAlarm_ = false;

@@ -177,9 +177,9 @@ void CSatCTerminalDlg::EgcAlarm(std::size_t index) {
     egcAlarm_ = true;
     Services().Beeper().Beep();
     SetEquipmentTimer(kTimerEgcAlarm, kEgcAlarmPeriod_ms);
-    // Shown at once: the EGC display opens at the message unless a dialog or menu is open,
-    // where the operator finds it after closing it.
-    if (!TemplateDialogOpen() && !PulldownOpen()) {
+    // Shown at once: the EGC display opens at the message on the shown terminal unless a dialog
+    // or menu is open; otherwise the operator finds it with the EGC display after the alarm.
+    if (IsWindow() && !TemplateDialogOpen() && !PulldownOpen()) {
         egcShowPage_ = kEgcPages + 1 + static_cast<int>(index);
         PostCommand(satccmd::kEgcDisp);
     }

@@ -407,6 +407,9 @@ void CSatcStation::CreateReceived() {
         if (!in.subject.isEmpty())
             text = "Subject: " + in.subject.toLatin1().toStdString() + "\n\n";
         text += in.text.toLatin1().toStdString();
+        // Control characters other than the line ends show as blanks on the terminal.
+        for (char& c : text)
+            if (static_cast<unsigned char>(c) < 32 && c != '\n') c = ' ';
         messages_.push_back({nextHandle_++, std::move(r), std::move(text)});
         client_.Log(QStringLiteral("Inmarsat-C message received from %1 via %2")
                         .arg(in.address, QString::fromLatin1(les.c_str())));

@@ -638,6 +638,11 @@ SNavtexSelection CNavtexDlg::Selection() const {
 void CNavtexDlg::OnTraffic(const traffic::SMessage& message) {
     const auto* m = std::get_if<traffic::SNavtexMessage>(&message.body);
     if (!m) return;
+    if (QueuedLines() >= kMaxQueuedLines) {
+        LogActivity(QStringLiteral("NAVTEX message %1 not printed: the printer's queue is full")
+                        .arg(traffic::NavtexIdentity(*m)));
+        return;
+    }
     const SNavtexReception r = receiver_.Receive(*m, Selection(), Services().Clock().NowMs());
     LogActivity(
         QStringLiteral("NAVTEX message %1 received on %2 kHz: %3")

@@ -3,7 +3,7 @@
 //
 // The receiver is set up through menus that it prints on its own paper: the operator moves the
 // print head along the newest line and picks or marks the letter under it. It hears the NAVTEX
-// messages the traffic hub delivers on 518 kHz and prints those its settings select (the
+// messages the traffic hub delivers on 518 and 490 kHz and prints those its settings select (the
 // decisions are CNavtexReceiver's). Owned by the application for the whole run; software timer
 // 1 (every 250 ms tick, started when the window is created or a message is to be printed)
 // drives the printer, which goes on printing while the window is hidden; timer 2 sounds the
@@ -35,6 +35,9 @@ public:
     static constexpr unsigned kPrinterTimer = 1;
     static constexpr unsigned kAlarmTimer = 2;
     static constexpr int kAlarmBeep_ms = 1000;
+    // A message received while this many lines wait for the printer is not printed, so that a
+    // flood of traffic cannot grow the queue without end; its identity is not kept either.
+    static constexpr int kMaxQueuedLines = 20000;
 
     // Menu states.
     enum EState : int {

@@ -219,6 +219,34 @@ TEST_F(NavtexReceptionTest, AMessagePrintsAtThePrintersPaceEvenWithTheWindowHidd
     EXPECT_FALSE(nav.IsPrinting());
 }
 
+// A flood of messages fills the printer's queue to its bound and no further; what could not be
+// queued is logged and not remembered, so its repeat prints once there is room.
+TEST_F(NavtexReceptionTest, TheFullPrinterQueueRefusesFurtherMessages) {
+    SNavtexMessage m = Message('K', 'A', 0, "");
+    m.text = QString(20, u'\n'); // 25 lines with header and end
+    int sent = 0;
+    for (; nav.QueuedLines() < CNavtexDlg::kMaxQueuedLines; ++sent) {
+        m.b1 = static_cast<char>('A' + sent / 100 % 26);
+        m.serial = sent % 100;
+        ASSERT_NE(t.App().Traffic()->Post({}, m, 0), 0u);
+        t.App().Traffic()->Tick();
+    }
+    const int full = nav.QueuedLines();
+    EXPECT_LT(full, CNavtexDlg::kMaxQueuedLines + 30);
+    m.b1 = 'Z';
+    m.serial = 99;
+    ASSERT_NE(t.App().Traffic()->Post({}, m, 0), 0u);
+    t.App().Traffic()->Tick();
+    EXPECT_EQ(nav.QueuedLines(), full);
+    EXPECT_EQ(LastLog(), "NAVTEX message ZA99 not printed: the printer's queue is full");
+    for (int i = 0; i < 100 && (nav.QueuedLines() > 0 || nav.IsPrinting()); ++i)
+        t.Ticks(1000);
+    ASSERT_EQ(nav.QueuedLines(), 0);
+    ASSERT_NE(t.App().Traffic()->Post({}, m, 0), 0u);
+    t.Ticks(1);
+    EXPECT_EQ(LastLog(), "NAVTEX message ZA99 received on 518 kHz: printed");
+}
+
 // What the set's settings refuse, what it does not watch and what is out of range prints
 // nothing; 35 characters a line when so set.
 TEST_F(NavtexReceptionTest, SettingsDecideWhatPrintsAndHow) {

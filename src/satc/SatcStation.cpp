@@ -403,9 +403,10 @@ void CSatcStation::CreateReceived() {
         r.station.name = in.address.toLatin1().left(15).toStdString();
         r.station.mobileNumber = client_.OwnNumber();
         r.status = kMessageReceived;
-        std::string text;
-        if (!in.subject.isEmpty())
-            text = "Subject: " + in.subject.toLatin1().toStdString() + "\n\n";
+        // The list line names the LES; the text names the sender and the subject on top.
+        std::string text = "From: " + in.address.toLatin1().toStdString() + "\n";
+        if (!in.subject.isEmpty()) text += "Subject: " + in.subject.toLatin1().toStdString() + "\n";
+        text += "\n";
         text += in.text.toLatin1().toStdString();
         // Control characters other than the line ends show as blanks on the terminal.
         for (char& c : text)

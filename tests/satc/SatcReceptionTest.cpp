@@ -205,7 +205,7 @@ TEST_F(SatcStation, AShoreMessageArrivesThroughTheReceiveScriptWithItsLesNamed) 
     EXPECT_EQ(r.record.les.name, "Falmouth");
     EXPECT_EQ(r.record.station.name, "Owners Office");
     ASSERT_TRUE(r.text);
-    EXPECT_EQ(*r.text, "Subject: ETA\n\nCONFIRM ETA\nREGARDS");
+    EXPECT_EQ(*r.text, "From: Owners Office\nSubject: ETA\n\nCONFIRM ETA\nREGARDS");
     EXPECT_TRUE(client.log.contains(
         QStringLiteral("Inmarsat-C message received from Owners Office via Falmouth")));
     EXPECT_EQ(mes.ShoreWaiting(), 0u);

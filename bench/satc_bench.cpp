@@ -6,6 +6,7 @@
 
 #include "app/EquipmentFactory.h"
 #include "satc/SatCTerminalDlg.h"
+#include "satc/SatcStation.h"
 #include "shell/SimulatorApp.h"
 
 #include <benchmark/benchmark.h>
@@ -47,6 +48,55 @@ void BM_SatcTimerStepWithScripts(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SatcTimerStepWithScripts)->Unit(benchmark::kMicrosecond);
+
+// The station alone on a client that records nothing: what receiving one EGC message costs
+// (region, selection, the repeat check, the bounded store) and composing the page it shows.
+// The status area above, in the same run, is the yardstick: a message should cost less.
+class CQuietClient : public ISatcClient {
+public:
+    void StatusChanged() override {}
+    void SetScriptTimer(unsigned, int) override {}
+    void KillScriptTimer(unsigned) override {}
+    void Log(const QString&) override {}
+    std::time_t Now() const override { return 1'800'000'000; }
+    std::int32_t OwnNumber() const override { return 421120125; }
+    std::string FilePath() const override { return "."; }
+    std::optional<traffic::SPosition> OwnPosition() const override { return std::nullopt; }
+    SEgcSelection EgcSelection() override { return {.navarea = 1, .metarea = 1, .coastal = {}}; }
+    void EgcAlarm(std::size_t) override {}
+    void Transmit(traffic::SShoreMessage, const SMessageRecord&) override {}
+    std::string LesName(int, int) const override { return "LES"; }
+};
+
+class CSwitchedOnBdu : public IBduControl {
+public:
+    bool IsSwitchedOn() const override { return true; }
+    void SetLamp(int, bool) override {}
+    bool SetTestMode(bool) override { return true; }
+};
+
+void BM_SatcEgcReceivedAndPaged(benchmark::State& state) {
+    CQuietClient client;
+    CSwitchedOnBdu bdu;
+    CSatcStation mes(client);
+    mes.SetBdu(&bdu);
+    mes.SelectRegion(1);
+    mes.StartLogin();
+    for (int i = 0; i < 18; ++i)
+        mes.OnScriptTimer(satcmes::kProcLogin);
+    traffic::SEgcBulletin b;
+    b.navarea = 1;
+    b.text =
+        QStringLiteral("NAVAREA I 231/26\nNORTH SEA. DOGGER BANK.\n1. DRILLING RIG ESTABLISHED\n"
+                       "   IN POSITION 54-47.2N 002-31.8E.\n2. MARINERS REQUESTED TO KEEP CLEAR.");
+    int n = 0;
+    for (auto _ : state) {
+        b.number = n++ % traffic::kMaxEgcNumber + 1;
+        benchmark::DoNotOptimize(mes.ReceiveEgc(b));
+        benchmark::DoNotOptimize(EgcLines(mes.Egc().back()));
+    }
+}
+BENCHMARK(BM_SatcEgcReceivedAndPaged)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 
 #include <QDateTime>
+#include <QDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +20,8 @@ constexpr SHotKey kHotKeys[] = {
 };
 
 constexpr unsigned kMenuId = 55000;
+// A message file sent out is read up to this size.
+constexpr qint64 kMaxSentFile = 4 * 1024 * 1024;
 
 std::string Padded(std::string text, std::size_t width) {
     if (text.size() < width) text.resize(width, ' ');
@@ -48,7 +51,7 @@ CSatCTerminalDlg::CSatCTerminalDlg() : CTerminalDlg(kIdentifier) {
     SetHotKeys(kHotKeys);
 
     basePath_ = TheApp().GetBasePath();
-    lastPvTest_ = Now() - 86400;
+    mes_.SetLastPvTest(Now() - 86400);
     const auto file = [this](const char* name) {
         return CDataFile(kIdentifier, DataPath(name),
                          QStringLiteral("data\\") + QString::fromLatin1(name));
@@ -64,13 +67,13 @@ CSatCTerminalDlg::CSatCTerminalDlg() : CTerminalDlg(kIdentifier) {
     mainFile_.Parsed(check, SerializeMainSettings(main_));
     SSysSetup setup;
     if (ReadSysSetupFile(setup)) {
-        selectedRegion_ = setup.SelectedRegion();
+        mes_.SelectRegion(setup.SelectedRegion());
         positionSource_ = setup.positionSource;
     }
     log_ = std::make_unique<CSatcMessageLog>(DataPath(kSatcLogFile));
     lesTable_ = DefaultLesTable();
 
-    StartProcedure(kProcReceive);
+    mes_.StartReceive();
     SetEquipmentTimer(kTimerRefresh, kRefreshPeriod_ms);
     DrawStatusArea();
 }
@@ -80,6 +83,8 @@ CSatCTerminalDlg::~CSatCTerminalDlg() {
     // screen left to report on: a file that cannot be written is skipped, and the one on disk
     // stays whole because the save is atomic.
     mainFile_.Save(SerializeMainSettings(main_));
+    if (HasApp())
+        if (auto* hub = TheApp().Traffic()) hub->Unsubscribe(this);
 }
 
 bool CSatCTerminalDlg::SaveDataFile(CDataFile& file, const QByteArray& contents,
@@ -107,100 +112,11 @@ QString CSatCTerminalDlg::DataPath(const char* name) const {
 
 // ---------------------------------------------------------------- the communication unit
 
-bool CSatCTerminalDlg::UnitResponds() const {
-    return bdu_ && bdu_->IsSwitchedOn();
-}
-
-bool CSatCTerminalDlg::MesIdle() const {
-    // A send procedure that only polls an empty queue is not busy: it has no message in hand.
-    // The other procedures are busy while their counters run, from their first tick on.
-    if (sending_ != 0) return false;
-    for (int p : {kProcPvTest, kProcDistressTest, kProcLogin, kProcLogout, kProcScan})
-        if (counters_[static_cast<std::size_t>(p)] != 0) return false;
-    return true;
-}
-
-void CSatCTerminalDlg::Lamp(int lamp, bool on) {
-    if (bdu_) bdu_->SetLamp(lamp, on);
-}
-
-void CSatCTerminalDlg::StartProcedure(int procedure) {
-    counters_[static_cast<std::size_t>(procedure)] = 0;
-    running_[static_cast<std::size_t>(procedure)] = true;
-    SetEquipmentTimer(static_cast<unsigned>(procedure), kScriptPeriod_ms);
-}
-
-void CSatCTerminalDlg::StopProcedure(int procedure) {
-    KillEquipmentTimer(static_cast<unsigned>(procedure));
-    running_[static_cast<std::size_t>(procedure)] = false;
-    counters_[static_cast<std::size_t>(procedure)] = 0;
-}
-
-void CSatCTerminalDlg::StartSend() {
-    // A send in progress keeps its counter: the queued message waits for its turn.
-    if (!running_[kProcSend]) StartProcedure(kProcSend);
-}
-
-void CSatCTerminalDlg::StartPvTest() {
-    StartProcedure(kProcPvTest);
-}
-
-void CSatCTerminalDlg::StartDistressTest() {
-    StartProcedure(kProcDistressTest);
-}
-
-void CSatCTerminalDlg::StartLogin() {
-    StartProcedure(kProcLogin);
-}
-
-void CSatCTerminalDlg::StartLogout() {
-    StartProcedure(kProcLogout);
-}
-
-void CSatCTerminalDlg::StartScan(int listPosition) {
-    scanIndex_ = ScanStartIndex(listPosition);
-    StartProcedure(kProcScan);
-}
-
-void CSatCTerminalDlg::AbortScan() {
-    if (!running_[kProcScan]) return;
-    progress_.clear();
-    mesState_ = kIdle;
-    StopProcedure(kProcScan);
-    DrawStatusArea();
-}
-
-void CSatCTerminalDlg::AbortSend() {
-    if (sending_ == 0) return;
-    const int handle = sending_;
-    sending_ = 0;
-    std::erase_if(messages_, [handle](const SListedMessage& m) { return m.handle == handle; });
-    // The send timer goes on polling the queue from its first step.
-    counters_[kProcSend] = 0;
-    Lamp(kBduLampTraffic, false);
-    Lamp(kBduLampAcknowledge, false);
-    sync_ = 0;
-    mesState_ = kIdle;
-    progress_.clear();
-    DrawStatusArea();
-}
-
-SListedMessage* CSatCTerminalDlg::Message(int handle) {
-    if (handle == 0) return nullptr;
-    for (SListedMessage& m : messages_)
-        if (m.handle == handle) return &m;
-    return nullptr;
-}
-
-const SListedMessage* CSatCTerminalDlg::FindMessage(int handle) const {
-    return const_cast<CSatCTerminalDlg*>(this)->Message(handle);
-}
-
 void CSatCTerminalDlg::QueueMessage(const SMessageRecord& record) {
     // The message is sent whatever becomes of its log entry; the operator learns that the
     // communication log on disk misses it.
     if (!log_->Append(record)) ErrorBox("Communication log could not be written");
-    messages_.push_back({nextHandle_++, record});
+    mes_.AddMessage(record);
     LogActivity(QString::asprintf("Priority : %s, File : %s, Station : %s, LES : %s",
                                   record.priority == 1 ? "Distress" : "Normal",
                                   record.fileName.c_str(), record.station.name.c_str(),
@@ -212,127 +128,118 @@ void CSatCTerminalDlg::OnEquipmentTimer(unsigned timerId) {
         DrawStatusArea();
         return;
     }
-    if (timerId >= static_cast<unsigned>(kProcedures)) return;
-    const int procedure = static_cast<int>(timerId);
-    // The receive script waits at its step while another procedure runs.
-    if (procedure == kProcReceive && !MesIdle()) return;
-    RunScript(procedure);
+    if (timerId == kTimerEgcAlarm) {
+        if (egcAlarm_)
+            Services().Beeper().Beep();
+        else
+            KillEquipmentTimer(kTimerEgcAlarm);
+        return;
+    }
+    mes_.OnScriptTimer(timerId);
 }
 
-void CSatCTerminalDlg::RunScript(int procedure) {
-    int& counter = counters_[static_cast<std::size_t>(procedure)];
-    const int c = counter;
-    counter = c + 1;
-    const SMesStep* step = FindStep(kScripts[static_cast<std::size_t>(procedure)], c);
-    if (!step) return;
-    if (!RunGuard(procedure, step->action)) return;
-    if (step->sync != kKeep) sync_ = step->sync;
-    if (step->state != kKeep) mesState_ = step->state;
-    if (step->progress) progress_ = step->progress;
-    if (step->logged != kKeep) loggedIn_ = step->logged;
-    if (step->distressLine != kKeep) distressLine_ = step->distressLine;
-    if (step->lampOff) Lamp(step->lampOff, false);
-    if (step->lampOn) Lamp(step->lampOn, true);
-    RunAction(procedure, step->action);
-    if (step->redraw) DrawStatusArea();
+// ---------------------------------------------------------------- the station's client
+
+void CSatCTerminalDlg::SetScriptTimer(unsigned timerId, int period_ms) {
+    SetEquipmentTimer(timerId, period_ms);
 }
 
-bool CSatCTerminalDlg::RunGuard(int procedure, EStepAction action) {
-    switch (action) {
-    case EStepAction::kTakeWaiting: {
-        for (SListedMessage& m : messages_) {
-            if (m.record.status != kMessageWaiting) continue;
-            sending_ = m.handle;
-            m.record.status = kMessageSending;
-            return true;
-        }
-        counters_[static_cast<std::size_t>(procedure)] = 0;
-        return false;
-    }
-    case EStepAction::kFindOwnCopy: {
-        const std::int32_t own = TheApp().GetSatCNumber();
-        for (const SListedMessage& m : messages_) {
-            if (m.record.status == kMessageSent && m.record.copyReceived == 0 &&
-                m.record.station.mobileNumber == own) {
-                receiving_ = m.handle;
-                return true;
-            }
-        }
-        counters_[static_cast<std::size_t>(procedure)] = 1;
-        return false;
-    }
-    case EStepAction::kUnlessDistressTest:
-        return !running_[kProcDistressTest];
-    default:
-        return true;
-    }
+void CSatCTerminalDlg::KillScriptTimer(unsigned timerId) {
+    KillEquipmentTimer(timerId);
 }
 
-void CSatCTerminalDlg::RunAction(int procedure, EStepAction action) {
-    switch (action) {
-    case EStepAction::kMarkSending:
-        if (SListedMessage* m = Message(sending_)) m->record.status = kMessageSending;
-        break;
-    case EStepAction::kMarkSent:
-        if (SListedMessage* m = Message(sending_)) m->record.status = kMessageSent;
-        sending_ = 0;
-        counters_[kProcSend] = 1;
-        break;
-    case EStepAction::kCreateReceived:
-        CreateReceived();
-        counters_[kProcReceive] = 1;
-        break;
-    case EStepAction::kLoginDone:
-        currentRegion_ = LoginRegion(selectedRegion_);
-        StopProcedure(procedure);
-        break;
-    case EStepAction::kLogoutDone:
-        currentRegion_ = kRegionNone;
-        StopProcedure(procedure);
-        break;
-    case EStepAction::kLogPvTest:
-        LogActivity(QStringLiteral("Starting PV-TEST"));
-        break;
-    case EStepAction::kPvTestDone:
-        lastPvTest_ = Now();
-        break;
-    case EStepAction::kStop:
-        StopProcedure(procedure);
-        break;
-    case EStepAction::kScanShow:
-        progress_ =
-            std::string("SCANNING ") + kScanRegionNames[static_cast<std::size_t>(scanIndex_ % 4)];
-        // Each display names the next region in turn.
-        scanIndex_ = (scanIndex_ + 1) % 4;
-        break;
-    case EStepAction::kScanRepeat:
-        counters_[kProcScan] = 1;
-        break;
-    default:
-        break;
+std::int32_t CSatCTerminalDlg::OwnNumber() const {
+    return TheApp().GetSatCNumber();
+}
+
+std::string CSatCTerminalDlg::FilePath() const {
+    return Latin(TheApp().GetFilePath());
+}
+
+std::optional<traffic::SPosition> CSatCTerminalDlg::OwnPosition() const {
+    if (auto* hub = TheApp().Traffic()) return hub->OwnPosition();
+    return std::nullopt;
+}
+
+SEgcSelection CSatCTerminalDlg::EgcSelection() {
+    // Read as stored now: the set-up dialog writes the file on OK, and a damaged file keeps
+    // the template's values, which select no area.
+    SEgcSetup setup;
+    SParseCheck check;
+    if (!ParseEgcSetup(egcSetupFile_.Read(kMaxSatcSettingsBytes), setup, &check)) {
+        egcSetupFile_.Parsed(check, SerializeEgcSetup(setup));
+        return EgcSelectionOf(SEgcSetup{});
+    }
+    return EgcSelectionOf(setup);
+}
+
+void CSatCTerminalDlg::EgcAlarm(std::size_t index) {
+    egcAlarm_ = true;
+    Services().Beeper().Beep();
+    SetEquipmentTimer(kTimerEgcAlarm, kEgcAlarmPeriod_ms);
+    // Shown at once: the EGC display opens at the message on the shown terminal unless a dialog
+    // or menu is open; otherwise the operator finds it with the EGC display after the alarm.
+    if (IsWindow() && !TemplateDialogOpen() && !PulldownOpen()) {
+        egcShowPage_ = kEgcPages + 1 + static_cast<int>(index);
+        PostCommand(satccmd::kEgcDisp);
     }
 }
 
-void CSatCTerminalDlg::CreateReceived() {
-    SListedMessage* sent = Message(receiving_);
-    receiving_ = 0;
-    if (!sent) return; // the sent record is gone: nothing comes back
-    SMessageRecord copy = sent->record;
-    sent->record.copyReceived = 1;
-    const std::time_t now = Now();
-    copy.time = static_cast<std::int32_t>(now);
-    copy.type = 'R';
-    copy.textPath = sent->record.chosenFromDirectory
-                        ? Latin(TheApp().GetFilePath()) + "\\sat-c\\" + sent->record.fileName
-                        : sent->record.fileName;
-    const QDateTime local = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(now));
-    char name[32];
-    std::snprintf(name, sizeof name, "R%02d%02d%02d.%03d", local.date().day(), local.date().month(),
-                  local.date().year() % 100, receivedCounter_ % 1000);
-    ++receivedCounter_;
-    copy.fileName = name;
-    copy.status = kMessageReceived;
-    messages_.push_back({nextHandle_++, std::move(copy)});
+bool CSatCTerminalDlg::EndEgcAlarm() {
+    if (!egcAlarm_) return false;
+    egcAlarm_ = false;
+    KillEquipmentTimer(kTimerEgcAlarm);
+    Lamp(kBduLampDistress, false);
+    LogActivity(QStringLiteral("EGC alarm ended by the operator"));
+    return true;
+}
+
+void CSatCTerminalDlg::Transmit(traffic::SShoreMessage message, const SMessageRecord& record) {
+    // The text of the message file, as the editor stored it; a file that is gone sends none.
+    QString path = QString::fromLatin1(
+        (record.chosenFromDirectory ? FilePath() + "\\sat-c\\" + record.fileName : record.fileName)
+            .c_str());
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString file = QDir::current().filePath(path);
+    if (!path.isEmpty() && IsRegularFile(file)) {
+        SDocumentText text;
+        ParseDocument(ReadFileBounded(file, kMaxSentFile), text);
+        QStringList lines;
+        for (const std::string& l : text.lines)
+            lines << QString::fromLatin1(l.c_str());
+        message.text = lines.join(QLatin1Char('\n'));
+    }
+    auto* hub = TheApp().Traffic();
+    const bool out = hub && hub->Publish(kIdentifier, message) != 0;
+    LogActivity(QStringLiteral("Inmarsat-C message %1 sent to %2 via %3%4")
+                    .arg(message.subject, message.address,
+                         QString::fromLatin1(record.les.name.c_str()),
+                         out ? QString() : QStringLiteral(" (not on the air)")));
+}
+
+std::string CSatCTerminalDlg::LesName(int les, int region) const {
+    if (region >= 0 && region < kOceanRegions)
+        for (const SLesRecord& r : lesTable_[static_cast<std::size_t>(region)])
+            if (r.id == les && !r.name.empty()) return r.name;
+    char name[16];
+    std::snprintf(name, sizeof name, "LES %03d", std::clamp(les, 0, 999));
+    return name;
+}
+
+// ---------------------------------------------------------------- reception
+
+traffic::SWatch CSatCTerminalDlg::Watching() const {
+    traffic::SWatch w;
+    if (const auto region = mes_.ListeningRegion()) w.AddSatC(*region);
+    return w;
+}
+
+void CSatCTerminalDlg::OnTraffic(const traffic::SMessage& message) {
+    if (const auto* egc = std::get_if<traffic::SEgcBulletin>(&message.body)) {
+        if (mes_.ReceiveEgc(*egc)) DrawStatusArea();
+    } else if (const auto* shore = std::get_if<traffic::SShoreMessage>(&message.body)) {
+        mes_.ReceiveShore(*shore);
+    }
 }
 
 // ---------------------------------------------------------------- status area
@@ -340,20 +247,24 @@ void CSatCTerminalDlg::CreateReceived() {
 void CSatCTerminalDlg::DrawStatusArea() {
     if (CurrentDocument() == 0 && !PulldownOpen() && !TemplateDialogOpen()) DrawStatusPage();
     const std::string line =
-        kDistressLines[static_cast<std::size_t>(std::clamp(distressLine_, 0, 2))];
-    PutStringAbs(1, 1, line, distressLine_ != 0 ? 1 : 0);
+        kDistressLines[static_cast<std::size_t>(std::clamp(mes_.DistressLine(), 0, 2))];
+    PutStringAbs(1, 1, line, mes_.DistressLine() != 0 ? 1 : 0);
     PutStringAbs(1, 2, std::string(78, '-'), 0);
     PutStringAbs(1, 21, std::string(78, '-'), 0);
-    PutStringAbs(2, 22,
-                 "Current state : " +
-                     Padded(kMesStateNames[static_cast<std::size_t>(mesState_)], kMesStateWidth),
-                 0);
-    PutStringAbs(2, 23, Padded(progress_, 35), 0);
-    PutStringAbs(40, 22,
-                 Padded(kSyncNames[static_cast<std::size_t>(sync_)].statusLine, kSyncNameWidth), 0);
+    PutStringAbs(
+        2, 22,
+        "Current state : " +
+            Padded(kMesStateNames[static_cast<std::size_t>(mes_.MesState())], kMesStateWidth),
+        0);
+    PutStringAbs(2, 23, Padded(mes_.Progress(), 35), 0);
+    PutStringAbs(
+        40, 22,
+        Padded(kSyncNames[static_cast<std::size_t>(mes_.SyncState())].statusLine, kSyncNameWidth),
+        0);
     PutStringAbs(40, 23,
-                 std::string("NCS:") + kOceanRegionNames[static_cast<std::size_t>(currentRegion_)] +
-                     (loggedIn_ ? " LOGIN        " : " LOGOUT       "),
+                 std::string("NCS:") +
+                     kOceanRegionNames[static_cast<std::size_t>(mes_.CurrentRegion())] +
+                     (mes_.LoggedIn() ? " LOGIN        " : " LOGOUT       "),
                  0);
     PutStringAbs(60, 22, Latin(UtcTime(Now(), "yy-MM-dd HH-mm(UTC)")), 0);
     std::string lat = positionSource_ == 1 ? Latin(TheApp().GetLatitudeText()) : manualLat_;
@@ -367,7 +278,7 @@ void CSatCTerminalDlg::DrawStatusArea() {
 
 void CSatCTerminalDlg::DrawStatusPage() {
     const std::time_t now = Now();
-    const SSyncNames& names = kSyncNames[static_cast<std::size_t>(sync_)];
+    const SSyncNames& names = kSyncNames[static_cast<std::size_t>(mes_.SyncState())];
     const std::string blank17(17, ' ');
     PutStringAbs(4, 4, "Date", 0);
     PutStringAbs(4, 5, "Time", 0);
@@ -381,13 +292,13 @@ void CSatCTerminalDlg::DrawStatusPage() {
     PutStringAbs(4, 12, "Speed                  KTS", 0);
     PutStringAbs(4, 13, "Current NCS", 0);
     PutStringAbs(21, 13,
-                 std::string(kOceanRegionNames[static_cast<std::size_t>(currentRegion_)]) + " " +
-                     (loggedIn_ ? "LOGIN        " : "LOGOUT       "),
+                 std::string(kOceanRegionNames[static_cast<std::size_t>(mes_.CurrentRegion())]) +
+                     " " + (mes_.LoggedIn() ? "LOGIN        " : "LOGOUT       "),
                  0);
     PutStringAbs(4, 14, "Current Channel  " + Padded(names.channel, kSyncNameWidth), 0);
     PutStringAbs(4, 15,
-                 loggedIn_ ? "Current TDM      " + Padded(names.tdm, kTdmNameWidth)
-                           : std::string("Current TDM      UNSYNC "),
+                 mes_.LoggedIn() ? "Current TDM      " + Padded(names.tdm, kTdmNameWidth)
+                                 : std::string("Current TDM      UNSYNC "),
                  0);
     PutStringAbs(4, 16, MesIdle() ? "MES Status       Idle" : "MES Status       Busy", 0);
     PutStringAbs(4, 17, "GPS Status       ****", 0);
@@ -416,6 +327,8 @@ void CSatCTerminalDlg::DrawStatusPage() {
 // ---------------------------------------------------------------- keys and commands
 
 void CSatCTerminalDlg::OnTerminalKey(std::uint32_t k) {
+    // The first key after a distress or urgency EGC message ends its alarm and does nothing else.
+    if (EndEgcAlarm()) return;
     if (MenuKeyHandling(k)) return;
     if (k == key::kF12) ShowHelp();
     if (!HotKeyHandling(k) && CurrentDocument() != 0) EditorKeyHandling(k);
@@ -459,24 +372,20 @@ bool CSatCTerminalDlg::OnCommand(unsigned command) {
     };
     if (command == kSendMsg) {
         SMessageRecord record;
-        if (RunTemplateDialog(satctpl::kSendMsg, &record) == kTemplateOk) QueueMessage(record);
+        if (RunDialog(satctpl::kSendMsg, &record) == kTemplateOk) QueueMessage(record);
         DrawStatusArea();
         return true;
     }
     if (command == kAbort) {
-        if (!MesIdle()) {
-            RunTemplateDialog(satctpl::kAbort, nullptr);
+        if (!mes_.MesIdle()) {
+            RunDialog(satctpl::kAbort);
             DrawStatusArea();
         }
         return true;
     }
     if (command == satccmd::kLogout) {
-        if (loggedIn_) {
-            if (RunTemplateDialog(satctpl::kLogout, nullptr) == kTemplateOk) {
-                mesState_ = kIdle;
-                loggedIn_ = 0;
-                currentRegion_ = kRegionNone;
-            }
+        if (mes_.LoggedIn()) {
+            if (RunDialog(satctpl::kLogout) == kTemplateOk) mes_.LoggedOut();
             DrawStatusArea();
         }
         return true;
@@ -487,7 +396,7 @@ bool CSatCTerminalDlg::OnCommand(unsigned command) {
     }
     for (const SCommandDialog& d : kDialogs) {
         if (d.command != command) continue;
-        if (!d.unitCheck || UnitCheck()) RunTemplateDialog(d.dialog, nullptr);
+        if (!d.unitCheck || UnitCheck()) RunDialog(d.dialog);
         DrawStatusArea();
         return true;
     }
@@ -498,18 +407,18 @@ bool CSatCTerminalDlg::OnCommand(unsigned command) {
 
 void CSatCTerminalDlg::WaitBox(int seconds) {
     std::string text = std::to_string(seconds);
-    RunTemplateDialog(satctpl::kWait, &text);
+    RunDialog(satctpl::kWait, &text);
 }
 
 void CSatCTerminalDlg::ErrorBox(const std::string& a, const std::string& b, const std::string& c) {
     std::array<std::string, 3> lines{a, b, c};
-    RunTemplateDialog(satctpl::kError, &lines);
+    RunDialog(satctpl::kError, &lines);
 }
 
 bool CSatCTerminalDlg::Confirm(const SConfirmPlace& place) {
     std::string word = place.word;
     const QPoint at = ConfirmCorner(place);
-    return RunTemplateDialog(tpl::kYesNo1, &word, at.x(), at.y()) == kTemplateOk;
+    return RunDialog(tpl::kYesNo1, &word, at.x(), at.y()) == kTemplateOk;
 }
 
 QPoint CSatCTerminalDlg::ConfirmCorner(const SConfirmPlace& place) const {
@@ -550,8 +459,8 @@ bool CSatCTerminalDlg::Confirmed(const SConfirmPlace& place, CTemplateDlg& dlg) 
     return false;
 }
 
-int CSatCTerminalDlg::CloseOnAnyKey(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    if (phase != 1) return DefaultTemplateHandling(phase, k, dlg);
+int CSatCTerminalDlg::CloseOnAnyKey(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg) {
+    if (phase != EDialogPhase::Key) return DefaultTemplateHandling(phase, k, dlg);
     dlg.result = kTemplateOk;
     return 1;
 }
@@ -560,15 +469,17 @@ int CSatCTerminalDlg::CloseOnAnyKey(int phase, std::uint32_t k, CTemplateDlg& dl
 
 QStringList CSatCTerminalDlg::DescribeState() const {
     QStringList s;
-    s << QStringLiteral("mes %1").arg(mesState_);
-    s << QStringLiteral("sync %1").arg(sync_);
-    s << QStringLiteral("region %1").arg(currentRegion_);
-    s << QStringLiteral("logged %1").arg(loggedIn_);
-    s << QStringLiteral("progress ") + QString::fromLatin1(progress_.c_str());
+    s << QStringLiteral("mes %1").arg(mes_.MesState());
+    s << QStringLiteral("sync %1").arg(mes_.SyncState());
+    s << QStringLiteral("region %1").arg(mes_.CurrentRegion());
+    s << QStringLiteral("logged %1").arg(mes_.LoggedIn() ? 1 : 0);
+    s << QStringLiteral("progress ") + QString::fromLatin1(mes_.Progress().c_str());
     QString queue = QStringLiteral("queue");
-    for (const SListedMessage& m : messages_)
+    for (const SListedMessage& m : mes_.Messages())
         queue += QLatin1Char(' ') + QString::number(m.record.status);
     s << queue;
+    s << QStringLiteral("egc %1").arg(mes_.Egc().size());
+    s << QStringLiteral("received %1").arg(mes_.ReceivedCount());
     s << CTerminalDlg::DescribeState();
     return s;
 }

@@ -6,20 +6,27 @@
 // the two-document editor) whose dialogs queue messages, log in and out, scan, select the NCS
 // and run the PV, distress alert and communication-unit tests. The MES answers only while the
 // below-deck unit (equipment 13, reached as IBduControl) is switched on, and it drives the
-// BDU's lamps. Nothing is transmitted: every procedure is a script stepped by its own
-// one-second equipment timer (SatcMes.h). The message list is held in memory for the run.
+// BDU's lamps. Every procedure is a script stepped by its own one-second equipment timer
+// (SatcMes.h); a message sent goes out on the traffic hub. The message list is held in memory
+// for the run.
 //
 // The application owns the object for the whole run. Timers (equipment timers of identifier
-// 14, kept running while the window is closed): 0 send (from the first queued message on,
-// polling the queue), 1 PV test, 2 distress alert test, 3 login, 4 logout, 5 scan, 6 receive
-// (from construction), 10 the 30-second refresh of the status area.
+// 14, kept running while the window is closed): 0 to 6 the station's script timers (0 send,
+// from the first queued message on, polling the queue; 1 PV test, 2 distress alert test,
+// 3 login, 4 logout, 5 scan, 6 receive from construction), 10 the 30-second refresh of the
+// status area, 11 the EGC alarm's beat while a distress or urgency message waits for a key.
+//
+// The MES itself (CSatcStation) lives here as a plain object; the terminal is its view and its
+// client, and hears the traffic hub for it: EGC bulletins and shore messages.
 
 #include "framework/DataFile.h"
 #include "satc/BduControl.h"
 #include "satc/SatcData.h"
 #include "satc/SatcMes.h"
+#include "satc/SatcStation.h"
 #include "terminal/DocumentFile.h"
 #include "terminal/TerminalDlg.h"
+#include "traffic/TrafficHub.h"
 
 #include <QPoint>
 
@@ -29,6 +36,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace torvan {
@@ -110,14 +118,16 @@ inline constexpr SConfirmPlace kSendDistress{"Send Start", 41, 11};
 inline constexpr SConfirmPlace kUpdate{"Update", 41, 11};
 } // namespace satcconfirm
 
-// One record of the message list. The handle names the record for the scripts and dialogs
-// that keep hold of it while the list changes.
-struct SListedMessage {
-    int handle = 0;
-    SMessageRecord record;
-};
+// What a dialog of the terminal works on, by type: nothing, the message being composed, the
+// error box's three lines, a text (the wait box's seconds, a message file's path, the
+// question's word), a choice from a list, or an LES or station record to pick or edit.
+using TSatcDialogData = std::variant<std::monostate, SMessageRecord*, std::array<std::string, 3>*,
+                                     std::string*, int*, SLesRecord*, SStationRecord*>;
 
-class CSatCTerminalDlg : public CTerminalDlg {
+// The phases in which a dialog handler is called: as it opens, for each key, as it closes.
+enum class EDialogPhase : int { Open = 0, Key = 1, Close = 2 };
+
+class CSatCTerminalDlg : public CTerminalDlg, public traffic::ITrafficSet, private ISatcClient {
 public:
     static constexpr int kIdentifier = 14;
 
@@ -125,38 +135,65 @@ public:
     ~CSatCTerminalDlg() override;
 
     // Connects the terminal to the BDU (set by the application's link step).
-    void SetBdu(IBduControl* bdu) { bdu_ = bdu; }
+    void SetBdu(IBduControl* bdu) { mes_.SetBdu(bdu); }
+
+    // The mobile earth station this terminal shows.
+    CSatcStation& Mes() { return mes_; }
+    const CSatcStation& Mes() const { return mes_; }
 
     // ---- the communication unit ----
-    bool UnitResponds() const;
+    bool UnitResponds() const { return mes_.UnitResponds(); }
     // No procedure other than receive is running (an idle send poll does not count).
-    bool MesIdle() const;
-    void StartSend();
-    void StartPvTest();
-    void StartDistressTest();
-    void StartLogin();
-    void StartLogout();
-    void StartScan(int listPosition);
-    void AbortScan();
+    bool MesIdle() const { return mes_.MesIdle(); }
+    void StartSend() { mes_.StartSend(); }
+    void StartPvTest() { mes_.StartPvTest(); }
+    void StartDistressTest() { mes_.StartDistressTest(); }
+    void StartLogin() { mes_.StartLogin(); }
+    void StartLogout() { mes_.StartLogout(); }
+    void StartScan(int listPosition) { mes_.StartScan(listPosition); }
+    void AbortScan() { mes_.AbortScan(); }
     // Stops the message being sent: lamps off, states back, the record leaves the list.
-    void AbortSend();
-    bool Sending() const { return sending_ != 0; }
-    bool Scanning() const { return running_[satcmes::kProcScan]; }
+    void AbortSend() { mes_.AbortSend(); }
+    bool Sending() const { return mes_.Sending(); }
+    bool Scanning() const { return mes_.Scanning(); }
 
-    int MesState() const { return mesState_; }
-    int SyncState() const { return sync_; }
-    int CurrentRegion() const { return currentRegion_; }
-    int SelectedRegion() const { return selectedRegion_; }
-    bool LoggedIn() const { return loggedIn_ != 0; }
-    int DistressLine() const { return distressLine_; }
-    const std::string& Progress() const { return progress_; }
-    int Counter(int procedure) const { return counters_[static_cast<std::size_t>(procedure)]; }
-    const std::vector<SListedMessage>& Messages() const { return messages_; }
-    const SListedMessage* FindMessage(int handle) const;
+    int MesState() const { return mes_.MesState(); }
+    int SyncState() const { return mes_.SyncState(); }
+    int CurrentRegion() const { return mes_.CurrentRegion(); }
+    int SelectedRegion() const { return mes_.SelectedRegion(); }
+    bool LoggedIn() const { return mes_.LoggedIn(); }
+    int DistressLine() const { return mes_.DistressLine(); }
+    const std::string& Progress() const { return mes_.Progress(); }
+    int Counter(int procedure) const { return mes_.Counter(procedure); }
+    const std::vector<SListedMessage>& Messages() const { return mes_.Messages(); }
+    const SListedMessage* FindMessage(int handle) const { return mes_.FindMessage(handle); }
     const std::string& ManualLatitude() const { return manualLat_; }
     const std::string& ManualLongitude() const { return manualLon_; }
-    std::time_t LastPvTest() const { return lastPvTest_; }
+    std::time_t LastPvTest() const { return mes_.LastPvTest(); }
     const SSatcMainSettings& MainSettings() const { return main_; }
+    // An EGC alarm sounds until the operator presses a key.
+    bool EgcAlarmOn() const { return egcAlarm_; }
+
+    // Runs a dialog of the terminal on typed data; its handler finds the data with DialogData.
+    template <class T>
+    unsigned RunDialog(unsigned templateId, T* data, int xOverride = -1, int yOverride = -1) {
+        dialogData_.push_back(TSatcDialogData(data));
+        const unsigned result = RunTemplateDialog(templateId, data, xOverride, yOverride);
+        dialogData_.pop_back();
+        return result;
+    }
+    unsigned RunDialog(unsigned templateId) {
+        dialogData_.emplace_back();
+        const unsigned result = RunTemplateDialog(templateId, nullptr);
+        dialogData_.pop_back();
+        return result;
+    }
+    // The data of the innermost open dialog when it is a T, else null.
+    template <class T> T* DialogData() const {
+        if (dialogData_.empty()) return nullptr;
+        T* const* p = std::get_if<T*>(&dialogData_.back());
+        return p ? *p : nullptr;
+    }
 
     // Appends a composed message to the message list and the communication log file.
     void QueueMessage(const SMessageRecord& record);
@@ -170,22 +207,38 @@ public:
     void OnEquipmentTimer(unsigned timerId) override;
     QStringList DescribeState() const override;
 
+    // ---- reception over the traffic hub ----
+    int TrafficSetId() const override { return kIdentifier; }
+    traffic::SWatch Watching() const override;
+    void OnTraffic(const traffic::SMessage& message) override;
+
     // The lines of the status lists, as the dialogs show them.
     static std::string SendingStatusLine(int number, const SMessageRecord& m);
     static std::string ReceivedLine(const SMessageRecord& m);
     static std::string LogLine(int number, const SMessageRecord& m);
 
 private:
-    // scripts
-    void RunScript(int procedure);
-    bool RunGuard(int procedure, satcmes::EStepAction action);
-    void RunAction(int procedure, satcmes::EStepAction action);
-    void StartProcedure(int procedure);
-    void StopProcedure(int procedure);
-    void Lamp(int lamp, bool on);
-    SListedMessage* Message(int handle);
-    void CreateReceived();
-    std::time_t Now() const;
+    // ---- ISatcClient ----
+    void StatusChanged() override { DrawStatusArea(); }
+    void SetScriptTimer(unsigned timerId, int period_ms) override;
+    void KillScriptTimer(unsigned timerId) override;
+    void Log(const QString& line) override { LogActivity(line); }
+    std::time_t Now() const override;
+    std::int32_t OwnNumber() const override;
+    std::string FilePath() const override;
+    std::optional<traffic::SPosition> OwnPosition() const override;
+    SEgcSelection EgcSelection() override;
+    void EgcAlarm(std::size_t index) override;
+    void Transmit(traffic::SShoreMessage message, const SMessageRecord& record) override;
+    std::string LesName(int les, int region) const override;
+
+    void Lamp(int lamp, bool on) { mes_.Lamp(lamp, on); }
+    SListedMessage* Message(int handle) { return mes_.Message(handle); }
+    // Ends the EGC alarm: the sound stops and the distress lamp goes out.
+    bool EndEgcAlarm();
+    // The pages the EGC display turns: the installed pages, then each message kept.
+    int EgcPageCount() const;
+    std::vector<std::string> EgcPageLines(int page) const;
     QString DataPath(const char* name) const;
     // Writes a data file when its contents changed; a failed write shows failure, a damaged
     // file that could not be copied aside is reported as such. False when nothing was written.
@@ -216,8 +269,12 @@ private:
     bool Refused(CTemplateDlg& dlg, std::initializer_list<SRefusal> refusals);
     // The question box of a procedure dialog; No closes the dialog as cancelled.
     bool Confirmed(const SConfirmPlace& place, CTemplateDlg& dlg);
+    using CTerminalDlg::DefaultTemplateHandling;
+    int DefaultTemplateHandling(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg) {
+        return CTerminalDlg::DefaultTemplateHandling(static_cast<int>(phase), k, dlg);
+    }
     // A procedure dialog that has shown its start lines closes on any key.
-    int CloseOnAnyKey(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int CloseOnAnyKey(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
     // A message list with nothing (left) to show says so and closes.
     int CloseWithNoMessage(CTemplateDlg& dlg);
     // Takes the selected row, the one at `row`, out of the open message list; an emptied list
@@ -225,29 +282,29 @@ private:
     int RemoveSelectedRow(CTemplateList& list, int row, CTemplateDlg& dlg);
 
     // dialogs
-    int SendMsgDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int StatusListDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int ReceivedListDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int LogDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int MessageDisplayDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int EgcDisplayDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int LoginDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int LogoutDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int AbortDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int ScanDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int NcsSelectDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int PvTestDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int CommTestDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int DistressDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int DistTypeDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int SetupDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int EgcSetupDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int SettingsDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int ShipPosDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int LesListDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int LesInfoDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int StatListDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
-    int StatInfoDialog(int phase, std::uint32_t k, CTemplateDlg& dlg);
+    int SendMsgDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int StatusListDialog(unsigned id, EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int ReceivedListDialog(unsigned id, EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int LogDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int MessageDisplayDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int EgcDisplayDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int LoginDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int LogoutDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int AbortDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int ScanDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int NcsSelectDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int PvTestDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int CommTestDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int DistressDialog(unsigned id, EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int DistTypeDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int SetupDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int EgcSetupDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int SettingsDialog(unsigned id, EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int ShipPosDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int LesListDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int LesInfoDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int StatListDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
+    int StatInfoDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg);
     // Where a display draws its text: the top-left cell, the number of rows and their width.
     struct STextWindow {
         int left, top, rows, width;
@@ -257,27 +314,13 @@ private:
     void DrawMessageText();
     void DrawEgcPage();
 
-    IBduControl* bdu_ = nullptr;
-
-    // MES data
-    int mesState_ = satcmes::kIdle;
-    int sync_ = 0;
-    int currentRegion_ = kRegionNone;
-    int selectedRegion_ = kRegionNone;
-    int loggedIn_ = 0;
-    int distressLine_ = 0;
-    std::string progress_;
-    std::array<int, satcmes::kProcedures> counters_{};
-    std::array<bool, satcmes::kProcedures> running_{};
-    int scanIndex_ = 0;
-    int sending_ = 0;   // handle of the message being sent, 0 none
-    int receiving_ = 0; // handle of the message being received, 0 none
-    int receivedCounter_ = 0;
-    std::time_t lastPvTest_ = 0;
+    CSatcStation mes_{*this};
+    std::vector<TSatcDialogData> dialogData_; // one entry for each open dialog, innermost last
     int positionSource_ = 0;
     std::string manualLat_, manualLon_;
-    std::vector<SListedMessage> messages_;
-    int nextHandle_ = 1;
+    bool egcAlarm_ = false;
+    // The text of a shore message the message display shows in place of a file.
+    std::optional<std::string> shownText_;
 
     // settings and files
     QString basePath_; // the data files' directory is fixed for the run
@@ -294,6 +337,7 @@ private:
     bool messageQueued_ = false;
     bool distressDone_ = false;
     int egcPage_ = 1, egcLine_ = 0, egcColumn_ = 0;
+    int egcShowPage_ = 0; // the page the EGC display opens at next, 0 the first
     int msgLine_ = 0, msgColumn_ = 0;
     SDocumentText msgText_;
     std::vector<int> listHandles_; // message handles of the open list's lines

@@ -3,6 +3,7 @@
 #include "satc/SatCBduDlg.h"
 #include "satc/SatCDistressDlg.h"
 #include "satc/SatCTerminalDlg.h"
+#include "traffic/TrafficHub.h"
 
 namespace torvan {
 
@@ -22,8 +23,11 @@ std::unique_ptr<CEquipmentDlg> CreateSatcEquipment(int id) {
 void LinkSatcEquipment(CAppContext& app) {
     // The message terminal drives the BDU, which lives as long as the terminal.
     if (auto* terminal =
-            dynamic_cast<CSatCTerminalDlg*>(app.GetEquipment(CSatCTerminalDlg::kIdentifier)))
+            dynamic_cast<CSatCTerminalDlg*>(app.GetEquipment(CSatCTerminalDlg::kIdentifier))) {
         terminal->SetBdu(GetBduControl(app));
+        // The MES hears the hub from start-up, whether or not its terminal is ever shown.
+        if (auto* hub = app.Traffic()) hub->Subscribe(terminal);
+    }
 }
 
 } // namespace torvan

@@ -76,6 +76,8 @@ enum EProcedure : int {
 inline constexpr int kScriptPeriod_ms = 1000;
 inline constexpr unsigned kTimerRefresh = 10; // redraws the clock and the status
 inline constexpr int kRefreshPeriod_ms = 30000;
+inline constexpr unsigned kTimerEgcAlarm = 11; // the EGC alarm's beat
+inline constexpr int kEgcAlarmPeriod_ms = 1000;
 
 // What a step does beyond its plain changes. Guards run first and may end the step.
 enum class EStepAction : int {

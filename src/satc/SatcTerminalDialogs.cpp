@@ -201,12 +201,12 @@ constexpr int kSysSetupText = 6;
 template <class Record, class Line>
 int PickOrEditRow(CSatCTerminalDlg& terminal, CTemplateDlg& dlg, CTemplateList& list, int row,
                   Record& record, unsigned infoDialog, Line line) {
-    if (dlg.ownerData) {
-        *static_cast<Record*>(dlg.ownerData) = record;
+    if (Record* picked = terminal.template DialogData<Record>()) {
+        *picked = record;
         dlg.result = kTemplateOk;
         return 1;
     }
-    if (terminal.RunTemplateDialog(infoDialog, &record) == kTemplateOk) {
+    if (terminal.RunDialog(infoDialog, &record) == kTemplateOk) {
         const std::string text = line(record);
         list.SetSelection(row, &text, terminal);
     }
@@ -265,23 +265,25 @@ std::string CSatCTerminalDlg::LogLine(int number, const SMessageRecord& m) {
 
 // ---------------------------------------------------------------- dispatch
 
-int CSatCTerminalDlg::OnTemplateDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg) {
+int CSatCTerminalDlg::OnTemplateDialog(unsigned id, int rawPhase, std::uint32_t k,
+                                       CTemplateDlg& dlg) {
+    const auto phase = static_cast<EDialogPhase>(rawPhase);
     using namespace satctpl;
     switch (id) {
     case kError:
-        if (phase == 0 && dlg.ownerData) {
-            const auto& lines = *static_cast<const std::array<std::string, 3>*>(dlg.ownerData);
+        if (const auto* box = DialogData<std::array<std::string, 3>>();
+            phase == EDialogPhase::Open && box) {
+            const auto& lines = *box;
             for (int i = 0; i < 3; ++i)
                 if (i == 0 || !lines[static_cast<std::size_t>(i)].empty())
                     PutStringRel(1, 1 + i, lines[static_cast<std::size_t>(i)], 0);
         }
         break;
     case kWait:
-        if (phase == 0) {
+        if (phase == EDialogPhase::Open) {
             int seconds = 0;
-            if (dlg.ownerData)
-                seconds =
-                    std::clamp(FieldNumber(*static_cast<const std::string*>(dlg.ownerData)), 0, 60);
+            if (const std::string* text = DialogData<std::string>())
+                seconds = std::clamp(FieldNumber(*text), 0, 60);
             if (IsWindow()) UpdateWindow();
             PauseSeconds(seconds);
             dlg.result = kTemplateOk;
@@ -317,10 +319,11 @@ int CSatCTerminalDlg::OnTemplateDialog(unsigned id, int phase, std::uint32_t k, 
     case kPvTest:
         return PvTestDialog(phase, k, dlg);
     case kPvTestRes:
-        if (phase == 0)
-            PutStringRel(
-                26, 3,
-                UtcTimeText(static_cast<std::int32_t>(lastPvTest_), "yy - MM - dd HH:mm(UTC)"), 0);
+        if (phase == EDialogPhase::Open)
+            PutStringRel(26, 3,
+                         UtcTimeText(static_cast<std::int32_t>(mes_.LastPvTest()),
+                                     "yy - MM - dd HH:mm(UTC)"),
+                         0);
         break;
     case kCommTest:
         return CommTestDialog(phase, k, dlg);
@@ -348,22 +351,22 @@ int CSatCTerminalDlg::OnTemplateDialog(unsigned id, int phase, std::uint32_t k, 
     case kStatInfo:
         return StatInfoDialog(phase, k, dlg);
     default:
-        return CTerminalDlg::OnTemplateDialog(id, phase, k, dlg);
+        return CTerminalDlg::OnTemplateDialog(id, rawPhase, k, dlg);
     }
     return DefaultTemplateHandling(phase, k, dlg);
 }
 
 // ---------------------------------------------------------------- composing a message
 
-int CSatCTerminalDlg::SendMsgDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
+int CSatCTerminalDlg::SendMsgDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg) {
     using namespace satctext;
-    if (phase == 0) {
+    if (phase == EDialogPhase::Open) {
         if (CurrentDocument() != 0) ShowText(dlg, 1, kEdited, *this);
         PutStringAbs(64, 6, "0", 0);
         messageQueued_ = false;
         return DefaultTemplateHandling(phase, k, dlg);
     }
-    if (phase != 1) return DefaultTemplateHandling(phase, k, dlg);
+    if (phase != EDialogPhase::Key) return DefaultTemplateHandling(phase, k, dlg);
     if (messageQueued_) {
         dlg.result = kTemplateOk;
         return 1;
@@ -374,17 +377,17 @@ int CSatCTerminalDlg::SendMsgDialog(int phase, std::uint32_t k, CTemplateDlg& dl
     if (k == kSpace && picked) {
         if (focus == 1 && CurrentDocument() == 0) {
             std::string buffer = "\\sat-c\\*.*";
-            if (RunTemplateDialog(tpl::kOpenText, &buffer) == kTemplateOk && !buffer.empty())
+            if (RunDialog(tpl::kOpenText, &buffer) == kTemplateOk && !buffer.empty())
                 ShowText(dlg, 1, buffer, *this);
         } else if (focus == 2) {
             SStationRecord station;
-            if (RunTemplateDialog(satctpl::kStatList, &station) == kTemplateOk) {
+            if (RunDialog(satctpl::kStatList, &station) == kTemplateOk) {
                 sendStation_ = station;
                 ShowStationFields(dlg, 2, station, *this);
             }
         } else if (focus == 6) {
             SLesRecord les;
-            if (RunTemplateDialog(satctpl::kLesList, &les) == kTemplateOk) {
+            if (RunDialog(satctpl::kLesList, &les) == kTemplateOk) {
                 sendLes_ = les;
                 ShowText(dlg, 6, std::to_string(les.id), *this);
             }
@@ -414,7 +417,10 @@ int CSatCTerminalDlg::SendMsgDialog(int phase, std::uint32_t k, CTemplateDlg& dl
         return 1;
     }
 
-    SMessageRecord& record = *static_cast<SMessageRecord*>(dlg.ownerData);
+    // The record the caller gets; a dialog opened without one composes into a scratch record.
+    SMessageRecord scratch;
+    SMessageRecord* given = DialogData<SMessageRecord>();
+    SMessageRecord& record = given ? *given : scratch;
     ReadStationFields(dlg, 2, sendStation_);
     record = SMessageRecord{};
     record.type = 'S';
@@ -445,8 +451,8 @@ int CSatCTerminalDlg::SendMsgDialog(int phase, std::uint32_t k, CTemplateDlg& dl
     record.time = static_cast<std::int32_t>(Now());
 
     if (!Confirm(satcconfirm::kSendMessage)) return 1;
-    if (Refused(dlg,
-                {{!UnitResponds(), 4, kNoResponse}, {!loggedIn_, 1, kNotLoggedIn1, kNotLoggedIn2}}))
+    if (Refused(dlg, {{!UnitResponds(), 4, kNoResponse},
+                      {!mes_.LoggedIn(), 1, kNotLoggedIn1, kNotLoggedIn2}}))
         return 1;
     PutStringAbs(12, 15, kQueued, 1);
     messageQueued_ = true;
@@ -470,12 +476,13 @@ int CSatCTerminalDlg::RemoveSelectedRow(CTemplateList& list, int row, CTemplateD
     return 1;
 }
 
-int CSatCTerminalDlg::StatusListDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg) {
+int CSatCTerminalDlg::StatusListDialog(unsigned id, EDialogPhase phase, std::uint32_t k,
+                                       CTemplateDlg& dlg) {
     CTemplateList* list = ListOf(dlg, 0);
     const bool cancelling = id == satctpl::kSendCancel;
-    if (phase == 0) {
+    if (phase == EDialogPhase::Open) {
         listHandles_ = ListMessages(
-            list, messages_,
+            list, mes_.Messages(),
             [cancelling](int s) {
                 return cancelling ? s == kMessageWaiting
                                   : s >= kMessageWaiting && s <= kMessageSent;
@@ -484,16 +491,16 @@ int CSatCTerminalDlg::StatusListDialog(unsigned id, int phase, std::uint32_t k, 
         if (listHandles_.empty()) return CloseWithNoMessage(dlg);
         return DefaultTemplateHandling(phase, k, dlg);
     }
-    if (phase == 1 && k == kSpace && list && list->GetCount() > 0) {
+    if (phase == EDialogPhase::Key && k == kSpace && list && list->GetCount() > 0) {
         const int i = SelectedRow(*list, listHandles_.size());
         if (i < 0) return 0;
         const int handle = listHandles_[static_cast<std::size_t>(i)];
         SListedMessage* m = Message(handle);
         if (cancelling) {
             // Only a message still waiting can leave the queue; the one on the air cannot.
-            if (!m || m->record.status != kMessageWaiting || handle == sending_) return 0;
-            std::erase_if(messages_,
-                          [handle](const SListedMessage& x) { return x.handle == handle; });
+            if (!m || m->record.status != kMessageWaiting || handle == mes_.SendingHandle())
+                return 0;
+            mes_.RemoveMessage(handle);
             return RemoveSelectedRow(*list, i, dlg);
         }
         if (id == satctpl::kReqDelStat && m && m->record.status == kMessageSent) {
@@ -506,26 +513,28 @@ int CSatCTerminalDlg::StatusListDialog(unsigned id, int phase, std::uint32_t k, 
     return DefaultTemplateHandling(phase, k, dlg);
 }
 
-int CSatCTerminalDlg::ReceivedListDialog(unsigned id, int phase, std::uint32_t k,
+int CSatCTerminalDlg::ReceivedListDialog(unsigned id, EDialogPhase phase, std::uint32_t k,
                                          CTemplateDlg& dlg) {
     CTemplateList* list = ListOf(dlg, 0);
-    if (phase == 0) {
+    if (phase == EDialogPhase::Open) {
         listHandles_ = ListMessages(
-            list, messages_,
+            list, mes_.Messages(),
             [](int s) { return s == kMessageReceived || s == kMessageReceivedSaved; },
             [](int, const SMessageRecord& m) { return ReceivedLine(m); });
         if (listHandles_.empty()) return CloseWithNoMessage(dlg);
         return DefaultTemplateHandling(phase, k, dlg);
     }
-    if (phase == 1 && k == kSpace && list && list->GetCount() > 0) {
+    if (phase == EDialogPhase::Key && k == kSpace && list && list->GetCount() > 0) {
         const int i = SelectedRow(*list, listHandles_.size());
         if (i < 0) return 0;
         SListedMessage* m = Message(listHandles_[static_cast<std::size_t>(i)]);
         if (!m) return 0;
         if (id == satctpl::kRecvDisp) {
             std::string path = m->record.textPath;
+            shownText_ = m->text;
             const std::vector<int> handles = listHandles_;
-            RunTemplateDialog(satctpl::kMsgDisp, &path);
+            RunDialog(satctpl::kMsgDisp, &path);
+            shownText_.reset();
             listHandles_ = handles;
         } else if (id == satctpl::kSaveMsg) {
             m->record.status = kMessageReceivedSaved;
@@ -540,11 +549,11 @@ int CSatCTerminalDlg::ReceivedListDialog(unsigned id, int phase, std::uint32_t k
     return DefaultTemplateHandling(phase, k, dlg);
 }
 
-int CSatCTerminalDlg::LogDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    if (phase == 0) {
+int CSatCTerminalDlg::LogDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg) {
+    if (phase == EDialogPhase::Open) {
         // Every message sent or received stays in the log, a deleted one too.
         const auto logged = [](int s) { return s >= kMessageSent && s <= kMessageDeleted; };
-        if (ListMessages(ListOf(dlg, 0), messages_, logged, LogLine).empty())
+        if (ListMessages(ListOf(dlg, 0), mes_.Messages(), logged, LogLine).empty())
             return CloseWithNoMessage(dlg);
     }
     return DefaultTemplateHandling(phase, k, dlg);
@@ -569,14 +578,26 @@ void CSatCTerminalDlg::DrawMessageText() {
     DrawTextWindow(msgText_.lines, msgLine_, msgColumn_, {7, 5, 18, 60});
 }
 
-int CSatCTerminalDlg::MessageDisplayDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    if (phase == 0) {
+int CSatCTerminalDlg::MessageDisplayDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg) {
+    if (phase == EDialogPhase::Open) {
         msgLine_ = msgColumn_ = 0;
         msgText_ = SDocumentText{};
-        if (dlg.ownerData) {
+        if (shownText_) {
+            // A message from shore brings its text with it.
+            msgText_.lines.clear();
+            std::string line;
+            for (char c : *shownText_) {
+                if (c == '\n') {
+                    msgText_.lines.push_back(std::move(line));
+                    line.clear();
+                } else {
+                    line += c;
+                }
+            }
+            msgText_.lines.push_back(std::move(line));
+        } else if (const std::string* name = DialogData<std::string>()) {
             // A bare name is in the working directory; a full path is used as given.
-            QString path =
-                QString::fromLatin1(static_cast<const std::string*>(dlg.ownerData)->c_str());
+            QString path = QString::fromLatin1(name->c_str());
             path.replace(QLatin1Char('\\'), QLatin1Char('/'));
             const QString file = QDir::current().filePath(path);
             if (!path.isEmpty() && IsRegularFile(file))
@@ -585,38 +606,52 @@ int CSatCTerminalDlg::MessageDisplayDialog(int phase, std::uint32_t k, CTemplate
         DrawMessageText();
         return DefaultTemplateHandling(phase, k, dlg);
     }
-    if (phase == 1 && ScrollByArrow(k, msgLine_, msgColumn_, kMaxDocumentLines)) {
+    if (phase == EDialogPhase::Key && ScrollByArrow(k, msgLine_, msgColumn_, kMaxDocumentLines)) {
         DrawMessageText();
         return 1;
     }
     return DefaultTemplateHandling(phase, k, dlg);
 }
 
+int CSatCTerminalDlg::EgcPageCount() const {
+    return kEgcPages + static_cast<int>(mes_.Egc().size());
+}
+
+std::vector<std::string> CSatCTerminalDlg::EgcPageLines(int page) const {
+    if (page <= kEgcPages) return LoadEgcPage(EgcPagePath(basePath_, page));
+    const std::size_t i = static_cast<std::size_t>(page - kEgcPages - 1);
+    if (i >= mes_.Egc().size()) return {};
+    return EgcLines(mes_.Egc()[i]);
+}
+
 void CSatCTerminalDlg::DrawEgcPage() {
-    DrawTextWindow(LoadEgcPage(EgcPagePath(basePath_, egcPage_)), egcLine_, egcColumn_,
-                   {7, 6, 13, 50});
+    DrawTextWindow(EgcPageLines(egcPage_), egcLine_, egcColumn_, {7, 6, 13, 50});
     PutStringAbs(7, 19, "Ctrl+P:print", 1);
     if (egcPage_ > 1)
         PutStringAbs(20, 19, "P:previous", 1);
     else
         PutStringAbs(20, 19, std::string(10, ' '), 0);
-    if (egcPage_ < kEgcPages)
+    if (egcPage_ < EgcPageCount())
         PutStringAbs(31, 19, "N:next ", 1);
     else
         PutStringAbs(31, 19, std::string(7, ' '), 0);
 }
 
-int CSatCTerminalDlg::EgcDisplayDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    if (phase == 0) {
-        egcPage_ = 1;
+int CSatCTerminalDlg::EgcDisplayDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg) {
+    if (phase == EDialogPhase::Open) {
+        // The display opens at its first page, or at a message that is shown at once.
+        egcPage_ = egcShowPage_ > 0 && egcShowPage_ <= EgcPageCount() ? egcShowPage_ : 1;
+        egcShowPage_ = 0;
         egcLine_ = egcColumn_ = 0;
         DrawEgcPage();
         return DefaultTemplateHandling(phase, k, dlg);
     }
-    if (phase == 1) {
+    if (phase == EDialogPhase::Key) {
+        // The first key ends a sounding EGC alarm and does nothing else.
+        if (EndEgcAlarm()) return 1;
         // N and P turn the page; the window keeps its line and column on the new page.
         if (k == 'N' || k == 'n')
-            egcPage_ = std::min(kEgcPages, egcPage_ + 1);
+            egcPage_ = std::min(EgcPageCount(), egcPage_ + 1);
         else if (k == 'P' || k == 'p')
             egcPage_ = std::max(1, egcPage_ - 1);
         else if (!ScrollByArrow(k, egcLine_, egcColumn_, kEgcMaxLines))
@@ -629,8 +664,8 @@ int CSatCTerminalDlg::EgcDisplayDialog(int phase, std::uint32_t k, CTemplateDlg&
 
 // ---------------------------------------------------------------- procedures
 
-int CSatCTerminalDlg::LoginDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    if (phase != 0) return CloseOnAnyKey(phase, k, dlg);
+int CSatCTerminalDlg::LoginDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg) {
+    if (phase != EDialogPhase::Open) return CloseOnAnyKey(phase, k, dlg);
     if (!Confirmed(satcconfirm::kStart, dlg)) return 1;
     WaitBox(1);
     if (Refused(dlg, {{!UnitResponds(), 3, satctext::kNoResponse}})) return 1;
@@ -642,8 +677,8 @@ int CSatCTerminalDlg::LoginDialog(int phase, std::uint32_t k, CTemplateDlg& dlg)
     return 1;
 }
 
-int CSatCTerminalDlg::LogoutDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    if (phase != 0) return CloseOnAnyKey(phase, k, dlg);
+int CSatCTerminalDlg::LogoutDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg) {
+    if (phase != EDialogPhase::Open) return CloseOnAnyKey(phase, k, dlg);
     if (!Confirmed(satcconfirm::kStart, dlg)) return 1;
     WaitBox(1);
     if (Refused(dlg, {{!UnitResponds(), 3, satctext::kNoResponse},
@@ -652,16 +687,15 @@ int CSatCTerminalDlg::LogoutDialog(int phase, std::uint32_t k, CTemplateDlg& dlg
     PutStringRel(7, 2, "Logout in progress", 0);
     PutStringRel(5, 3, "Press any key to escape", 0);
     LogActivity(QStringLiteral("Logging out"));
-    mesState_ = kLogout;
-    loggedIn_ = 0;
+    mes_.BeginLogout();
     DrawStatusArea();
     StartLogout();
     Lamp(kBduLampLoggedIn, false);
     return 1;
 }
 
-int CSatCTerminalDlg::AbortDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    if (phase != 0) return CloseOnAnyKey(phase, k, dlg);
+int CSatCTerminalDlg::AbortDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg) {
+    if (phase != EDialogPhase::Open) return CloseOnAnyKey(phase, k, dlg);
     if (!Confirmed(satcconfirm::kStart, dlg)) return 1;
     if (Refused(dlg, {{!Sending() && !Scanning(), 0, satctext::kCannotAbort}})) return 1;
     AbortScan();
@@ -672,30 +706,30 @@ int CSatCTerminalDlg::AbortDialog(int phase, std::uint32_t k, CTemplateDlg& dlg)
     return 1;
 }
 
-int CSatCTerminalDlg::ScanDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
+int CSatCTerminalDlg::ScanDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg) {
     CTemplateList* list = ListOf(dlg, 0);
-    if (phase == 0 && list) {
+    if (phase == EDialogPhase::Open && list) {
         for (const char* choice : kScanChoices)
             list->AddString(choice);
         list->selected =
-            currentRegion_ >= 0 && currentRegion_ < kOceanRegions ? currentRegion_ + 1 : 0;
+            CurrentRegion() >= 0 && CurrentRegion() < kOceanRegions ? CurrentRegion() + 1 : 0;
     }
-    if (phase == 1 && k == key::kEnter) {
+    if (phase == EDialogPhase::Key && k == key::kEnter) {
         if (Confirm(satcconfirm::kScan)) StartScan(list ? list->selected : 0);
         return 1;
     }
     return DefaultTemplateHandling(phase, k, dlg);
 }
 
-int CSatCTerminalDlg::NcsSelectDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    if (phase == 1) {
+int CSatCTerminalDlg::NcsSelectDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg) {
+    if (phase == EDialogPhase::Key) {
         if (k == key::kLeft) k = key::kUp;
         if (k == key::kRight) k = key::kDown;
         if (IsTypedCharacter(k)) return 1;
     }
-    if (phase == 2 && dlg.result == kTemplateOk) {
+    if (phase == EDialogPhase::Close && dlg.result == kTemplateOk) {
         const int focus = GetTemplateFocus(dlg);
-        selectedRegion_ = focus >= 0 && focus < kOceanRegions ? focus : kRegionNone;
+        mes_.SelectRegion(focus >= 0 && focus < kOceanRegions ? focus : kRegionNone);
         StartLogin();
         // A login started here lights the logged-in lamp as the login dialog does.
         Lamp(kBduLampLoggedIn, true);
@@ -703,12 +737,12 @@ int CSatCTerminalDlg::NcsSelectDialog(int phase, std::uint32_t k, CTemplateDlg& 
     return DefaultTemplateHandling(phase, k, dlg);
 }
 
-int CSatCTerminalDlg::PvTestDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    if (phase != 0) return DefaultTemplateHandling(phase, k, dlg);
+int CSatCTerminalDlg::PvTestDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg) {
+    if (phase != EDialogPhase::Open) return DefaultTemplateHandling(phase, k, dlg);
     if (!Confirmed(satcconfirm::kStart, dlg)) return 1;
     WaitBox(1);
     if (Refused(dlg, {{!UnitResponds(), 3, satctext::kNoResponse},
-                      {!loggedIn_, 1, satctext::kPvNotLoggedIn},
+                      {!mes_.LoggedIn(), 1, satctext::kPvNotLoggedIn},
                       {!MesIdle(), 2, satctext::kPvBusy}}))
         return 1;
     StartPvTest();
@@ -716,24 +750,25 @@ int CSatCTerminalDlg::PvTestDialog(int phase, std::uint32_t k, CTemplateDlg& dlg
     return 1;
 }
 
-int CSatCTerminalDlg::CommTestDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    if (phase != 0) return DefaultTemplateHandling(phase, k, dlg);
+int CSatCTerminalDlg::CommTestDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg) {
+    if (phase != EDialogPhase::Open) return DefaultTemplateHandling(phase, k, dlg);
     if (!Confirmed(satcconfirm::kCommTest, dlg)) return 1;
     // A unit that answers goes into its test mode; one that does not is refused.
-    const bool testing = UnitResponds() && bdu_->SetTestMode(true);
+    const bool testing = UnitResponds() && mes_.Bdu()->SetTestMode(true);
     if (Refused(dlg, {{!testing, 3, satctext::kNoResponse}})) return 1;
     LogActivity(QStringLiteral("Testing communication unit."));
     PutStringRel(10, 5, "Now Communication Unit-Testing", 0);
     if (IsWindow()) UpdateWindow();
     PauseSeconds(8);
-    bdu_->SetTestMode(false);
-    RunTemplateDialog(satctpl::kCommTestRes, nullptr);
+    mes_.Bdu()->SetTestMode(false);
+    RunDialog(satctpl::kCommTestRes);
     dlg.result = kTemplateOk;
     return 1;
 }
 
-int CSatCTerminalDlg::DistressDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    if (phase == 0) {
+int CSatCTerminalDlg::DistressDialog(unsigned id, EDialogPhase phase, std::uint32_t k,
+                                     CTemplateDlg& dlg) {
+    if (phase == EDialogPhase::Open) {
         SDistressData data = DefaultDistressData();
         SParseCheck check;
         ParseDistressData(distressFile_.Read(kMaxSatcSettingsBytes), data, &check);
@@ -744,14 +779,14 @@ int CSatCTerminalDlg::DistressDialog(unsigned id, int phase, std::uint32_t k, CT
         distressDone_ = false;
         return DefaultTemplateHandling(phase, k, dlg);
     }
-    if (phase != 1) return DefaultTemplateHandling(phase, k, dlg);
+    if (phase != EDialogPhase::Key) return DefaultTemplateHandling(phase, k, dlg);
     if (distressDone_) {
         dlg.result = kTemplateOk;
         return 1;
     }
     if (k == kSpace && GetTemplateFocus(dlg) == 8) {
         int nature = 0;
-        if (RunTemplateDialog(satctpl::kDistType, &nature) == kTemplateOk && nature >= 0 &&
+        if (RunDialog(satctpl::kDistType, &nature) == kTemplateOk && nature >= 0 &&
             nature < static_cast<int>(kDistressNatures.size()))
             ShowText(dlg, 8, kDistressNatures[static_cast<std::size_t>(nature)], *this);
         SetTemplateFocus(8, dlg);
@@ -781,20 +816,21 @@ int CSatCTerminalDlg::DistressDialog(unsigned id, int phase, std::uint32_t k, CT
     return 1;
 }
 
-int CSatCTerminalDlg::DistTypeDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
+int CSatCTerminalDlg::DistTypeDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg) {
     CTemplateList* list = ListOf(dlg, 0);
-    if (phase == 0 && list)
+    if (phase == EDialogPhase::Open && list)
         for (const char* nature : kDistressNatures)
             list->AddString(nature);
-    if (phase == 2 && dlg.result == kTemplateOk && dlg.ownerData && list)
-        *static_cast<int*>(dlg.ownerData) = list->GetSelection(nullptr);
+    if (int* choice = DialogData<int>();
+        phase == EDialogPhase::Close && dlg.result == kTemplateOk && choice && list)
+        *choice = list->GetSelection(nullptr);
     return DefaultTemplateHandling(phase, k, dlg);
 }
 
 // ---------------------------------------------------------------- set-ups
 
-int CSatCTerminalDlg::SetupDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    if (phase == 0) {
+int CSatCTerminalDlg::SetupDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg) {
+    if (phase == EDialogPhase::Open) {
         const std::time_t now = Now();
         ShowText(dlg, 0, TimeText(static_cast<std::int32_t>(now), "yy"), *this);
         ShowText(dlg, 1, TimeText(static_cast<std::int32_t>(now), "MM"), *this);
@@ -806,20 +842,20 @@ int CSatCTerminalDlg::SetupDialog(int phase, std::uint32_t k, CTemplateDlg& dlg)
             ShowText(dlg, kSysSetupText, setup.text, *this);
         }
     }
-    if (phase == 2 && dlg.result == kTemplateOk) {
+    if (phase == EDialogPhase::Close && dlg.result == kTemplateOk) {
         SSysSetup setup;
         for (const auto& [control, value] : kSysSetupSelections)
             setup.*value = SelectionOf(dlg, control);
         setup.text = TextOf(dlg, kSysSetupText);
-        selectedRegion_ = setup.SelectedRegion();
+        mes_.SelectRegion(setup.SelectedRegion());
         positionSource_ = setup.positionSource;
         SaveDataFile(sysSetupFile_, SerializeSysSetup(setup), "System setup could not be written");
     }
     return DefaultTemplateHandling(phase, k, dlg);
 }
 
-int CSatCTerminalDlg::EgcSetupDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    if (phase == 0) {
+int CSatCTerminalDlg::EgcSetupDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg) {
+    if (phase == EDialogPhase::Open) {
         SEgcSetup setup;
         SParseCheck check;
         const bool taken = ParseEgcSetup(egcSetupFile_.Read(kMaxSatcSettingsBytes), setup, &check);
@@ -833,7 +869,7 @@ int CSatCTerminalDlg::EgcSetupDialog(int phase, std::uint32_t k, CTemplateDlg& d
                 ShowSelection(dlg, 10 + i, setup.selections[static_cast<std::size_t>(i)], *this);
         }
     }
-    if (phase == 2 && dlg.result == kTemplateOk) {
+    if (phase == EDialogPhase::Close && dlg.result == kTemplateOk) {
         SEgcSetup setup;
         for (int i = 0; i < 8; ++i)
             setup.texts[static_cast<std::size_t>(i)] = TextOf(dlg, i);
@@ -846,27 +882,28 @@ int CSatCTerminalDlg::EgcSetupDialog(int phase, std::uint32_t k, CTemplateDlg& d
     return DefaultTemplateHandling(phase, k, dlg);
 }
 
-int CSatCTerminalDlg::SettingsDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg) {
+int CSatCTerminalDlg::SettingsDialog(unsigned id, EDialogPhase phase, std::uint32_t k,
+                                     CTemplateDlg& dlg) {
     const bool terminal = id == satctpl::kTerm;
     std::int32_t* values = terminal ? main_.terminal.data() : main_.editor.data();
     const int count =
         terminal ? static_cast<int>(main_.terminal.size()) : static_cast<int>(main_.editor.size());
-    if (phase == 0)
+    if (phase == EDialogPhase::Open)
         for (int i = 0; i < count; ++i)
             ShowSelection(dlg, i, values[i], *this);
-    if (phase == 2 && dlg.result == kTemplateOk)
+    if (phase == EDialogPhase::Close && dlg.result == kTemplateOk)
         for (int i = 0; i < count; ++i)
             values[i] = SelectionOf(dlg, i);
     return DefaultTemplateHandling(phase, k, dlg);
 }
 
-int CSatCTerminalDlg::ShipPosDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    if (phase == 0) {
+int CSatCTerminalDlg::ShipPosDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg) {
+    if (phase == EDialogPhase::Open) {
         // The fields show the position entered last, so that leaving the dialog keeps it.
         ShowAngle(dlg, kLatitudeFields, manualLat_, *this);
         ShowAngle(dlg, kLongitudeFields, manualLon_, *this);
     }
-    if (phase == 2) {
+    if (phase == EDialogPhase::Close) {
         manualLat_ = AngleText(dlg, kLatitudeFields);
         manualLon_ = AngleText(dlg, kLongitudeFields);
     }
@@ -875,9 +912,9 @@ int CSatCTerminalDlg::ShipPosDialog(int phase, std::uint32_t k, CTemplateDlg& dl
 
 // ---------------------------------------------------------------- LES and station tables
 
-int CSatCTerminalDlg::LesListDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
+int CSatCTerminalDlg::LesListDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg) {
     constexpr int kNumberList = 4;
-    if (phase == 0) {
+    if (phase == EDialogPhase::Open) {
         SParseCheck check;
         // One byte more than the layout tells a longer file from a whole one.
         lesTable_ = ParseLesTable(lesFile_.Read(kLesFileBytes + 1), &check);
@@ -894,7 +931,7 @@ int CSatCTerminalDlg::LesListDialog(int phase, std::uint32_t k, CTemplateDlg& dl
             }
         return DefaultTemplateHandling(phase, k, dlg);
     }
-    if (phase == 1) {
+    if (phase == EDialogPhase::Key) {
         const int focus = GetTemplateFocus(dlg);
         if (k == key::kUp || k == key::kDown) {
             // The five lists scroll together.
@@ -922,24 +959,25 @@ int CSatCTerminalDlg::LesListDialog(int phase, std::uint32_t k, CTemplateDlg& dl
             if (row < 0) return 0;
             SLesRecord& les =
                 lesTable_[static_cast<std::size_t>(focus)][static_cast<std::size_t>(row)];
-            if (dlg.ownerData && les.id == -1) return 0; // an empty slot is no LES to send through
+            if (DialogData<SLesRecord>() && les.id == -1)
+                return 0; // an empty slot is no LES to send through
             return PickOrEditRow(*this, dlg, *list, row, les, satctpl::kLesInfo, LesListLine);
         }
     }
     // Closing writes the table only when it changed: a pick writes nothing.
-    if (phase == 2)
+    if (phase == EDialogPhase::Close)
         SaveDataFile(lesFile_, SerializeLesTable(lesTable_), "LES list could not be written");
     return DefaultTemplateHandling(phase, k, dlg);
 }
 
-int CSatCTerminalDlg::LesInfoDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    auto* les = static_cast<SLesRecord*>(dlg.ownerData);
-    if (phase == 0 && les) {
+int CSatCTerminalDlg::LesInfoDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg) {
+    SLesRecord* les = DialogData<SLesRecord>();
+    if (phase == EDialogPhase::Open && les) {
         ShowText(dlg, 0, les->name, *this);
         ShowText(dlg, 1, les->id == -1 ? std::string() : std::to_string(les->id), *this);
         ShowText(dlg, 2, les->text, *this);
     }
-    if (phase == 2 && dlg.result == kTemplateOk && les) {
+    if (phase == EDialogPhase::Close && dlg.result == kTemplateOk && les) {
         les->name = TextOf(dlg, 0);
         const std::int32_t id = FieldNumber(TextOf(dlg, 1));
         les->id = id == 0 ? -1 : id;
@@ -948,9 +986,9 @@ int CSatCTerminalDlg::LesInfoDialog(int phase, std::uint32_t k, CTemplateDlg& dl
     return DefaultTemplateHandling(phase, k, dlg);
 }
 
-int CSatCTerminalDlg::StatListDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
+int CSatCTerminalDlg::StatListDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg) {
     CTemplateList* list = ListOf(dlg, 0);
-    if (phase == 0) {
+    if (phase == EDialogPhase::Open) {
         SParseCheck check;
         stationTable_ = ParseStationTable(stationFile_.Read(kStationFileBytes + 1), &check);
         stationFile_.Parsed(check, SerializeStationTable(stationTable_));
@@ -958,26 +996,26 @@ int CSatCTerminalDlg::StatListDialog(int phase, std::uint32_t k, CTemplateDlg& d
             for (int i = 0; i < kStations; ++i)
                 list->AddString(StationLine(i + 1, stationTable_[static_cast<std::size_t>(i)]));
     }
-    if (phase == 1 && k == key::kEnter && list) {
+    if (phase == EDialogPhase::Key && k == key::kEnter && list) {
         const int i = SelectedRow(*list, kStations);
         if (i < 0) return 0;
         return PickOrEditRow(*this, dlg, *list, i, stationTable_[static_cast<std::size_t>(i)],
                              satctpl::kStatInfo,
                              [i](const SStationRecord& s) { return StationLine(i + 1, s); });
     }
-    if (phase == 2)
+    if (phase == EDialogPhase::Close)
         SaveDataFile(stationFile_, SerializeStationTable(stationTable_),
                      "Station list could not be written");
     return DefaultTemplateHandling(phase, k, dlg);
 }
 
-int CSatCTerminalDlg::StatInfoDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    auto* station = static_cast<SStationRecord*>(dlg.ownerData);
-    if (phase == 0 && station) {
+int CSatCTerminalDlg::StatInfoDialog(EDialogPhase phase, std::uint32_t k, CTemplateDlg& dlg) {
+    SStationRecord* station = DialogData<SStationRecord>();
+    if (phase == EDialogPhase::Open && station) {
         ShowStationFields(dlg, 0, *station, *this);
         ShowText(dlg, 4, station->text, *this);
     }
-    if (phase == 2 && dlg.result == kTemplateOk && station) {
+    if (phase == EDialogPhase::Close && dlg.result == kTemplateOk && station) {
         ReadStationFields(dlg, 0, *station);
         station->text = TextOf(dlg, 4);
     }

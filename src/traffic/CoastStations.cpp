@@ -218,8 +218,11 @@ void CCoastStations::SetEnabled(bool on) {
         // The NAVTEX stations start with their next slot.
         navtexSince_ms_ = hub_.Now_ms();
         ScheduleNavtex(navtexSince_ms_);
+        safetyNetSince_ms_ = navtexSince_ms_;
+        ScheduleSafetyNet(safetyNetSince_ms_);
     } else {
         nextNavtex_ms_ = INT64_MAX;
+        nextSafetyNet_ms_ = INT64_MAX;
         for (const auto& p : posted_)
             hub_.Cancel(p.first);
         posted_.clear();
@@ -267,6 +270,10 @@ void CCoastStations::Post(const SCoastStation& station, const SDscCall& call, in
 
 void CCoastStations::OnPublished(const SMessage& message) {
     if (!enabled_) return;
+    if (const auto* shore = std::get_if<SShoreMessage>(&message.body)) {
+        AnswerShore(*shore);
+        return;
+    }
     const auto* call = std::get_if<SDscCall>(&message.body);
     if (!call) return;
     const auto from = SenderPosition(message);
@@ -557,6 +564,20 @@ void CCoastStations::ScheduleNavtex(std::int64_t now_ms) {
 void CCoastStations::Tick() {
     if (!enabled_) return;
     const std::int64_t now = hub_.Now_ms();
+    if (now >= nextSafetyNet_ms_) {
+        for (std::size_t i = 0; i < kSafetyNetAreas.size(); ++i) {
+            const std::int64_t offset =
+                kSafetyNetAreas[i].navarea * kSafetyNetSlot_ms % kSafetyNetPeriod_ms;
+            const std::int64_t start =
+                offset + FloorDiv(now - offset, kSafetyNetPeriod_ms) * kSafetyNetPeriod_ms;
+            if (start <= safetyNetSince_ms_) continue;
+            SEnvelope env;
+            env.source = ESource::Coast;
+            hub_.Post(env, SafetyNetBroadcast(i, start), 0);
+        }
+        safetyNetSince_ms_ = now;
+        ScheduleSafetyNet(now);
+    }
     if (now < nextNavtex_ms_) return;
     for (const auto& s : navtex_) {
         const std::int64_t start = LastSlot(s, now);
@@ -569,6 +590,95 @@ void CCoastStations::Tick() {
     }
     navtexSince_ms_ = now;
     ScheduleNavtex(now);
+}
+
+// --- SafetyNET and the land earth stations ---------------------------------------------------
+
+namespace {
+
+// Our own NAVAREA warnings, in the style of the broadcasts: %1 the NAVAREA in roman numerals,
+// %2 the warning's number in the year, %3 the date-time group, %4 the coordinator.
+struct SSafetyNetText {
+    EEgcPriority priority;
+    const char* text;
+};
+constexpr std::array<SSafetyNetText, 4> kSafetyNetTexts{{
+    {EEgcPriority::Safety, "NAVAREA %1 %2\nISSUED %3 BY %4\nDERELICT CONTAINER ADRIFT, PARTLY "
+                           "SUBMERGED,\nLAST SEEN DRIFTING EAST AT 1 KNOT.\nVESSELS IN VICINITY "
+                           "KEEP SHARP LOOKOUT\nAND REPORT SIGHTINGS."},
+    {EEgcPriority::Safety, "NAVAREA %1 %2\nISSUED %3 BY %4\nCABLE OPERATIONS BY CS SEA LARK\n"
+                           "WIDE BERTH REQUESTED.\nVESSEL RESTRICTED IN ABILITY TO MANOEUVRE."},
+    {EEgcPriority::Urgency, "NAVAREA %1 %2\nISSUED %3 BY %4\nLIVE FIRING EXERCISES 0800 TO "
+                            "1600 UTC DAILY.\nDANGER AREA WITHIN 20 NM OF RANGE CENTRE.\n"
+                            "MARINERS ADVISED TO KEEP CLEAR."},
+    {EEgcPriority::Safety, "NAVAREA %1 %2\nISSUED %3 BY %4\nLIGHT ON OUTER BREAKWATER "
+                           "UNRELIABLE.\nCANCEL THIS MESSAGE IN 7 DAYS."},
+}};
+
+constexpr std::array<const char*, kMaxNavarea> kRomanAreas{
+    "I",   "II",   "III", "IV", "V",   "VI",   "VII",   "VIII", "IX", "X",  "XI",
+    "XII", "XIII", "XIV", "XV", "XVI", "XVII", "XVIII", "XIX",  "XX", "XXI"};
+
+} // namespace
+
+SEgcBulletin CCoastStations::SafetyNetBroadcast(std::size_t area, std::int64_t slotStart_ms) {
+    const SSafetyNetArea& a = kSafetyNetAreas[area % kSafetyNetAreas.size()];
+    const std::int64_t slot = FloorDiv(slotStart_ms, kSafetyNetPeriod_ms);
+    const std::int64_t issue = FloorDiv(slot, kSafetyNetSlotsPerIssue);
+    const auto n =
+        static_cast<std::size_t>(((issue % static_cast<std::int64_t>(kSafetyNetTexts.size())) +
+                                  static_cast<std::int64_t>(kSafetyNetTexts.size())) %
+                                 static_cast<std::int64_t>(kSafetyNetTexts.size()));
+    SEgcBulletin b;
+    b.service = EEgcService::NavWarning;
+    b.priority = kSafetyNetTexts[n].priority;
+    b.navarea = a.navarea;
+    b.region = a.region;
+    // One number per issue and area, within the message numbers' range.
+    b.number = static_cast<int>(((issue * 100 + a.navarea) % kMaxEgcNumber + kMaxEgcNumber) %
+                                kMaxEgcNumber) +
+               1;
+    const QString serial =
+        QStringLiteral("%1/%2")
+            .arg(static_cast<int>(((issue % 400) + 400) % 400) + 1)
+            .arg(QDateTime::fromMSecsSinceEpoch(slotStart_ms, Qt::UTC).date().year() % 100, 2, 10,
+                 QLatin1Char('0'));
+    b.text = QString::fromLatin1(kSafetyNetTexts[n].text)
+                 .arg(QLatin1String(kRomanAreas[static_cast<std::size_t>(a.navarea - 1)]), serial,
+                      DateTimeGroup(slotStart_ms), QLatin1String(a.coordinator));
+    return b;
+}
+
+void CCoastStations::ScheduleSafetyNet(std::int64_t now_ms) {
+    nextSafetyNet_ms_ = INT64_MAX;
+    for (const auto& a : kSafetyNetAreas) {
+        const std::int64_t offset = a.navarea * kSafetyNetSlot_ms % kSafetyNetPeriod_ms;
+        const std::int64_t last =
+            offset + FloorDiv(now_ms - offset, kSafetyNetPeriod_ms) * kSafetyNetPeriod_ms;
+        nextSafetyNet_ms_ = std::min(nextSafetyNet_ms_, last + kSafetyNetPeriod_ms);
+    }
+}
+
+void CCoastStations::AnswerShore(const SShoreMessage& sent) {
+    // The land earth station the message went through confirms it delivered to its addressee.
+    if (sent.direction != EDirection::Out) return;
+    SShoreMessage note;
+    note.direction = EDirection::In;
+    note.les = sent.les;
+    note.region = sent.region;
+    note.mes = sent.mes;
+    note.address = QStringLiteral("LES %1").arg(sent.les, 3, 10, QLatin1Char('0'));
+    note.subject = (QStringLiteral("DELIVERED ") + sent.subject).left(kMaxSubjectLength);
+    const int delay_s = Draw(kDeliveryMin_s, kDeliveryMax_s);
+    note.text =
+        QStringLiteral("YOUR MESSAGE %1\nTO %2\nDELIVERED %3")
+            .arg(sent.subject, sent.address, DateTimeGroup(hub_.Now_ms() + delay_s * 1000LL));
+    SEnvelope env;
+    env.source = ESource::Coast;
+    const std::int64_t now = hub_.Now_ms();
+    const std::uint64_t id = hub_.Post(env, note, delay_s * std::int64_t{1000});
+    std::erase_if(posted_, [now](const auto& p) { return p.second < now; });
+    if (id) posted_.emplace_back(id, now + delay_s * std::int64_t{1000});
 }
 
 } // namespace torvan::traffic

@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <map>
@@ -114,6 +115,20 @@ public:
     // the last call go on the air. One comparison when no slot is due.
     void Tick();
 
+    // SafetyNET: each NAVAREA coordinator of kSafetyNetAreas broadcasts its warning in force in
+    // its own slot of every twelve hours (NAVAREA n at n times 20 minutes past 0000 and 1200
+    // UTC), on its ocean region; the warning changes every second slot and its message number
+    // with it, so each is repeated once as a terminal would see it repeated.
+    static constexpr std::int64_t kSafetyNetPeriod_ms = 12 * 3600 * 1000;
+    static constexpr std::int64_t kSafetyNetSlot_ms = 20 * 60 * 1000;
+    static constexpr int kSafetyNetSlotsPerIssue = 2;
+    // What the coordinator of the `area`-th row sends in the slot that begins at slotStart_ms.
+    static SEgcBulletin SafetyNetBroadcast(std::size_t area, std::int64_t slotStart_ms);
+    // A land earth station confirms an Inmarsat-C message as delivered this long after it was
+    // sent.
+    static constexpr int kDeliveryMin_s = 30;
+    static constexpr int kDeliveryMax_s = 90;
+
     void OnPublished(const SMessage& message) override;
 
 private:
@@ -136,6 +151,25 @@ private:
     std::int64_t navtexSince_ms_ = 0;        // slots beginning after this are still to come
     std::int64_t nextNavtex_ms_ = INT64_MAX; // the next slot of any station
     void ScheduleNavtex(std::int64_t now_ms);
+    void AnswerShore(const SShoreMessage& message);
+    void ScheduleSafetyNet(std::int64_t now_ms);
+    std::int64_t safetyNetSince_ms_ = 0;
+    std::int64_t nextSafetyNet_ms_ = INT64_MAX;
 };
+
+// The NAVAREAs whose coordinators broadcast on SafetyNET, and the region each is sent in.
+struct SSafetyNetArea {
+    int navarea;
+    EOceanRegion region;
+    const char* coordinator; // a place name
+};
+inline constexpr std::array<SSafetyNetArea, 6> kSafetyNetAreas{{
+    {1, EOceanRegion::AorE, "HARWICK"},
+    {2, EOceanRegion::AorE, "PORT ESTRELA"},
+    {3, EOceanRegion::AorE, "CAPO LENTO"},
+    {4, EOceanRegion::AorW, "BRANT HARBOUR"},
+    {8, EOceanRegion::Ior, "KOVALAM POINT"},
+    {11, EOceanRegion::Por, "MIZUHARA"},
+}};
 
 } // namespace torvan::traffic

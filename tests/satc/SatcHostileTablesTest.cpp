@@ -280,7 +280,7 @@ TEST_F(SatcHostileTables, AFolderThatRefusesWritesIsLeftAloneUnlessSomethingChan
             EXPECT_FALSE(SnapHas("could not be written")) << use.command;
         }
         Queue({key::kEnter});
-        EXPECT_EQ(term->RunTemplateDialog(satctpl::kLesList, &picked), kTemplateOk);
+        EXPECT_EQ(term->RunDialog(satctpl::kLesList, &picked), kTemplateOk);
         app->Pump().DrainPosted();
         app.reset(); // main.dat at exit
     }

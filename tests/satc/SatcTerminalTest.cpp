@@ -285,7 +285,7 @@ TEST_F(SatcDialogs, LesListPicksFromTheFourRegionsOnly) {
         for (auto k : r.keys)
             app->Pump().QueueKey(k);
         SLesRecord les;
-        EXPECT_EQ(term->RunTemplateDialog(satctpl::kLesList, &les), kTemplateOk) << r.name;
+        EXPECT_EQ(term->RunDialog(satctpl::kLesList, &les), kTemplateOk) << r.name;
         EXPECT_EQ(les, table[std::size_t(r.region)][std::size_t(r.row)]) << r.name;
         EXPECT_EQ(les.region, r.region) << r.name;
     }
@@ -561,7 +561,7 @@ TEST_F(SatcDialogs, MessageDisplayReadsADocumentOnlyWithinItsBytes) {
         snaps.clear();
         QueueSnap();
         Queue({key::kDown, key::kEsc});
-        term->RunTemplateDialog(satctpl::kMsgDisp, &name);
+        term->RunDialog(satctpl::kMsgDisp, &name);
         ASSERT_EQ(snaps.size(), 1u) << r.name;
         EXPECT_EQ(SnapRow(snaps[0], 5).substr(7, 60), Column(r.firstLine)) << r.name;
     }
@@ -608,7 +608,7 @@ TEST_F(SatcDialogs, ArrowKeysMoveTheMessageAndEgcWindowsWithinTheirBounds) {
             QueueSnap();
             Queue({key::kEsc});
             std::string name = "long.msg";
-            term->RunTemplateDialog(d.dialog, d.dialog == satctpl::kMsgDisp ? &name : nullptr);
+            term->RunDialog(d.dialog, d.dialog == satctpl::kMsgDisp ? &name : nullptr);
             const std::string where = std::string(d.name) + ": " + r.name;
             ASSERT_EQ(snaps.size(), 1u) << where;
             std::string want = lines[std::size_t(r.line)].substr(std::size_t(r.column));

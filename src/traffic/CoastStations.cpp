@@ -145,38 +145,50 @@ std::optional<SCoastStation> ParseRow(const QString& line, QString& why) {
 
 } // namespace
 
-SCoastTable ParseCoastTable(const QByteArray& bytes) {
-    SCoastTable table;
-    if (bytes.size() > kMaxCoastTableBytes) {
-        table.error = QStringLiteral("larger than %1 bytes").arg(kMaxCoastTableBytes);
-        return table;
-    }
-    const QList<QByteArray> lines = bytes.split('\n');
+// The reading both station tables share: blank lines and '#' comments skipped, each row parsed
+// whole, at most maxRows rows; the first row that fails (or that check refuses against the rows
+// kept) refuses the whole table, named by its line. Returns why, or an empty string.
+template <class Row, class Parse, class Check>
+QString ParseStationRows(const QByteArray& bytes, qint64 maxBytes, int maxRows,
+                         std::vector<Row>& rows, Parse parse, Check check) {
+    if (bytes.size() > maxBytes) return QStringLiteral("larger than %1 bytes").arg(maxBytes);
     int lineNo = 0;
-    for (const QByteArray& raw : lines) {
+    for (const QByteArray& raw : bytes.split('\n')) {
         ++lineNo;
         QByteArray l = raw;
         if (l.endsWith('\r')) l.chop(1);
         const QString line = QString::fromUtf8(l);
         if (line.trimmed().isEmpty() || line.trimmed().startsWith(QLatin1Char('#'))) continue;
         QString why;
-        auto s = ParseRow(line, why);
-        if (s && static_cast<int>(table.stations.size()) >= kMaxCoastStations) {
-            s.reset();
-            why = QStringLiteral("more than %1 stations").arg(kMaxCoastStations);
+        auto row = parse(line, why);
+        if (row && static_cast<int>(rows.size()) >= maxRows) {
+            row.reset();
+            why = QStringLiteral("more than %1 stations").arg(maxRows);
         }
-        if (s && std::any_of(table.stations.begin(), table.stations.end(),
-                             [&](const SCoastStation& o) { return o.mmsi == s->mmsi; })) {
-            s.reset();
-            why = QStringLiteral("identity given twice");
+        if (row) {
+            why = check(rows, *row);
+            if (!why.isEmpty()) row.reset();
         }
-        if (!s) {
-            table.stations.clear();
-            table.error = QStringLiteral("line %1: %2").arg(lineNo).arg(why);
-            return table;
+        if (!row) {
+            rows.clear();
+            return QStringLiteral("line %1: %2").arg(lineNo).arg(why);
         }
-        table.stations.push_back(std::move(*s));
+        rows.push_back(std::move(*row));
     }
+    return QString();
+}
+
+SCoastTable ParseCoastTable(const QByteArray& bytes) {
+    SCoastTable table;
+    table.error = ParseStationRows(
+        bytes, kMaxCoastTableBytes, kMaxCoastStations, table.stations,
+        [](const QString& line, QString& why) { return ParseRow(line, why); },
+        [](const std::vector<SCoastStation>& kept, const SCoastStation& s) {
+            return std::any_of(kept.begin(), kept.end(),
+                               [&](const SCoastStation& o) { return o.mmsi == s.mmsi; })
+                       ? QStringLiteral("identity given twice")
+                       : QString();
+        });
     return table;
 }
 
@@ -477,30 +489,10 @@ std::optional<SNavtexStation> ParseNavtexRow(const QString& line, QString& why) 
 
 SNavtexTable ParseNavtexTable(const QByteArray& bytes) {
     SNavtexTable table;
-    if (bytes.size() > kMaxNavtexTableBytes) {
-        table.error = QStringLiteral("larger than %1 bytes").arg(kMaxNavtexTableBytes);
-        return table;
-    }
-    int lineNo = 0;
-    for (const QByteArray& raw : bytes.split('\n')) {
-        ++lineNo;
-        QByteArray l = raw;
-        if (l.endsWith('\r')) l.chop(1);
-        const QString line = QString::fromUtf8(l);
-        if (line.trimmed().isEmpty() || line.trimmed().startsWith(QLatin1Char('#'))) continue;
-        QString why;
-        auto s = ParseNavtexRow(line, why);
-        if (s && static_cast<int>(table.stations.size()) >= kMaxNavtexStations) {
-            s.reset();
-            why = QStringLiteral("more than %1 stations").arg(kMaxNavtexStations);
-        }
-        if (!s) {
-            table.stations.clear();
-            table.error = QStringLiteral("line %1: %2").arg(lineNo).arg(why);
-            return table;
-        }
-        table.stations.push_back(std::move(*s));
-    }
+    table.error = ParseStationRows(
+        bytes, kMaxNavtexTableBytes, kMaxNavtexStations, table.stations,
+        [](const QString& line, QString& why) { return ParseNavtexRow(line, why); },
+        [](const std::vector<SNavtexStation>&, const SNavtexStation&) { return QString(); });
     return table;
 }
 

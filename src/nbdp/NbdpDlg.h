@@ -13,12 +13,19 @@
 // timers (kept running while the window is hidden): 1 clock and ARQ time (first after 30 s,
 // then every second; it draws only while the window is shown), 2 the remote answer (250 ms), 3
 // sending a message file (250 ms), 4 the call steps (1000 ms), 5 the timer-operation check (1000
-// ms), 6 started with a timer program (no action), 7 the scan step (the dwell time).
+// ms), 6 started with a timer program (no action), 7 the scan step (the dwell time), 8 the
+// received call's steps (1000 ms, while an ARQ call or FEC broadcast from the traffic hub is on).
+//
+// Reception: the terminal hears the traffic hub on the receive frequency it is tuned to and, while
+// scanning, on every frequency of the scan entry. A call it hears goes to its CNbdpLink, which
+// prints it in the communication window; what the operator types on a link goes out on the hub.
 
 #include "framework/DataFile.h"
 #include "hf/SsbControl.h"
+#include "nbdp/NbdpLink.h"
 #include "nbdp/NbdpTables.h"
 #include "terminal/TerminalDlg.h"
+#include "traffic/TrafficHub.h"
 
 #include <array>
 #include <cstdint>
@@ -75,7 +82,8 @@ inline constexpr SDialogCommand kDialogCommands[] = {
 
 // Software timers.
 constexpr unsigned kClockTimer = 1, kRemoteTimer = 2, kSendTimer = 3, kCallTimer = 4,
-                   kTimerOperationTimer = 5, kProgramTimer = 6, kScanTimer = 7;
+                   kTimerOperationTimer = 5, kProgramTimer = 6, kScanTimer = 7, kReceiveTimer = 8;
+inline constexpr int kReceiveStep_ms = 1000;
 
 // Communication modes, indexes of kModeNames.
 constexpr int kModeAuto = 0, kModeArq = 1, kModeFec = 2;
@@ -160,7 +168,7 @@ inline constexpr int kScanProbesPerStep = kScanSlots;
 
 } // namespace nbdp
 
-class CNbdpDlg : public CTerminalDlg {
+class CNbdpDlg : public CTerminalDlg, public traffic::ITrafficSet, private nbdp::INbdpLinkClient {
 public:
     static constexpr int kIdentifier = 15;
     static constexpr unsigned kMenuId = 55001;
@@ -207,6 +215,12 @@ public:
     void ShowMessage(const std::string& text);
     void Disconnect();
 
+    // Reception over the traffic hub.
+    int TrafficSetId() const override { return kIdentifier; }
+    traffic::SWatch Watching() const override;
+    void OnTraffic(const traffic::SMessage& message) override;
+    const nbdp::CNbdpLink& Received() const { return received_; }
+
     const SLink& Link() const { return link_; }
     const nbdp::SNbdpTables& Tables() const { return tables_; }
     nbdp::SNbdpTables& MutableTables() { return tables_; }
@@ -227,6 +241,13 @@ private:
     enum class ETable { UserChannels, ScanEntries, Stations, TimerPrograms };
 
     bool RadioOn() const { return radio_ && radio_->IsOn(); }
+    // INbdpLinkClient
+    void PrintLine(const QString& line) override;
+    void ShowLink(nbdp::ELinkKind kind, bool connected) override;
+    void Log(const QString& text) override { LogActivity(text); }
+    // A line the operator ended with Enter while a link is up goes out on the hub.
+    void PublishLine(const std::string& line);
+    const char* LinkKindName() const;
     void LoadTables();
     // The communication window may be painted: no document open and no popup over it.
     bool WindowFree() const;
@@ -313,6 +334,7 @@ private:
 
     ISsbControl* radio_ = nullptr;
     SLink link_;
+    nbdp::CNbdpLink received_{*this};
     nbdp::SNbdpTables tables_;
     CDataFile tablesFile_;
     std::vector<std::string> lines_;

@@ -104,6 +104,8 @@ CSatbDlg::CSatbDlg()
 }
 
 CSatbDlg::~CSatbDlg() {
+    if (HasApp())
+        if (auto* hub = TheApp().Traffic()) hub->Unsubscribe(this);
     // Only contents that changed are written, so a run that changed nothing leaves the
     // installed file alone; a missing file is written whole. A save that fails is reported as
     // the session log's is.
@@ -322,6 +324,8 @@ void CSatbDlg::OnTerminalKey(std::uint32_t k) {
         LogKey(k);
         return;
     }
+    // The line the operator ends goes out on the line, as it stood before its end.
+    if ((k == key::kEnter || k == 10) && online_ && !lines_.empty()) PublishLine(lines_.back());
     PutTelexChar(k, true);
     if (!dialled_ && CurrentDocument() != 0) EditorKeyHandling(k);
 }
@@ -474,10 +478,70 @@ void CSatbDlg::SendMessageFile() {
 
 void CSatbDlg::ClearCall() {
     if (!online_) return;
+    if (received_.Clear()) KillEquipmentTimer(kReceiveTimer);
     online_ = 0;
     dialled_ = 0;
     LogActivity(QStringLiteral("Telex call cleared"));
-    RunTemplateDialog(satbtpl::kStatus, nullptr);
+    // The box waits for a key; with no window there is nobody to see it.
+    if (IsWindow()) RunTemplateDialog(satbtpl::kStatus, nullptr);
+}
+
+// ---------------------------------------------------------------- reception
+
+traffic::SWatch CSatbDlg::Watching() const {
+    // The earth station is reachable in whichever ocean region it works.
+    return traffic::SWatch{}
+        .AddSatB(traffic::EOceanRegion::AorW)
+        .AddSatB(traffic::EOceanRegion::AorE)
+        .AddSatB(traffic::EOceanRegion::Por)
+        .AddSatB(traffic::EOceanRegion::Ior);
+}
+
+void CSatbDlg::OnTraffic(const traffic::SMessage& message) {
+    const auto* call = std::get_if<traffic::STelexCall>(&message.body);
+    if (!call) return;
+    if (received_.Receive(*call, QString::fromLatin1(OwnAnswerback().c_str()), online_ != 0))
+        SetEquipmentTimer(kReceiveTimer, kReceiveStep_ms);
+}
+
+void CSatbDlg::OnEquipmentTimer(unsigned id) {
+    if (id == kReceiveTimer && !received_.Second()) KillEquipmentTimer(kReceiveTimer);
+}
+
+void CSatbDlg::CallStarted() {
+    online_ = 1;
+    dialled_ = 1;
+    ShowTelexWindow(true);
+}
+
+void CSatbDlg::PrintLine(const QString& line) {
+    if (!online_) return;
+    // A line of its own: what stood on the last line is not run on.
+    if (!lines_.empty() && !lines_.back().empty()) lines_.emplace_back();
+    if (lines_.empty()) lines_.emplace_back();
+    lines_.back() = line.toLatin1().toStdString().substr(0, kLineBreakAfter + 1);
+    lines_.emplace_back();
+    RedrawTelexLines();
+}
+
+void CSatbDlg::CallCleared() {
+    ClearCall();
+}
+
+void CSatbDlg::PublishLine(const std::string& typed) {
+    if (typed.empty()) return;
+    QString line = QString::fromLatin1(typed.c_str());
+    if (line.size() > traffic::kTelexLineMax) {
+        LogActivity(QStringLiteral("Telex line cut from %1 to %2 characters")
+                        .arg(line.size())
+                        .arg(traffic::kTelexLineMax));
+        line.truncate(traffic::kTelexLineMax);
+    }
+    auto* hub = TheApp().Traffic();
+    if (!hub) return;
+    hub->Publish(kIdentifier,
+                 satb::CSatbCall::OutgoingLine(QString::fromLatin1(OwnAnswerback().c_str()), line));
+    LogActivity(QStringLiteral("Telex line sent: %1").arg(line));
 }
 
 // ---------------------------------------------------------------- template dialogs
@@ -512,7 +576,10 @@ QStringList CSatbDlg::DescribeState() const {
             QStringLiteral("telex %1").arg(telexShown_),
             QStringLiteral("log %1").arg(logShown_),
             QStringLiteral("lines %1").arg(lines_.size()),
-            QStringLiteral("offset %1 %2").arg(logLine_).arg(logColumn_)};
+            QStringLiteral("offset %1 %2").arg(logLine_).arg(logColumn_),
+            QStringLiteral("link %1").arg(QLatin1String(received_.Active() ? "telex" : "none")),
+            received_.Caller().isEmpty() ? QStringLiteral("caller")
+                                         : QStringLiteral("caller %1").arg(received_.Caller())};
 }
 
 } // namespace torvan

@@ -50,6 +50,10 @@ constexpr unsigned kPrint = 30650, kClearWindow = 30800, kCall = 32000, kMacro =
                    kOwnAnswerback = 37000, kOver = 38000, kDisconnect = 39000;
 } // namespace cmd
 
+// The three calls a template dialog makes to its handler: when it opens (fill the fields), for
+// each key while it is open, and when it closes (take what was chosen).
+enum EDialogPhase : int { kPhaseOpen = 0, kPhaseKey = 1, kPhaseClose = 2 };
+
 // Template identifiers of the terminal's dialogs.
 namespace tpl {
 constexpr unsigned kTest = 50000, kUserChannels = 50020, kYesNo = 50021, kStations = 51000,

@@ -551,11 +551,11 @@ int CSatbDlg::OnTemplateDialog(unsigned id, int phase, std::uint32_t k, CTemplat
     case satbtpl::kCommSetup:
         return BdeuDialog(phase, k, dlg);
     case satbtpl::kStatus:
-        if (phase == 0) {
+        if (phase == satb::kPhaseOpen) {
             PutStringRel(2, 1, "Telex Disconnected. Alt-W key TELEX Window Close", 0);
             PutStringRel(2, 2, "Call cleared", 0);
         }
-        if (phase == 1) {
+        if (phase == satb::kPhaseKey) {
             // Any key ends the box, as its text promises.
             dlg.result = kTemplateOk;
             return 1;

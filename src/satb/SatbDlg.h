@@ -29,6 +29,12 @@
 
 namespace torvan {
 
+// The three calls a template dialog makes to its handler: when it opens (fill the fields), for
+// each key while it is open, and when it closes (take what was chosen).
+namespace satb {
+enum EDialogPhase : int { kPhaseOpen = 0, kPhaseKey = 1, kPhaseClose = 2 };
+} // namespace satb
+
 // Template identifiers of the terminal's dialogs.
 namespace satbtpl {
 constexpr unsigned kTermSetup = 51038, kTermDispMode = 51039, kTermSpecialChar = 51041,

@@ -211,7 +211,7 @@ int CSatbDlg::SetupListDialog(unsigned id, int phase, std::uint32_t k, CTemplate
             WriteEditSetupValues();
     };
     auto* list = dlg.ControlAs<CTemplateList>(0);
-    if (phase == 0) {
+    if (phase == satb::kPhaseOpen) {
         if (list)
             for (const char* item : setup.items)
                 list->AddString(item);
@@ -219,7 +219,7 @@ int CSatbDlg::SetupListDialog(unsigned id, int phase, std::uint32_t k, CTemplate
         writeValues();
         return r;
     }
-    if (phase == 1 && k == key::kEnter) {
+    if (phase == satb::kPhaseKey && k == key::kEnter) {
         const int item = list ? list->GetSelection(nullptr) : -1;
         if (item >= 0 && item < static_cast<int>(setup.opens.size())) {
             const unsigned opens = setup.opens[static_cast<std::size_t>(item)];
@@ -238,22 +238,22 @@ int CSatbDlg::SetupDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg&
     auto* list = dlg.ControlAs<CTemplateList>(0);
     if (const SChoiceDialog* choice = ChoiceDialog(id)) {
         auto* setting = static_cast<std::int32_t*>(dlg.ownerData);
-        if (phase == 0 && list) {
+        if (phase == satb::kPhaseOpen && list) {
             for (int i = 0; i < choice->count; ++i)
                 list->AddString(choice->items[static_cast<std::size_t>(i)]);
             const int r = DefaultTemplateHandling(phase, k, dlg);
             if (setting) list->SetSelection(*setting, nullptr, *this);
             return r;
         }
-        if (phase == 2 && dlg.result == kTemplateOk && setting && list)
+        if (phase == satb::kPhaseClose && dlg.result == kTemplateOk && setting && list)
             *setting = std::clamp(list->GetSelection(nullptr), 0, choice->count - 1);
         return -1;
     }
     if (const SRecordList* records = RecordList(id)) {
         const bool les = records->edit == satbtpl::kLesEdit;
         auto line = [&](int i) { return les ? LesLine(i) : StationLine(i); };
-        if (phase == 0) FillList(list, records->count, line);
-        if (id == records->browse && phase == 1 && k == key::kEnter && list) {
+        if (phase == satb::kPhaseOpen) FillList(list, records->count, line);
+        if (id == records->browse && phase == satb::kPhaseKey && k == key::kEnter && list) {
             const int i = list->GetSelection(nullptr);
             if (i >= 0 && i < records->count) {
                 const auto at = static_cast<std::size_t>(i);
@@ -264,7 +264,7 @@ int CSatbDlg::SetupDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg&
             }
             return 1;
         }
-        if (id == records->choose && phase == 2 && dlg.result == kTemplateOk && list &&
+        if (id == records->choose && phase == satb::kPhaseClose && dlg.result == kTemplateOk && list &&
             dlg.ownerData)
             *static_cast<int*>(dlg.ownerData) = list->GetSelection(nullptr);
         return -1;
@@ -274,10 +274,10 @@ int CSatbDlg::SetupDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg&
     case satbtpl::kEditSetup:
         return SetupListDialog(id, phase, k, dlg);
     case satbtpl::kPriority:
-        if (phase == 0)
+        if (phase == satb::kPhaseOpen)
             for (const char* item : kPriorityItems)
                 if (list) list->AddString(item);
-        if (phase == 2 && dlg.result == kTemplateOk && list && dlg.ownerData)
+        if (phase == satb::kPhaseClose && dlg.result == kTemplateOk && list && dlg.ownerData)
             *static_cast<int*>(dlg.ownerData) = std::clamp(list->GetSelection(nullptr), 0, 2);
         return -1;
     case satbtpl::kLesEdit: {
@@ -287,14 +287,14 @@ int CSatbDlg::SetupDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg&
             {1, &les->name, satb::kTextField},
             {4, &les->remarks, satb::kRemarks},
         }};
-        if (phase == 0) {
+        if (phase == satb::kPhaseOpen) {
             SetEditText(dlg, 0, std::to_string(les->code));
             SetEditText(dlg, 2, satb::FormatRate(les->charge.rate1));
             SetEditText(dlg, 3, satb::FormatRate(les->charge.rate2));
             ShowTexts(dlg, texts);
             return -1;
         }
-        if (phase == 1) {
+        if (phase == satb::kPhaseKey) {
             const int focus = GetTemplateFocus(dlg);
             if (focus == 2 || focus == 3) {
                 if (k == ' ') {
@@ -311,7 +311,7 @@ int CSatbDlg::SetupDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg&
             }
             return -1;
         }
-        if (phase == 2 && dlg.result == kTemplateOk) {
+        if (phase == satb::kPhaseClose && dlg.result == kTemplateOk) {
             if (dlg.Control(0)) les->code = satb::ParseDecimal(EditText(dlg, 0)).value_or(0);
             TakeTexts(dlg, texts);
         }
@@ -326,12 +326,12 @@ int CSatbDlg::SetupDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg&
             {4, &charge->text2a, satb::kChargeText1},
             {5, &charge->text2b, satb::kChargeText2},
         }};
-        if (phase == 0) {
+        if (phase == satb::kPhaseOpen) {
             SetEditText(dlg, 0, satb::FormatRate(charge->rate1));
             SetEditText(dlg, 3, satb::FormatRate(charge->rate2));
             ShowTexts(dlg, texts);
         }
-        if (phase == 2 && dlg.result == kTemplateOk) {
+        if (phase == satb::kPhaseClose && dlg.result == kTemplateOk) {
             if (dlg.Control(0)) charge->rate1 = satb::ParseRate(EditText(dlg, 0));
             if (dlg.Control(3)) charge->rate2 = satb::ParseRate(EditText(dlg, 3));
             TakeTexts(dlg, texts);
@@ -347,8 +347,8 @@ int CSatbDlg::SetupDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg&
             {2, &station->third, satb::kTextField},
             {3, &station->fourth, satb::kTextField},
         }};
-        if (phase == 0) ShowTexts(dlg, texts);
-        if (phase == 2 && dlg.result == kTemplateOk) TakeTexts(dlg, texts);
+        if (phase == satb::kPhaseOpen) ShowTexts(dlg, texts);
+        if (phase == satb::kPhaseClose && dlg.result == kTemplateOk) TakeTexts(dlg, texts);
         return -1;
     }
     case satbtpl::kAutotel:
@@ -406,12 +406,12 @@ bool CSatbDlg::ChooseLes(CTemplateEdit* field) {
 int CSatbDlg::AutotelDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
     // The station chosen so far lives in the caller's index: -1 while none is chosen.
     auto* station = static_cast<int*>(dlg.ownerData);
-    if (phase == 0) {
+    if (phase == satb::kPhaseOpen) {
         if (station) *station = -1;
         FillSendCancel(dlg);
         return -1;
     }
-    if (phase != 1) return -1;
+    if (phase != satb::kPhaseKey) return -1;
     const int focus = GetTemplateFocus(dlg);
     if (MoveCallFocus(k, focus, dlg)) return 1;
     if (k == ' ' && focus == 0) {
@@ -447,13 +447,13 @@ int CSatbDlg::CallLesDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
     // The caller's index holds the chosen priority, -1 while none is chosen; the chosen LES
     // is kept in the dialog's own field.
     auto* priority = static_cast<int*>(dlg.ownerData);
-    if (phase == 0) {
+    if (phase == satb::kPhaseOpen) {
         if (priority) *priority = -1;
         lesChosen_ = false;
         FillSendCancel(dlg);
         return -1;
     }
-    if (phase != 1) return -1;
+    if (phase != satb::kPhaseKey) return -1;
     const int focus = GetTemplateFocus(dlg);
     if (MoveCallFocus(k, focus, dlg)) return 1;
     if (k == ' ' && focus == 0) {

@@ -108,10 +108,9 @@ int CNbdpDlg::OnTemplateDialog(unsigned id, int phase, std::uint32_t k, CTemplat
         }
         break;
     case nbdp::tpl::kTimedMessage:
-        if (phase == nbdp::kPhaseOpen && dlg.ownerData) {
-            const std::string& data = *static_cast<const std::string*>(dlg.ownerData);
-            const int seconds = data.size() >= 2 ? ParseDecimal(data.substr(0, 2)) : 0;
-            const std::string text = data.size() > 2 ? data.substr(2) : std::string();
+        if (phase == nbdp::kPhaseOpen && dialogData_) {
+            const int seconds = dialogData_->seconds;
+            const std::string text = dialogData_->text;
             PutStringAbs((39 - static_cast<int>(text.size())) / 2 + 21, 12, text, 0);
             UpdateNow();
             PauseSeconds(seconds);
@@ -120,8 +119,8 @@ int CNbdpDlg::OnTemplateDialog(unsigned id, int phase, std::uint32_t k, CTemplat
         }
         break;
     case nbdp::tpl::kMessage:
-        if (phase == nbdp::kPhaseOpen && dlg.ownerData) {
-            PutStringAbs(16, 12, *static_cast<const std::string*>(dlg.ownerData), 0);
+        if (phase == nbdp::kPhaseOpen && dialogData_) {
+            PutStringAbs(16, 12, dialogData_->text, 0);
             return 1;
         }
         if (phase == nbdp::kPhaseKey) {
@@ -498,9 +497,10 @@ bool CNbdpDlg::StationKey(std::uint32_t k, CTemplateDlg& dlg) {
     }
     if (focus == 6 && RadioChoice(dlg, 5) == kKindScanEntry) {
         if (k == ' ') {
-            int index = -1;
-            if (RunTemplateDialog(nbdp::tpl::kScanSelect, &index) == kTemplateOk && index >= 0 &&
-                index < TableCount(ETable::ScanEntries)) {
+            nbdp::SDialogData choice;
+            const int index =
+                RunDialog(nbdp::tpl::kScanSelect, choice) == kTemplateOk ? choice.chosen : -1;
+            if (index >= 0 && index < TableCount(ETable::ScanEntries)) {
                 stationScan_ = index;
                 SetEdit(dlg, 6, tables_.scanEntries[static_cast<std::size_t>(index)].name);
             }
@@ -683,9 +683,11 @@ bool CNbdpDlg::TimerProgramKey(std::uint32_t k, CTemplateDlg& dlg) {
     }
     if (focus == 3) {
         if (k == ' ') {
-            int index = -1;
-            if (RunTemplateDialog(nbdp::tpl::kCallStation, &index) == kTemplateOk)
-                chosenStation_ = index >= 0 && index < TableCount(ETable::Stations) ? index : -1;
+            nbdp::SDialogData choice;
+            if (RunDialog(nbdp::tpl::kCallStation, choice) == kTemplateOk)
+                chosenStation_ = choice.chosen >= 0 && choice.chosen < TableCount(ETable::Stations)
+                                     ? choice.chosen
+                                     : -1;
             SetEdit(dlg, 3, StationName(chosenStation_));
             return true;
         }
@@ -749,8 +751,8 @@ int CNbdpDlg::SelectionDialog(ETable t, int phase, std::uint32_t k, CTemplateDlg
         ShowSelectedFields(t, i, dlg);
         return r;
     }
-    if (phase == nbdp::kPhaseClose && dlg.result == kTemplateOk && dlg.ownerData)
-        *static_cast<int*>(dlg.ownerData) = list->GetCount() > 0 ? list->GetSelection(nullptr) : -1;
+    if (phase == nbdp::kPhaseClose && dlg.result == kTemplateOk && dialogData_)
+        dialogData_->chosen = list->GetCount() > 0 ? list->GetSelection(nullptr) : -1;
     return DefaultTemplateHandling(phase, k, dlg);
 }
 

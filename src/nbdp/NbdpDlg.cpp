@@ -265,11 +265,24 @@ bool CNbdpDlg::LookupChannel(std::int32_t channel, std::int32_t& transmit,
     return false;
 }
 
+unsigned CNbdpDlg::RunDialog(unsigned templateId, nbdp::SDialogData& data) {
+    nbdp::SDialogData* const outer = dialogData_;
+    dialogData_ = &data;
+    struct SRestore {
+        nbdp::SDialogData*& slot;
+        nbdp::SDialogData* outer;
+        ~SRestore() { slot = outer; }
+    } restore{dialogData_, outer};
+    return RunTemplateDialog(templateId, nullptr);
+}
+
 void CNbdpDlg::ShowTimedMessage(int seconds, const std::string& text) {
     // Without a window nobody sees the box; the call's steps keep their time anyway.
     if (!IsWindow()) return;
-    std::string data = Printf("%02d", std::clamp(seconds, 0, 99)) + text;
-    RunTemplateDialog(nbdp::tpl::kTimedMessage, &data);
+    nbdp::SDialogData data;
+    data.seconds = std::clamp(seconds, 0, 99);
+    data.text = text;
+    RunDialog(nbdp::tpl::kTimedMessage, data);
 }
 
 void CNbdpDlg::ShowMessage(const std::string& text) {
@@ -278,8 +291,9 @@ void CNbdpDlg::ShowMessage(const std::string& text) {
         pendingMessage_ = text;
         return;
     }
-    std::string data = text;
-    RunTemplateDialog(nbdp::tpl::kMessage, &data);
+    nbdp::SDialogData data;
+    data.text = text;
+    RunDialog(nbdp::tpl::kMessage, data);
 }
 
 void CNbdpDlg::Refuse() {
@@ -478,8 +492,9 @@ void CNbdpDlg::CallOperation() {
         bool& flag;
         ~SGuard() { flag = false; }
     } guard{inCall_};
-    int index = -1;
-    if (RunTemplateDialog(nbdp::tpl::kCallStation, &index) != kTemplateOk) return;
+    nbdp::SDialogData choice;
+    if (RunDialog(nbdp::tpl::kCallStation, choice) != kTemplateOk) return;
+    const int index = choice.chosen;
     if (!RadioOn()) {
         ReportRadioOff();
         return;
@@ -677,8 +692,8 @@ void CNbdpDlg::ScanStartStop() {
         StopScan();
     } else {
         inScanStart_ = true;
-        int index = -1;
-        RunTemplateDialog(nbdp::tpl::kScanSelect, &index);
+        nbdp::SDialogData choice;
+        RunDialog(nbdp::tpl::kScanSelect, choice);
         inScanStart_ = false;
         StopScan();
         for (int i = 0; i < static_cast<int>(tables_.scanEntries.size()); ++i) {
@@ -736,8 +751,8 @@ void CNbdpDlg::TimerOperationStartStop() {
         link_.timerOp = 0;
     } else {
         inTimerStart_ = true;
-        int index = -1;
-        RunTemplateDialog(nbdp::tpl::kTimerSelect, &index);
+        nbdp::SDialogData choice;
+        RunDialog(nbdp::tpl::kTimerSelect, choice);
         inTimerStart_ = false;
         link_.timerOp = std::any_of(tables_.timerPrograms.begin(), tables_.timerPrograms.end(),
                                     [](const STimerProgram& p) { return p.active == 1; })

@@ -89,6 +89,14 @@ constexpr unsigned kClockTimer = 1, kRemoteTimer = 2, kSendTimer = 3, kCallTimer
                    kTimerOperationTimer = 5, kProgramTimer = 6, kScanTimer = 7, kReceiveTimer = 8;
 inline constexpr int kReceiveStep_ms = 1000;
 
+// What one of the terminal's own dialogs takes and gives: the text and seconds of a message box,
+// or the index a selection gives back on OK (-1 when its list is empty).
+struct SDialogData {
+    int seconds = 0;
+    std::string text;
+    int chosen = -1;
+};
+
 // Communication modes, indexes of kModeNames.
 constexpr int kModeAuto = 0, kModeArq = 1, kModeFec = 2;
 inline constexpr const char* kModeNames[] = {"Auto", "ARQ ", "FEC "};
@@ -240,11 +248,16 @@ public:
 
 protected:
     void OnCreate() override;
+    // The data of the innermost of the terminal's own dialogs that is open (null: none).
+    const nbdp::SDialogData* OpenDialogData() const { return dialogData_; }
 
 private:
     enum class ETable { UserChannels, ScanEntries, Stations, TimerPrograms };
 
     bool RadioOn() const { return radio_ && radio_->IsOn(); }
+    // Runs one of the terminal's own dialogs with its data; a dialog nested in its wait has
+    // its own, and the outer one's comes back when it ends.
+    unsigned RunDialog(unsigned templateId, nbdp::SDialogData& data);
     // INbdpLinkClient
     void PrintLine(const QString& line) override;
     void ShowLink(nbdp::ELinkKind kind, bool connected) override;
@@ -337,6 +350,7 @@ private:
     int RadioChoice(const CTemplateDlg& dlg, int control) const;
 
     ISsbControl* radio_ = nullptr;
+    nbdp::SDialogData* dialogData_ = nullptr;
     SLink link_;
     nbdp::CNbdpLink received_{*this};
     nbdp::SNbdpTables tables_;

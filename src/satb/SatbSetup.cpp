@@ -264,8 +264,8 @@ int CSatbDlg::SetupDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg&
             }
             return 1;
         }
-        if (id == records->choose && phase == satb::kPhaseClose && dlg.result == kTemplateOk && list &&
-            dlg.ownerData)
+        if (id == records->choose && phase == satb::kPhaseClose && dlg.result == kTemplateOk &&
+            list && dlg.ownerData)
             *static_cast<int*>(dlg.ownerData) = list->GetSelection(nullptr);
         return -1;
     }

@@ -361,7 +361,8 @@ void CSatbDlg::LogKey(std::uint32_t k) {
 bool CSatbDlg::OnCommand(unsigned command) {
     for (const SCommandDialog& c : kCommandDialogs)
         if (c.command == command) {
-            RunTemplateDialog(c.templateId, nullptr);
+            satb::SDialogData none;
+            RunDialog(c.templateId, none);
             return true;
         }
     switch (command) {
@@ -385,7 +386,10 @@ bool CSatbDlg::OnCommand(unsigned command) {
         return true;
     case satbcmd::kBdeuSetup:
         // The below-deck unit is set up only while no call is set up.
-        if (!online_ && !dialled_) RunTemplateDialog(satbtpl::kCommSetup, nullptr);
+        if (!online_ && !dialled_) {
+            satb::SDialogData none;
+            RunDialog(satbtpl::kCommSetup, none);
+        }
         return true;
     case satbcmd::kRemoteAnswerback:
         if (dialled_) SendTelexText(kRemoteAnswerback);
@@ -425,9 +429,21 @@ std::optional<std::int32_t> CSatbDlg::StationNumber(int station) const {
     return number;
 }
 
+unsigned CSatbDlg::RunDialog(unsigned templateId, satb::SDialogData& data) {
+    satb::SDialogData* const outer = dialogData_;
+    dialogData_ = &data;
+    struct SRestore {
+        satb::SDialogData*& slot;
+        satb::SDialogData* outer;
+        ~SRestore() { slot = outer; }
+    } restore{dialogData_, outer};
+    return RunTemplateDialog(templateId, nullptr);
+}
+
 void CSatbDlg::AutomaticTelex() {
-    int station = -1;
-    if (RunTemplateDialog(satbtpl::kAutotel, &station) != kTemplateOk) return;
+    satb::SDialogData choice;
+    if (RunDialog(satbtpl::kAutotel, choice) != kTemplateOk) return;
+    const int station = choice.chosen;
     const auto number = StationNumber(station);
     if (!number) return;
     ShowTelexWindow(true);
@@ -439,8 +455,9 @@ void CSatbDlg::AutomaticTelex() {
 }
 
 void CSatbDlg::CallLandEarthStation() {
-    int priority = -1;
-    if (RunTemplateDialog(satbtpl::kCallLes, &priority) != kTemplateOk) return;
+    satb::SDialogData choice;
+    if (RunDialog(satbtpl::kCallLes, choice) != kTemplateOk) return;
+    const int priority = choice.chosen;
     if (priority < 0 || priority > 2) return;
     ShowTelexWindow(true);
     LogActivity(QStringLiteral("Telex call to the LES, priority %1")
@@ -449,8 +466,9 @@ void CSatbDlg::CallLandEarthStation() {
 }
 
 void CSatbDlg::DialStation() {
-    int station = -1;
-    if (RunTemplateDialog(satbtpl::kCallStat, &station) != kTemplateOk || !online_) return;
+    satb::SDialogData choice;
+    if (RunDialog(satbtpl::kCallStat, choice) != kTemplateOk || !online_) return;
+    const int station = choice.chosen;
     if (const auto number = StationNumber(station)) {
         LogActivity(
             QStringLiteral("Telex number %1 dialled (%2)").arg(*number).arg(StationName(station)));
@@ -483,7 +501,8 @@ void CSatbDlg::ClearCall() {
     dialled_ = 0;
     LogActivity(QStringLiteral("Telex call cleared"));
     // The box waits for a key; with no window there is nobody to see it.
-    if (IsWindow()) RunTemplateDialog(satbtpl::kStatus, nullptr);
+    satb::SDialogData none;
+    if (IsWindow()) RunDialog(satbtpl::kStatus, none);
 }
 
 // ---------------------------------------------------------------- reception

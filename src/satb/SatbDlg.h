@@ -33,6 +33,16 @@ namespace torvan {
 // each key while it is open, and when it closes (take what was chosen).
 namespace satb {
 enum EDialogPhase : int { kPhaseOpen = 0, kPhaseKey = 1, kPhaseClose = 2 };
+
+// What one of the terminal's own dialogs works on: the setting a choice list sets, the record an
+// edit dialog edits, or the index a list or call dialog gives back (-1 while none is chosen).
+struct SDialogData {
+    std::int32_t* setting = nullptr;
+    SLes* les = nullptr;
+    SCharge* charge = nullptr;
+    SStation* station = nullptr;
+    int chosen = -1;
+};
 } // namespace satb
 
 // Template identifiers of the terminal's dialogs.
@@ -144,6 +154,9 @@ private:
     void DialStation();
     void SendMessageFile();
     void ClearCall();
+    // Runs one of the terminal's own dialogs with its data; a dialog nested in its wait has
+    // its own, and the outer one's comes back when it ends.
+    unsigned RunDialog(unsigned templateId, satb::SDialogData& data);
     // ISatbCallClient
     void CallStarted() override;
     void PrintLine(const QString& line) override;
@@ -187,6 +200,7 @@ private:
     int logShown_ = 0;
     std::vector<std::string> lines_; // the telex lines of the call traffic
     satb::CSatbCall received_{*this};
+    satb::SDialogData* dialogData_ = nullptr;
     int logLine_ = 0;
     int logColumn_ = 0;
     CDataFile dataFile_;

@@ -223,10 +223,14 @@ int CSatbDlg::SetupListDialog(unsigned id, int phase, std::uint32_t k, CTemplate
         const int item = list ? list->GetSelection(nullptr) : -1;
         if (item >= 0 && item < static_cast<int>(setup.opens.size())) {
             const unsigned opens = setup.opens[static_cast<std::size_t>(item)];
-            if (const SChoiceDialog* c = ChoiceDialog(opens))
-                RunTemplateDialog(opens, &data_.settings[static_cast<std::size_t>(c->setting)]);
-            else if (opens != 0)
-                RunTemplateDialog(opens, nullptr);
+            if (const SChoiceDialog* c = ChoiceDialog(opens)) {
+                satb::SDialogData data;
+                data.setting = &data_.settings[static_cast<std::size_t>(c->setting)];
+                RunDialog(opens, data);
+            } else if (opens != 0) {
+                satb::SDialogData none;
+                RunDialog(opens, none);
+            }
         }
         writeValues();
         return 1;
@@ -237,7 +241,7 @@ int CSatbDlg::SetupListDialog(unsigned id, int phase, std::uint32_t k, CTemplate
 int CSatbDlg::SetupDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg) {
     auto* list = dlg.ControlAs<CTemplateList>(0);
     if (const SChoiceDialog* choice = ChoiceDialog(id)) {
-        auto* setting = static_cast<std::int32_t*>(dlg.ownerData);
+        std::int32_t* setting = dialogData_ ? dialogData_->setting : nullptr;
         if (phase == satb::kPhaseOpen && list) {
             for (int i = 0; i < choice->count; ++i)
                 list->AddString(choice->items[static_cast<std::size_t>(i)]);
@@ -257,16 +261,20 @@ int CSatbDlg::SetupDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg&
             const int i = list->GetSelection(nullptr);
             if (i >= 0 && i < records->count) {
                 const auto at = static_cast<std::size_t>(i);
-                void* record = les ? static_cast<void*>(&data_.les[at]) : &data_.stations[at];
-                RunTemplateDialog(records->edit, record);
+                satb::SDialogData data;
+                if (les)
+                    data.les = &data_.les[at];
+                else
+                    data.station = &data_.stations[at];
+                RunDialog(records->edit, data);
                 const std::string text = line(i);
                 list->SetSelection(i, &text, *this);
             }
             return 1;
         }
         if (id == records->choose && phase == satb::kPhaseClose && dlg.result == kTemplateOk &&
-            list && dlg.ownerData)
-            *static_cast<int*>(dlg.ownerData) = list->GetSelection(nullptr);
+            list && dialogData_)
+            dialogData_->chosen = list->GetSelection(nullptr);
         return -1;
     }
     switch (id) {
@@ -277,11 +285,11 @@ int CSatbDlg::SetupDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg&
         if (phase == satb::kPhaseOpen)
             for (const char* item : kPriorityItems)
                 if (list) list->AddString(item);
-        if (phase == satb::kPhaseClose && dlg.result == kTemplateOk && list && dlg.ownerData)
-            *static_cast<int*>(dlg.ownerData) = std::clamp(list->GetSelection(nullptr), 0, 2);
+        if (phase == satb::kPhaseClose && dlg.result == kTemplateOk && list && dialogData_)
+            dialogData_->chosen = std::clamp(list->GetSelection(nullptr), 0, 2);
         return -1;
     case satbtpl::kLesEdit: {
-        auto* les = static_cast<satb::SLes*>(dlg.ownerData);
+        satb::SLes* les = dialogData_ ? dialogData_->les : nullptr;
         if (!les) return -1;
         const std::array<STextField, 2> texts = {{
             {1, &les->name, satb::kTextField},
@@ -298,7 +306,9 @@ int CSatbDlg::SetupDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg&
             const int focus = GetTemplateFocus(dlg);
             if (focus == 2 || focus == 3) {
                 if (k == ' ') {
-                    RunTemplateDialog(satbtpl::kCharge, &les->charge);
+                    satb::SDialogData data;
+                    data.charge = &les->charge;
+                    RunDialog(satbtpl::kCharge, data);
                     for (int n = 2; n <= 3; ++n)
                         if (auto* e = dlg.ControlAs<CTemplateEdit>(n))
                             e->SetText(
@@ -318,7 +328,7 @@ int CSatbDlg::SetupDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg&
         return -1;
     }
     case satbtpl::kCharge: {
-        auto* charge = static_cast<satb::SCharge*>(dlg.ownerData);
+        satb::SCharge* charge = dialogData_ ? dialogData_->charge : nullptr;
         if (!charge) return -1;
         const std::array<STextField, 4> texts = {{
             {1, &charge->text1a, satb::kChargeText1},
@@ -339,7 +349,7 @@ int CSatbDlg::SetupDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg&
         return -1;
     }
     case satbtpl::kStatEdit: {
-        auto* station = static_cast<satb::SStation*>(dlg.ownerData);
+        satb::SStation* station = dialogData_ ? dialogData_->station : nullptr;
         if (!station) return -1;
         const std::array<STextField, 4> texts = {{
             {0, &station->name, satb::kTextField},
@@ -393,10 +403,9 @@ bool CSatbDlg::MoveCallFocus(std::uint32_t k, int focus, CTemplateDlg& dlg) {
 }
 
 bool CSatbDlg::ChooseLes(CTemplateEdit* field) {
-    int chosen = -1;
-    if (RunTemplateDialog(satbtpl::kLesList1, &chosen) != kTemplateOk || chosen < 0 ||
-        chosen >= satb::kLesRecords || !field)
-        return false;
+    satb::SDialogData choice;
+    const int chosen = RunDialog(satbtpl::kLesList1, choice) == kTemplateOk ? choice.chosen : -1;
+    if (chosen < 0 || chosen >= satb::kLesRecords || !field) return false;
     char text[16];
     std::snprintf(text, sizeof text, "%3d", data_.les[static_cast<std::size_t>(chosen)].code);
     field->SetText(text, *this);
@@ -405,7 +414,7 @@ bool CSatbDlg::ChooseLes(CTemplateEdit* field) {
 
 int CSatbDlg::AutotelDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
     // The station chosen so far lives in the caller's index: -1 while none is chosen.
-    auto* station = static_cast<int*>(dlg.ownerData);
+    int* station = dialogData_ ? &dialogData_->chosen : nullptr;
     if (phase == satb::kPhaseOpen) {
         if (station) *station = -1;
         FillSendCancel(dlg);
@@ -415,9 +424,10 @@ int CSatbDlg::AutotelDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
     const int focus = GetTemplateFocus(dlg);
     if (MoveCallFocus(k, focus, dlg)) return 1;
     if (k == ' ' && focus == 0) {
-        int chosen = -1;
-        if (RunTemplateDialog(satbtpl::kCallStat, &chosen) == kTemplateOk && chosen >= 0 &&
-            chosen < satb::kStations) {
+        satb::SDialogData choice;
+        const int chosen =
+            RunDialog(satbtpl::kCallStat, choice) == kTemplateOk ? choice.chosen : -1;
+        if (chosen >= 0 && chosen < satb::kStations) {
             if (station) *station = chosen;
             if (auto* e = dlg.ControlAs<CTemplateEdit>(0))
                 e->SetText(data_.stations[static_cast<std::size_t>(chosen)].name, *this);
@@ -446,7 +456,7 @@ int CSatbDlg::AutotelDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
 int CSatbDlg::CallLesDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
     // The caller's index holds the chosen priority, -1 while none is chosen; the chosen LES
     // is kept in the dialog's own field.
-    auto* priority = static_cast<int*>(dlg.ownerData);
+    int* priority = dialogData_ ? &dialogData_->chosen : nullptr;
     if (phase == satb::kPhaseOpen) {
         if (priority) *priority = -1;
         lesChosen_ = false;
@@ -461,9 +471,10 @@ int CSatbDlg::CallLesDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
         return RedrawFocus(dlg);
     }
     if (k == ' ' && focus == 1) {
-        int chosen = -1;
-        if (RunTemplateDialog(satbtpl::kPriority, &chosen) == kTemplateOk && chosen >= 0 &&
-            chosen <= 2) {
+        satb::SDialogData choice;
+        const int chosen =
+            RunDialog(satbtpl::kPriority, choice) == kTemplateOk ? choice.chosen : -1;
+        if (chosen >= 0 && chosen <= 2) {
             if (priority) *priority = chosen;
             if (auto* e = dlg.ControlAs<CTemplateEdit>(1))
                 e->SetText(kPriorityItems[static_cast<std::size_t>(chosen)], *this);

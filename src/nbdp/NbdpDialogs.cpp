@@ -101,17 +101,16 @@ int CNbdpDlg::OnTemplateDialog(unsigned id, int phase, std::uint32_t k, CTemplat
     case nbdp::tpl::kSelfTest:
         return SelfTestDialog(phase, k, dlg);
     case nbdp::tpl::kYesNo:
-        if (phase == 1 && k == key::kEnter) {
+        if (phase == nbdp::kPhaseKey && k == key::kEnter) {
             dlg.result =
                 dlg.focused && dlg.focused == dlg.Control(0) ? kTemplateOk : kTemplateCancel;
             return 1;
         }
         break;
     case nbdp::tpl::kTimedMessage:
-        if (phase == 0 && dlg.ownerData) {
-            const std::string& data = *static_cast<const std::string*>(dlg.ownerData);
-            const int seconds = data.size() >= 2 ? ParseDecimal(data.substr(0, 2)) : 0;
-            const std::string text = data.size() > 2 ? data.substr(2) : std::string();
+        if (phase == nbdp::kPhaseOpen && dialogData_) {
+            const int seconds = dialogData_->seconds;
+            const std::string text = dialogData_->text;
             PutStringAbs((39 - static_cast<int>(text.size())) / 2 + 21, 12, text, 0);
             UpdateNow();
             PauseSeconds(seconds);
@@ -120,18 +119,18 @@ int CNbdpDlg::OnTemplateDialog(unsigned id, int phase, std::uint32_t k, CTemplat
         }
         break;
     case nbdp::tpl::kMessage:
-        if (phase == 0 && dlg.ownerData) {
-            PutStringAbs(16, 12, *static_cast<const std::string*>(dlg.ownerData), 0);
+        if (phase == nbdp::kPhaseOpen && dialogData_) {
+            PutStringAbs(16, 12, dialogData_->text, 0);
             return 1;
         }
-        if (phase == 1) {
+        if (phase == nbdp::kPhaseKey) {
             dlg.result = kTemplateOk;
             return 1;
         }
         break;
     case nbdp::tpl::kSetFrequency:
-        if (phase == 0) {
-            DefaultTemplateHandling(0, 0, dlg);
+        if (phase == nbdp::kPhaseOpen) {
+            DefaultTemplateHandling(kPhaseOpen, 0, dlg);
             const auto text = [](std::int32_t f) {
                 return std::to_string(f / 10) + "." + std::to_string((f % 10) * 10);
             };
@@ -139,14 +138,14 @@ int CNbdpDlg::OnTemplateDialog(unsigned id, int phase, std::uint32_t k, CTemplat
             SetEdit(dlg, 1, text(link_.receive_100Hz));
             return 1;
         }
-        if (phase == 1 && k < 256 && !(k >= '0' && k <= '9') && k != '.') return 1;
-        if (phase == 2 && dlg.result == kTemplateOk) {
+        if (phase == nbdp::kPhaseKey && k < 256 && !(k >= '0' && k <= '9') && k != '.') return 1;
+        if (phase == nbdp::kPhaseClose && dlg.result == kTemplateOk) {
             link_.transmit_100Hz = ParseFixed(EditText(dlg, 0), 1);
             link_.receive_100Hz = ParseFixed(EditText(dlg, 1), 1);
         }
         break;
     case nbdp::tpl::kManualCall:
-        if (phase == 2 && dlg.result == kTemplateOk) {
+        if (phase == nbdp::kPhaseClose && dlg.result == kTemplateOk) {
             const std::int32_t id = ParseDecimal(EditText(dlg, 1));
             if (id == 0) {
                 dlg.result = kTemplateCancel;
@@ -159,7 +158,7 @@ int CNbdpDlg::OnTemplateDialog(unsigned id, int phase, std::uint32_t k, CTemplat
         }
         break;
     case nbdp::tpl::kReceiveMode:
-        if (phase == 2 && dlg.result == kTemplateOk)
+        if (phase == nbdp::kPhaseClose && dlg.result == kTemplateOk)
             link_.mode = std::clamp(RadioChoice(dlg, 0), 0, 2);
         break;
     case nbdp::tpl::kTest:
@@ -377,8 +376,8 @@ int CNbdpDlg::EntryTableDialog(ETable t, int phase, std::uint32_t k, CTemplateDl
     auto* list1 = dlg.ControlAs<CTemplateList>(1);
     // A template without its two lists can only be left again.
     if (!list0 || !list1 || !dlg.Control(2)) return DefaultTemplateHandling(phase, k, dlg);
-    if (phase == 0) {
-        DefaultTemplateHandling(0, 0, dlg);
+    if (phase == nbdp::kPhaseOpen) {
+        DefaultTemplateHandling(kPhaseOpen, 0, dlg);
         list1->AddString("Create");
         list1->AddString("Change");
         TableFill(t, dlg);
@@ -394,7 +393,7 @@ int CNbdpDlg::EntryTableDialog(ETable t, int phase, std::uint32_t k, CTemplateDl
         if (t == ETable::ScanEntries) HighlightScanRow(dlg);
         return 1;
     }
-    if (phase != 1) return DefaultTemplateHandling(phase, k, dlg);
+    if (phase != nbdp::kPhaseKey) return DefaultTemplateHandling(phase, k, dlg);
 
     const int focus = GetTemplateFocus(dlg);
     const bool inList = focus <= 1;
@@ -432,18 +431,18 @@ int CNbdpDlg::EntryTableDialog(ETable t, int phase, std::uint32_t k, CTemplateDl
         }
     } else if (IsArrowOrTab(k)) {
         if (inList) {
-            result = DefaultTemplateHandling(1, k, dlg);
+            result = DefaultTemplateHandling(kPhaseKey, k, dlg);
             const int now = GetTemplateFocus(dlg);
             if (now == focus)
                 TableKey(t, k, dlg);
             else if (now > 1)
                 SetTemplateFocus(focus, dlg);
         } else {
-            if (!TableKey(t, k, dlg)) result = DefaultTemplateHandling(1, k, dlg);
+            if (!TableKey(t, k, dlg)) result = DefaultTemplateHandling(kPhaseKey, k, dlg);
             if (GetTemplateFocus(dlg) <= 1) SetTemplateFocus(focus, dlg);
         }
     } else if (!TableKey(t, k, dlg)) {
-        result = DefaultTemplateHandling(1, k, dlg);
+        result = DefaultTemplateHandling(kPhaseKey, k, dlg);
     }
     if (t == ETable::ScanEntries && dlg.result == 0) HighlightScanRow(dlg);
     return result;
@@ -498,9 +497,10 @@ bool CNbdpDlg::StationKey(std::uint32_t k, CTemplateDlg& dlg) {
     }
     if (focus == 6 && RadioChoice(dlg, 5) == kKindScanEntry) {
         if (k == ' ') {
-            int index = -1;
-            if (RunTemplateDialog(nbdp::tpl::kScanSelect, &index) == kTemplateOk && index >= 0 &&
-                index < TableCount(ETable::ScanEntries)) {
+            nbdp::SDialogData choice;
+            const int index =
+                RunDialog(nbdp::tpl::kScanSelect, choice) == kTemplateOk ? choice.chosen : -1;
+            if (index >= 0 && index < TableCount(ETable::ScanEntries)) {
                 stationScan_ = index;
                 SetEdit(dlg, 6, tables_.scanEntries[static_cast<std::size_t>(index)].name);
             }
@@ -683,9 +683,11 @@ bool CNbdpDlg::TimerProgramKey(std::uint32_t k, CTemplateDlg& dlg) {
     }
     if (focus == 3) {
         if (k == ' ') {
-            int index = -1;
-            if (RunTemplateDialog(nbdp::tpl::kCallStation, &index) == kTemplateOk)
-                chosenStation_ = index >= 0 && index < TableCount(ETable::Stations) ? index : -1;
+            nbdp::SDialogData choice;
+            if (RunDialog(nbdp::tpl::kCallStation, choice) == kTemplateOk)
+                chosenStation_ = choice.chosen >= 0 && choice.chosen < TableCount(ETable::Stations)
+                                     ? choice.chosen
+                                     : -1;
             SetEdit(dlg, 3, StationName(chosenStation_));
             return true;
         }
@@ -729,16 +731,16 @@ void CNbdpDlg::ShowSelectedFields(ETable t, int i, CTemplateDlg& dlg) {
 int CNbdpDlg::SelectionDialog(ETable t, int phase, std::uint32_t k, CTemplateDlg& dlg) {
     auto* list = dlg.ControlAs<CTemplateList>(0);
     if (!list) return DefaultTemplateHandling(phase, k, dlg);
-    if (phase == 0) {
-        const int r = DefaultTemplateHandling(0, 0, dlg);
+    if (phase == nbdp::kPhaseOpen) {
+        const int r = DefaultTemplateHandling(kPhaseOpen, 0, dlg);
         for (int i = 0; i < TableCount(t); ++i)
             list->AddString(SelectionItem(t, i));
         list->Draw(*this);
         ShowSelectedFields(t, 0, dlg);
         return r;
     }
-    if (phase == 1 && GetTemplateFocus(dlg) == 0) {
-        int r = DefaultTemplateHandling(1, k, dlg);
+    if (phase == nbdp::kPhaseKey && GetTemplateFocus(dlg) == 0) {
+        int r = DefaultTemplateHandling(kPhaseKey, k, dlg);
         const int i = list->GetSelection(nullptr);
         if (std::int32_t* mark = k == ' ' ? SelectionMark(t, i) : nullptr) {
             *mark = *mark == 1 ? 0 : 1;
@@ -749,16 +751,16 @@ int CNbdpDlg::SelectionDialog(ETable t, int phase, std::uint32_t k, CTemplateDlg
         ShowSelectedFields(t, i, dlg);
         return r;
     }
-    if (phase == 2 && dlg.result == kTemplateOk && dlg.ownerData)
-        *static_cast<int*>(dlg.ownerData) = list->GetCount() > 0 ? list->GetSelection(nullptr) : -1;
+    if (phase == nbdp::kPhaseClose && dlg.result == kTemplateOk && dialogData_)
+        dialogData_->chosen = list->GetCount() > 0 ? list->GetSelection(nullptr) : -1;
     return DefaultTemplateHandling(phase, k, dlg);
 }
 
 // ---------------------------------------------------------------- system setup and self test
 
 int CNbdpDlg::SystemSetupDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    if (phase == 0) {
-        const int r = DefaultTemplateHandling(0, 0, dlg);
+    if (phase == nbdp::kPhaseOpen) {
+        const int r = DefaultTemplateHandling(kPhaseOpen, 0, dlg);
         if (auto* list = dlg.ControlAs<CTemplateList>(11)) {
             list->AddString("Self Test");
             list->Draw(*this);
@@ -773,7 +775,7 @@ int CNbdpDlg::SystemSetupDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
                           values[static_cast<std::size_t>(i)]);
         return r;
     }
-    if (phase == 1) {
+    if (phase == nbdp::kPhaseKey) {
         const int focus = GetTemplateFocus(dlg);
         // On the first choice of control 0 the setup holds the focus there.
         if (focus == 0 && RadioChoice(dlg, 0) == 0 && k != key::kLeft && k != key::kRight) return 1;
@@ -783,7 +785,7 @@ int CNbdpDlg::SystemSetupDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
             return 1;
         }
     }
-    if (phase == 2 && dlg.result == kTemplateOk) {
+    if (phase == nbdp::kPhaseClose && dlg.result == kTemplateOk) {
         SSystemSettings values{};
         for (int i = 0; i < kSystemValues; ++i)
             values[static_cast<std::size_t>(i)] =
@@ -795,7 +797,7 @@ int CNbdpDlg::SystemSetupDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
 }
 
 int CNbdpDlg::SelfTestDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    if (phase == 0) {
+    if (phase == nbdp::kPhaseOpen) {
         LogActivity(QStringLiteral("Self test started"));
         constexpr int n = static_cast<int>(std::size(kSelfTestLines));
         for (int i = 0; i < n; ++i) {
@@ -807,7 +809,7 @@ int CNbdpDlg::SelfTestDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
         }
         return 1;
     }
-    if (phase == 1) {
+    if (phase == nbdp::kPhaseKey) {
         dlg.result = kTemplateOk;
         return 1;
     }

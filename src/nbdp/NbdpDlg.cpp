@@ -63,6 +63,8 @@ CNbdpDlg::CNbdpDlg()
 }
 
 CNbdpDlg::~CNbdpDlg() {
+    if (HasApp())
+        if (auto* hub = TheApp().Traffic()) hub->Unsubscribe(this);
     CloseSendFile();
     SaveTables();
 }
@@ -224,6 +226,7 @@ void CNbdpDlg::PutLinkChar(std::uint32_t k, bool fromRemote) {
         DrawStatusArea();
     }
     if (enter) {
+        if (!fromRemote && !lines_.empty()) PublishLine(lines_.back());
         lines_.emplace_back();
         RedrawWindow();
         return;
@@ -262,11 +265,24 @@ bool CNbdpDlg::LookupChannel(std::int32_t channel, std::int32_t& transmit,
     return false;
 }
 
+unsigned CNbdpDlg::RunDialog(unsigned templateId, nbdp::SDialogData& data) {
+    nbdp::SDialogData* const outer = dialogData_;
+    dialogData_ = &data;
+    struct SRestore {
+        nbdp::SDialogData*& slot;
+        nbdp::SDialogData* outer;
+        ~SRestore() { slot = outer; }
+    } restore{dialogData_, outer};
+    return RunTemplateDialog(templateId, nullptr);
+}
+
 void CNbdpDlg::ShowTimedMessage(int seconds, const std::string& text) {
     // Without a window nobody sees the box; the call's steps keep their time anyway.
     if (!IsWindow()) return;
-    std::string data = Printf("%02d", std::clamp(seconds, 0, 99)) + text;
-    RunTemplateDialog(nbdp::tpl::kTimedMessage, &data);
+    nbdp::SDialogData data;
+    data.seconds = std::clamp(seconds, 0, 99);
+    data.text = text;
+    RunDialog(nbdp::tpl::kTimedMessage, data);
 }
 
 void CNbdpDlg::ShowMessage(const std::string& text) {
@@ -275,8 +291,9 @@ void CNbdpDlg::ShowMessage(const std::string& text) {
         pendingMessage_ = text;
         return;
     }
-    std::string data = text;
-    RunTemplateDialog(nbdp::tpl::kMessage, &data);
+    nbdp::SDialogData data;
+    data.text = text;
+    RunDialog(nbdp::tpl::kMessage, data);
 }
 
 void CNbdpDlg::Refuse() {
@@ -310,6 +327,11 @@ void CNbdpDlg::StopScan() {
 }
 
 void CNbdpDlg::Disconnect() {
+    // A received ARQ call ends through its link, which prints the end and shows the link down.
+    if (received_.Disconnect()) {
+        KillEquipmentTimer(kReceiveTimer);
+        return;
+    }
     if (!link_.connect) return;
     if (linesToSend_ > 0 || sendFile_) CancelSending();
     link_.lock = link_.send = link_.connect = 0;
@@ -470,8 +492,9 @@ void CNbdpDlg::CallOperation() {
         bool& flag;
         ~SGuard() { flag = false; }
     } guard{inCall_};
-    int index = -1;
-    if (RunTemplateDialog(nbdp::tpl::kCallStation, &index) != kTemplateOk) return;
+    nbdp::SDialogData choice;
+    if (RunDialog(nbdp::tpl::kCallStation, choice) != kTemplateOk) return;
+    const int index = choice.chosen;
     if (!RadioOn()) {
         ReportRadioOff();
         return;
@@ -653,6 +676,9 @@ void CNbdpDlg::OnEquipmentTimer(unsigned id) {
     case kScanTimer:
         ScanStep();
         break;
+    case kReceiveTimer:
+        if (!received_.Second()) KillEquipmentTimer(kReceiveTimer);
+        break;
     default:
         break;
     }
@@ -666,8 +692,8 @@ void CNbdpDlg::ScanStartStop() {
         StopScan();
     } else {
         inScanStart_ = true;
-        int index = -1;
-        RunTemplateDialog(nbdp::tpl::kScanSelect, &index);
+        nbdp::SDialogData choice;
+        RunDialog(nbdp::tpl::kScanSelect, choice);
         inScanStart_ = false;
         StopScan();
         for (int i = 0; i < static_cast<int>(tables_.scanEntries.size()); ++i) {
@@ -725,8 +751,8 @@ void CNbdpDlg::TimerOperationStartStop() {
         link_.timerOp = 0;
     } else {
         inTimerStart_ = true;
-        int index = -1;
-        RunTemplateDialog(nbdp::tpl::kTimerSelect, &index);
+        nbdp::SDialogData choice;
+        RunDialog(nbdp::tpl::kTimerSelect, choice);
         inTimerStart_ = false;
         link_.timerOp = std::any_of(tables_.timerPrograms.begin(), tables_.timerPrograms.end(),
                                     [](const STimerProgram& p) { return p.active == 1; })
@@ -768,6 +794,90 @@ std::string CNbdpDlg::StationName(int index) const {
     return tables_.stations[static_cast<std::size_t>(index)].name;
 }
 
+// ---------------------------------------------------------------- reception
+
+traffic::SWatch CNbdpDlg::Watching() const {
+    traffic::SWatch w;
+    // The terminal receives through the HF SSB set: with the set off it hears nothing.
+    if (!RadioOn()) return w;
+    if (link_.receive_100Hz > 0) w.AddTelex(link_.receive_100Hz);
+    // While scanning it hears every frequency of the entry, as its receiver dwells on each.
+    if (link_.scan && link_.scanEntry >= 0 &&
+        link_.scanEntry < static_cast<int>(tables_.scanEntries.size())) {
+        const SScanEntry& e = tables_.scanEntries[static_cast<std::size_t>(link_.scanEntry)];
+        for (std::int32_t channel : e.channels)
+            if (const SUserChannel* c = channel != 0 ? FindUserChannel(channel) : nullptr)
+                if (c->receive_10Hz / 10 != link_.receive_100Hz) w.AddTelex(c->receive_10Hz / 10);
+    }
+    return w;
+}
+
+void CNbdpDlg::OnTraffic(const traffic::SMessage& message) {
+    const auto* call = std::get_if<traffic::STelexCall>(&message.body);
+    if (!call) return;
+    // A link of the terminal's own (or a call being set up) keeps the receiver busy.
+    const bool busy = link_.connect != 0 || link_.callStep != 0 || inCall_;
+    const nbdp::EReceive r = received_.Receive(*call, TheApp().OwnShip().SelCall,
+                                               TheApp().GetAnswerback(1), busy, RadioOn());
+    if (r == nbdp::EReceive::Taken) SetEquipmentTimer(kReceiveTimer, kReceiveStep_ms);
+}
+
+void CNbdpDlg::PrintLine(const QString& line) {
+    PutLinkLine(line.toLatin1().toStdString());
+}
+
+void CNbdpDlg::ShowLink(nbdp::ELinkKind kind, bool connected) {
+    if (kind == nbdp::ELinkKind::None) {
+        link_.lock = link_.send = link_.connect = link_.turn = 0;
+        link_.error = 0;
+        link_.mode = link_.savedMode;
+        DrawStatusArea();
+        return;
+    }
+    // The set stops on the frequency it heard the call on.
+    if (link_.scan) StopScan();
+    if (const auto f = received_.Frequency_100Hz(); f && *f != link_.receive_100Hz) {
+        link_.receive_100Hz = *f;
+        TuneLink();
+    }
+    link_.savedMode = link_.mode;
+    link_.mode = kind == nbdp::ELinkKind::Arq ? kModeArq : kModeFec;
+    link_.stationName = received_.Caller().toLatin1().toStdString();
+    link_.lock = 1;
+    // The called station answers: it may type on the link.
+    link_.connect = link_.turn = connected ? 1 : 0;
+    if (connected) link_.connectTime = Services().Clock().Now();
+    DrawStatusArea();
+}
+
+void CNbdpDlg::PublishLine(const std::string& typed) {
+    if (!link_.connect || typed.empty()) return;
+    QString line = QString::fromLatin1(typed.c_str());
+    if (line.size() > traffic::kTelexLineMax) {
+        LogActivity(QStringLiteral("Telex line cut from %1 to %2 characters")
+                        .arg(line.size())
+                        .arg(traffic::kTelexLineMax));
+        line.truncate(traffic::kTelexLineMax);
+    }
+    const nbdp::ELinkKind kind =
+        link_.mode == kModeFec ? nbdp::ELinkKind::Fec : nbdp::ELinkKind::Arq;
+    std::optional<int> frequency;
+    if (link_.transmit_100Hz > 0 && traffic::IsMaritimeFrequency(link_.transmit_100Hz))
+        frequency = link_.transmit_100Hz;
+    if (kind == nbdp::ELinkKind::Fec && !frequency) return;
+    auto* hub = TheApp().Traffic();
+    if (!hub) return;
+    hub->Publish(kIdentifier,
+                 nbdp::CNbdpLink::OutgoingLine(kind, frequency, TheApp().GetAnswerback(1), line));
+    LogActivity(QStringLiteral("Telex line sent: %1").arg(line));
+}
+
+const char* CNbdpDlg::LinkKindName() const {
+    if (received_.Active()) return nbdp::kLinkKindNames[static_cast<std::size_t>(received_.Kind())];
+    if (!link_.connect) return "none";
+    return link_.mode == kModeFec ? "fec" : "arq";
+}
+
 // ---------------------------------------------------------------- state
 
 QStringList CNbdpDlg::DescribeState() const {
@@ -784,6 +894,9 @@ QStringList CNbdpDlg::DescribeState() const {
         QStringLiteral("turn %1").arg(link_.turn),
         QStringLiteral("step %1").arg(link_.callStep),
         QStringLiteral("scanning %1").arg(link_.scan),
+        QStringLiteral("link %1").arg(QLatin1String(LinkKindName())),
+        received_.Caller().isEmpty() ? QStringLiteral("caller")
+                                     : QStringLiteral("caller %1").arg(received_.Caller()),
         QStringLiteral("counts %1 %2 %3 %4")
             .arg(tables_.userChannels.size())
             .arg(tables_.scanEntries.size())

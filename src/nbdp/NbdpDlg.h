@@ -13,12 +13,19 @@
 // timers (kept running while the window is hidden): 1 clock and ARQ time (first after 30 s,
 // then every second; it draws only while the window is shown), 2 the remote answer (250 ms), 3
 // sending a message file (250 ms), 4 the call steps (1000 ms), 5 the timer-operation check (1000
-// ms), 6 started with a timer program (no action), 7 the scan step (the dwell time).
+// ms), 6 started with a timer program (no action), 7 the scan step (the dwell time), 8 the
+// received call's steps (1000 ms, while an ARQ call or FEC broadcast from the traffic hub is on).
+//
+// Reception: the terminal hears the traffic hub on the receive frequency it is tuned to and, while
+// scanning, on every frequency of the scan entry. A call it hears goes to its CNbdpLink, which
+// prints it in the communication window; what the operator types on a link goes out on the hub.
 
 #include "framework/DataFile.h"
 #include "hf/SsbControl.h"
+#include "nbdp/NbdpLink.h"
 #include "nbdp/NbdpTables.h"
 #include "terminal/TerminalDlg.h"
+#include "traffic/TrafficHub.h"
 
 #include <array>
 #include <cstdint>
@@ -42,6 +49,10 @@ constexpr unsigned kPrint = 30650, kClearWindow = 30800, kCall = 32000, kMacro =
                    kUserChannelEntry = 34300, kSystemSetup = 35000, kRemoteAnswerback = 36000,
                    kOwnAnswerback = 37000, kOver = 38000, kDisconnect = 39000;
 } // namespace cmd
+
+// The three calls a template dialog makes to its handler: when it opens (fill the fields), for
+// each key while it is open, and when it closes (take what was chosen).
+enum EDialogPhase : int { kPhaseOpen = 0, kPhaseKey = 1, kPhaseClose = 2 };
 
 // Template identifiers of the terminal's dialogs.
 namespace tpl {
@@ -75,7 +86,16 @@ inline constexpr SDialogCommand kDialogCommands[] = {
 
 // Software timers.
 constexpr unsigned kClockTimer = 1, kRemoteTimer = 2, kSendTimer = 3, kCallTimer = 4,
-                   kTimerOperationTimer = 5, kProgramTimer = 6, kScanTimer = 7;
+                   kTimerOperationTimer = 5, kProgramTimer = 6, kScanTimer = 7, kReceiveTimer = 8;
+inline constexpr int kReceiveStep_ms = 1000;
+
+// What one of the terminal's own dialogs takes and gives: the text and seconds of a message box,
+// or the index a selection gives back on OK (-1 when its list is empty).
+struct SDialogData {
+    int seconds = 0;
+    std::string text;
+    int chosen = -1;
+};
 
 // Communication modes, indexes of kModeNames.
 constexpr int kModeAuto = 0, kModeArq = 1, kModeFec = 2;
@@ -160,7 +180,7 @@ inline constexpr int kScanProbesPerStep = kScanSlots;
 
 } // namespace nbdp
 
-class CNbdpDlg : public CTerminalDlg {
+class CNbdpDlg : public CTerminalDlg, public traffic::ITrafficSet, private nbdp::INbdpLinkClient {
 public:
     static constexpr int kIdentifier = 15;
     static constexpr unsigned kMenuId = 55001;
@@ -207,6 +227,12 @@ public:
     void ShowMessage(const std::string& text);
     void Disconnect();
 
+    // Reception over the traffic hub.
+    int TrafficSetId() const override { return kIdentifier; }
+    traffic::SWatch Watching() const override;
+    void OnTraffic(const traffic::SMessage& message) override;
+    const nbdp::CNbdpLink& Received() const { return received_; }
+
     const SLink& Link() const { return link_; }
     const nbdp::SNbdpTables& Tables() const { return tables_; }
     nbdp::SNbdpTables& MutableTables() { return tables_; }
@@ -222,11 +248,23 @@ public:
 
 protected:
     void OnCreate() override;
+    // The data of the innermost of the terminal's own dialogs that is open (null: none).
+    const nbdp::SDialogData* OpenDialogData() const { return dialogData_; }
 
 private:
     enum class ETable { UserChannels, ScanEntries, Stations, TimerPrograms };
 
     bool RadioOn() const { return radio_ && radio_->IsOn(); }
+    // Runs one of the terminal's own dialogs with its data; a dialog nested in its wait has
+    // its own, and the outer one's comes back when it ends.
+    unsigned RunDialog(unsigned templateId, nbdp::SDialogData& data);
+    // INbdpLinkClient
+    void PrintLine(const QString& line) override;
+    void ShowLink(nbdp::ELinkKind kind, bool connected) override;
+    void Log(const QString& text) override { LogActivity(text); }
+    // A line the operator ended with Enter while a link is up goes out on the hub.
+    void PublishLine(const std::string& line);
+    const char* LinkKindName() const;
     void LoadTables();
     // The communication window may be painted: no document open and no popup over it.
     bool WindowFree() const;
@@ -312,7 +350,9 @@ private:
     int RadioChoice(const CTemplateDlg& dlg, int control) const;
 
     ISsbControl* radio_ = nullptr;
+    nbdp::SDialogData* dialogData_ = nullptr;
     SLink link_;
+    nbdp::CNbdpLink received_{*this};
     nbdp::SNbdpTables tables_;
     CDataFile tablesFile_;
     std::vector<std::string> lines_;

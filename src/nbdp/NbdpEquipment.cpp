@@ -10,8 +10,11 @@ std::unique_ptr<CEquipmentDlg> CreateNbdpEquipment(int id) {
 }
 
 void LinkNbdpEquipment(CAppContext& app) {
-    if (auto* nbdp = dynamic_cast<CNbdpDlg*>(app.GetEquipment(CNbdpDlg::kIdentifier)))
+    if (auto* nbdp = dynamic_cast<CNbdpDlg*>(app.GetEquipment(CNbdpDlg::kIdentifier))) {
         nbdp->SetRadio(GetSsbControl(app));
+        // The terminal hears the hub from start-up, whether or not its window is ever shown.
+        if (auto* hub = app.Traffic()) hub->Subscribe(nbdp);
+    }
 }
 
 } // namespace torvan

@@ -104,6 +104,8 @@ CSatbDlg::CSatbDlg()
 }
 
 CSatbDlg::~CSatbDlg() {
+    if (HasApp())
+        if (auto* hub = TheApp().Traffic()) hub->Unsubscribe(this);
     // Only contents that changed are written, so a run that changed nothing leaves the
     // installed file alone; a missing file is written whole. A save that fails is reported as
     // the session log's is.
@@ -322,6 +324,8 @@ void CSatbDlg::OnTerminalKey(std::uint32_t k) {
         LogKey(k);
         return;
     }
+    // The line the operator ends goes out on the line, as it stood before its end.
+    if ((k == key::kEnter || k == 10) && online_ && !lines_.empty()) PublishLine(lines_.back());
     PutTelexChar(k, true);
     if (!dialled_ && CurrentDocument() != 0) EditorKeyHandling(k);
 }
@@ -357,7 +361,8 @@ void CSatbDlg::LogKey(std::uint32_t k) {
 bool CSatbDlg::OnCommand(unsigned command) {
     for (const SCommandDialog& c : kCommandDialogs)
         if (c.command == command) {
-            RunTemplateDialog(c.templateId, nullptr);
+            satb::SDialogData none;
+            RunDialog(c.templateId, none);
             return true;
         }
     switch (command) {
@@ -381,7 +386,10 @@ bool CSatbDlg::OnCommand(unsigned command) {
         return true;
     case satbcmd::kBdeuSetup:
         // The below-deck unit is set up only while no call is set up.
-        if (!online_ && !dialled_) RunTemplateDialog(satbtpl::kCommSetup, nullptr);
+        if (!online_ && !dialled_) {
+            satb::SDialogData none;
+            RunDialog(satbtpl::kCommSetup, none);
+        }
         return true;
     case satbcmd::kRemoteAnswerback:
         if (dialled_) SendTelexText(kRemoteAnswerback);
@@ -421,9 +429,21 @@ std::optional<std::int32_t> CSatbDlg::StationNumber(int station) const {
     return number;
 }
 
+unsigned CSatbDlg::RunDialog(unsigned templateId, satb::SDialogData& data) {
+    satb::SDialogData* const outer = dialogData_;
+    dialogData_ = &data;
+    struct SRestore {
+        satb::SDialogData*& slot;
+        satb::SDialogData* outer;
+        ~SRestore() { slot = outer; }
+    } restore{dialogData_, outer};
+    return RunTemplateDialog(templateId, nullptr);
+}
+
 void CSatbDlg::AutomaticTelex() {
-    int station = -1;
-    if (RunTemplateDialog(satbtpl::kAutotel, &station) != kTemplateOk) return;
+    satb::SDialogData choice;
+    if (RunDialog(satbtpl::kAutotel, choice) != kTemplateOk) return;
+    const int station = choice.chosen;
     const auto number = StationNumber(station);
     if (!number) return;
     ShowTelexWindow(true);
@@ -435,8 +455,9 @@ void CSatbDlg::AutomaticTelex() {
 }
 
 void CSatbDlg::CallLandEarthStation() {
-    int priority = -1;
-    if (RunTemplateDialog(satbtpl::kCallLes, &priority) != kTemplateOk) return;
+    satb::SDialogData choice;
+    if (RunDialog(satbtpl::kCallLes, choice) != kTemplateOk) return;
+    const int priority = choice.chosen;
     if (priority < 0 || priority > 2) return;
     ShowTelexWindow(true);
     LogActivity(QStringLiteral("Telex call to the LES, priority %1")
@@ -445,8 +466,9 @@ void CSatbDlg::CallLandEarthStation() {
 }
 
 void CSatbDlg::DialStation() {
-    int station = -1;
-    if (RunTemplateDialog(satbtpl::kCallStat, &station) != kTemplateOk || !online_) return;
+    satb::SDialogData choice;
+    if (RunDialog(satbtpl::kCallStat, choice) != kTemplateOk || !online_) return;
+    const int station = choice.chosen;
     if (const auto number = StationNumber(station)) {
         LogActivity(
             QStringLiteral("Telex number %1 dialled (%2)").arg(*number).arg(StationName(station)));
@@ -474,10 +496,71 @@ void CSatbDlg::SendMessageFile() {
 
 void CSatbDlg::ClearCall() {
     if (!online_) return;
+    if (received_.Clear()) KillEquipmentTimer(kReceiveTimer);
     online_ = 0;
     dialled_ = 0;
     LogActivity(QStringLiteral("Telex call cleared"));
-    RunTemplateDialog(satbtpl::kStatus, nullptr);
+    // The box waits for a key; with no window there is nobody to see it.
+    satb::SDialogData none;
+    if (IsWindow()) RunDialog(satbtpl::kStatus, none);
+}
+
+// ---------------------------------------------------------------- reception
+
+traffic::SWatch CSatbDlg::Watching() const {
+    // The earth station is reachable in whichever ocean region it works.
+    return traffic::SWatch{}
+        .AddSatB(traffic::EOceanRegion::AorW)
+        .AddSatB(traffic::EOceanRegion::AorE)
+        .AddSatB(traffic::EOceanRegion::Por)
+        .AddSatB(traffic::EOceanRegion::Ior);
+}
+
+void CSatbDlg::OnTraffic(const traffic::SMessage& message) {
+    const auto* call = std::get_if<traffic::STelexCall>(&message.body);
+    if (!call) return;
+    if (received_.Receive(*call, QString::fromLatin1(OwnAnswerback().c_str()), online_ != 0))
+        SetEquipmentTimer(kReceiveTimer, kReceiveStep_ms);
+}
+
+void CSatbDlg::OnEquipmentTimer(unsigned id) {
+    if (id == kReceiveTimer && !received_.Second()) KillEquipmentTimer(kReceiveTimer);
+}
+
+void CSatbDlg::CallStarted() {
+    online_ = 1;
+    dialled_ = 1;
+    ShowTelexWindow(true);
+}
+
+void CSatbDlg::PrintLine(const QString& line) {
+    if (!online_) return;
+    // A line of its own: what stood on the last line is not run on.
+    if (!lines_.empty() && !lines_.back().empty()) lines_.emplace_back();
+    if (lines_.empty()) lines_.emplace_back();
+    lines_.back() = line.toLatin1().toStdString().substr(0, kLineBreakAfter + 1);
+    lines_.emplace_back();
+    RedrawTelexLines();
+}
+
+void CSatbDlg::CallCleared() {
+    ClearCall();
+}
+
+void CSatbDlg::PublishLine(const std::string& typed) {
+    if (typed.empty()) return;
+    QString line = QString::fromLatin1(typed.c_str());
+    if (line.size() > traffic::kTelexLineMax) {
+        LogActivity(QStringLiteral("Telex line cut from %1 to %2 characters")
+                        .arg(line.size())
+                        .arg(traffic::kTelexLineMax));
+        line.truncate(traffic::kTelexLineMax);
+    }
+    auto* hub = TheApp().Traffic();
+    if (!hub) return;
+    hub->Publish(kIdentifier,
+                 satb::CSatbCall::OutgoingLine(QString::fromLatin1(OwnAnswerback().c_str()), line));
+    LogActivity(QStringLiteral("Telex line sent: %1").arg(line));
 }
 
 // ---------------------------------------------------------------- template dialogs
@@ -487,11 +570,11 @@ int CSatbDlg::OnTemplateDialog(unsigned id, int phase, std::uint32_t k, CTemplat
     case satbtpl::kCommSetup:
         return BdeuDialog(phase, k, dlg);
     case satbtpl::kStatus:
-        if (phase == 0) {
+        if (phase == satb::kPhaseOpen) {
             PutStringRel(2, 1, "Telex Disconnected. Alt-W key TELEX Window Close", 0);
             PutStringRel(2, 2, "Call cleared", 0);
         }
-        if (phase == 1) {
+        if (phase == satb::kPhaseKey) {
             // Any key ends the box, as its text promises.
             dlg.result = kTemplateOk;
             return 1;
@@ -512,7 +595,10 @@ QStringList CSatbDlg::DescribeState() const {
             QStringLiteral("telex %1").arg(telexShown_),
             QStringLiteral("log %1").arg(logShown_),
             QStringLiteral("lines %1").arg(lines_.size()),
-            QStringLiteral("offset %1 %2").arg(logLine_).arg(logColumn_)};
+            QStringLiteral("offset %1 %2").arg(logLine_).arg(logColumn_),
+            QStringLiteral("link %1").arg(QLatin1String(received_.Active() ? "telex" : "none")),
+            received_.Caller().isEmpty() ? QStringLiteral("caller")
+                                         : QStringLiteral("caller %1").arg(received_.Caller())};
 }
 
 } // namespace torvan

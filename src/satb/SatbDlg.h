@@ -7,12 +7,18 @@
 // window. Its setup dialogs keep the terminal and editor settings, the station and LES lists
 // and, through the menu-driven below-deck unit setup, the satellite, telephone line and
 // distress message settings; all of them live in data\Satbmain.dat, read when the object is
-// made and saved when it goes. No remote party answers: everything on the line is written by
-// the terminal itself at once. Owned by the application for the whole run; it runs no timers.
+// made and saved when it goes. On its own calls no remote party answers: everything on the line
+// is written by the terminal itself at once. Owned by the application for the whole run.
+//
+// Reception: the terminal hears telex calls from shore on the traffic hub; its CSatbCall takes
+// one, and the terminal shows it on the status page and in the telex window. Timer 1 (1000 ms)
+// runs only while a received call is on. What the operator types in a call goes out on the hub.
 
 #include "framework/DataFile.h"
+#include "satb/SatbCall.h"
 #include "satb/SatbData.h"
 #include "terminal/TerminalDlg.h"
+#include "traffic/TrafficHub.h"
 
 #include <array>
 #include <ctime>
@@ -22,6 +28,22 @@
 #include <vector>
 
 namespace torvan {
+
+// The three calls a template dialog makes to its handler: when it opens (fill the fields), for
+// each key while it is open, and when it closes (take what was chosen).
+namespace satb {
+enum EDialogPhase : int { kPhaseOpen = 0, kPhaseKey = 1, kPhaseClose = 2 };
+
+// What one of the terminal's own dialogs works on: the setting a choice list sets, the record an
+// edit dialog edits, or the index a list or call dialog gives back (-1 while none is chosen).
+struct SDialogData {
+    std::int32_t* setting = nullptr;
+    SLes* les = nullptr;
+    SCharge* charge = nullptr;
+    SStation* station = nullptr;
+    int chosen = -1;
+};
+} // namespace satb
 
 // Template identifiers of the terminal's dialogs.
 namespace satbtpl {
@@ -47,9 +69,11 @@ constexpr unsigned kAutoTelex = 32000, kCallLes = 32100, kDialStation = 32200, k
 // ship's latitude ("35:00:00N") and longitude ("135:00:00E").
 std::array<std::string, 4> SatbStatusValues(std::time_t now, const SOwnShipRecord& ship);
 
-class CSatbDlg : public CTerminalDlg {
+class CSatbDlg : public CTerminalDlg, public traffic::ITrafficSet, private satb::ISatbCallClient {
 public:
     static constexpr int kIdentifier = 11;
+    static constexpr unsigned kReceiveTimer = 1;
+    static constexpr int kReceiveStep_ms = 1000;
     static constexpr unsigned kMenuId = 55002;
 
     // The telex window's text area and the log window's, inclusive.
@@ -75,6 +99,13 @@ public:
                          CTemplateDlg& dlg) override;
     bool OnCommand(unsigned command) override;
     QStringList DescribeState() const override;
+    void OnEquipmentTimer(unsigned timerId) override;
+
+    // Reception over the traffic hub.
+    int TrafficSetId() const override { return kIdentifier; }
+    traffic::SWatch Watching() const override;
+    void OnTraffic(const traffic::SMessage& message) override;
+    const satb::CSatbCall& Received() const { return received_; }
 
     // The window's operations.
     void PutTelexChar(std::uint32_t keyCode, bool redraw);
@@ -123,6 +154,16 @@ private:
     void DialStation();
     void SendMessageFile();
     void ClearCall();
+    // Runs one of the terminal's own dialogs with its data; a dialog nested in its wait has
+    // its own, and the outer one's comes back when it ends.
+    unsigned RunDialog(unsigned templateId, satb::SDialogData& data);
+    // ISatbCallClient
+    void CallStarted() override;
+    void PrintLine(const QString& line) override;
+    void CallCleared() override;
+    void Log(const QString& text) override { LogActivity(text); }
+    // The line the operator ended with Enter goes out on the hub.
+    void PublishLine(const std::string& line);
 
     // The below-deck unit menu.
     int BdeuDialog(int phase, std::uint32_t keyCode, CTemplateDlg& dlg);
@@ -158,6 +199,8 @@ private:
     int telexShown_ = 0;
     int logShown_ = 0;
     std::vector<std::string> lines_; // the telex lines of the call traffic
+    satb::CSatbCall received_{*this};
+    satb::SDialogData* dialogData_ = nullptr;
     int logLine_ = 0;
     int logColumn_ = 0;
     CDataFile dataFile_;

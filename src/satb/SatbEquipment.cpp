@@ -10,8 +10,11 @@ std::unique_ptr<CEquipmentDlg> CreateSatbEquipment(int id) {
 }
 
 void LinkSatbEquipment(CAppContext& app) {
-    // The terminal asks the application for the own answerback when it needs it.
-    (void)app;
+    // The terminal asks the application for the own answerback when it needs it; it hears the
+    // hub from start-up, whether or not its window is ever shown.
+    auto* hub = app.Traffic();
+    auto* satb = dynamic_cast<CSatbDlg*>(app.GetEquipment(CSatbDlg::kIdentifier));
+    if (hub && satb) hub->Subscribe(satb);
 }
 
 } // namespace torvan

@@ -413,15 +413,15 @@ void CSatbDlg::MenuEnter(CTemplateDlg& dlg) {
 }
 
 int CSatbDlg::BdeuDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
-    if (phase == 0) {
+    if (phase == satb::kPhaseOpen) {
         ShowMenuScreen(0, dlg);
         return 1;
     }
-    if (phase == 1 && k == key::kEnter) {
+    if (phase == satb::kPhaseKey && k == key::kEnter) {
         MenuEnter(dlg);
         return 1;
     }
-    if (phase == 1 && MoveMenuFocus(k, dlg)) return 1;
+    if (phase == satb::kPhaseKey && MoveMenuFocus(k, dlg)) return 1;
     return DefaultTemplateHandling(phase, k, dlg);
 }
 

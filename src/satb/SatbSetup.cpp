@@ -211,7 +211,7 @@ int CSatbDlg::SetupListDialog(unsigned id, int phase, std::uint32_t k, CTemplate
             WriteEditSetupValues();
     };
     auto* list = dlg.ControlAs<CTemplateList>(0);
-    if (phase == 0) {
+    if (phase == satb::kPhaseOpen) {
         if (list)
             for (const char* item : setup.items)
                 list->AddString(item);
@@ -219,14 +219,18 @@ int CSatbDlg::SetupListDialog(unsigned id, int phase, std::uint32_t k, CTemplate
         writeValues();
         return r;
     }
-    if (phase == 1 && k == key::kEnter) {
+    if (phase == satb::kPhaseKey && k == key::kEnter) {
         const int item = list ? list->GetSelection(nullptr) : -1;
         if (item >= 0 && item < static_cast<int>(setup.opens.size())) {
             const unsigned opens = setup.opens[static_cast<std::size_t>(item)];
-            if (const SChoiceDialog* c = ChoiceDialog(opens))
-                RunTemplateDialog(opens, &data_.settings[static_cast<std::size_t>(c->setting)]);
-            else if (opens != 0)
-                RunTemplateDialog(opens, nullptr);
+            if (const SChoiceDialog* c = ChoiceDialog(opens)) {
+                satb::SDialogData data;
+                data.setting = &data_.settings[static_cast<std::size_t>(c->setting)];
+                RunDialog(opens, data);
+            } else if (opens != 0) {
+                satb::SDialogData none;
+                RunDialog(opens, none);
+            }
         }
         writeValues();
         return 1;
@@ -237,36 +241,40 @@ int CSatbDlg::SetupListDialog(unsigned id, int phase, std::uint32_t k, CTemplate
 int CSatbDlg::SetupDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg) {
     auto* list = dlg.ControlAs<CTemplateList>(0);
     if (const SChoiceDialog* choice = ChoiceDialog(id)) {
-        auto* setting = static_cast<std::int32_t*>(dlg.ownerData);
-        if (phase == 0 && list) {
+        std::int32_t* setting = dialogData_ ? dialogData_->setting : nullptr;
+        if (phase == satb::kPhaseOpen && list) {
             for (int i = 0; i < choice->count; ++i)
                 list->AddString(choice->items[static_cast<std::size_t>(i)]);
             const int r = DefaultTemplateHandling(phase, k, dlg);
             if (setting) list->SetSelection(*setting, nullptr, *this);
             return r;
         }
-        if (phase == 2 && dlg.result == kTemplateOk && setting && list)
+        if (phase == satb::kPhaseClose && dlg.result == kTemplateOk && setting && list)
             *setting = std::clamp(list->GetSelection(nullptr), 0, choice->count - 1);
         return -1;
     }
     if (const SRecordList* records = RecordList(id)) {
         const bool les = records->edit == satbtpl::kLesEdit;
         auto line = [&](int i) { return les ? LesLine(i) : StationLine(i); };
-        if (phase == 0) FillList(list, records->count, line);
-        if (id == records->browse && phase == 1 && k == key::kEnter && list) {
+        if (phase == satb::kPhaseOpen) FillList(list, records->count, line);
+        if (id == records->browse && phase == satb::kPhaseKey && k == key::kEnter && list) {
             const int i = list->GetSelection(nullptr);
             if (i >= 0 && i < records->count) {
                 const auto at = static_cast<std::size_t>(i);
-                void* record = les ? static_cast<void*>(&data_.les[at]) : &data_.stations[at];
-                RunTemplateDialog(records->edit, record);
+                satb::SDialogData data;
+                if (les)
+                    data.les = &data_.les[at];
+                else
+                    data.station = &data_.stations[at];
+                RunDialog(records->edit, data);
                 const std::string text = line(i);
                 list->SetSelection(i, &text, *this);
             }
             return 1;
         }
-        if (id == records->choose && phase == 2 && dlg.result == kTemplateOk && list &&
-            dlg.ownerData)
-            *static_cast<int*>(dlg.ownerData) = list->GetSelection(nullptr);
+        if (id == records->choose && phase == satb::kPhaseClose && dlg.result == kTemplateOk &&
+            list && dialogData_)
+            dialogData_->chosen = list->GetSelection(nullptr);
         return -1;
     }
     switch (id) {
@@ -274,31 +282,33 @@ int CSatbDlg::SetupDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg&
     case satbtpl::kEditSetup:
         return SetupListDialog(id, phase, k, dlg);
     case satbtpl::kPriority:
-        if (phase == 0)
+        if (phase == satb::kPhaseOpen)
             for (const char* item : kPriorityItems)
                 if (list) list->AddString(item);
-        if (phase == 2 && dlg.result == kTemplateOk && list && dlg.ownerData)
-            *static_cast<int*>(dlg.ownerData) = std::clamp(list->GetSelection(nullptr), 0, 2);
+        if (phase == satb::kPhaseClose && dlg.result == kTemplateOk && list && dialogData_)
+            dialogData_->chosen = std::clamp(list->GetSelection(nullptr), 0, 2);
         return -1;
     case satbtpl::kLesEdit: {
-        auto* les = static_cast<satb::SLes*>(dlg.ownerData);
+        satb::SLes* les = dialogData_ ? dialogData_->les : nullptr;
         if (!les) return -1;
         const std::array<STextField, 2> texts = {{
             {1, &les->name, satb::kTextField},
             {4, &les->remarks, satb::kRemarks},
         }};
-        if (phase == 0) {
+        if (phase == satb::kPhaseOpen) {
             SetEditText(dlg, 0, std::to_string(les->code));
             SetEditText(dlg, 2, satb::FormatRate(les->charge.rate1));
             SetEditText(dlg, 3, satb::FormatRate(les->charge.rate2));
             ShowTexts(dlg, texts);
             return -1;
         }
-        if (phase == 1) {
+        if (phase == satb::kPhaseKey) {
             const int focus = GetTemplateFocus(dlg);
             if (focus == 2 || focus == 3) {
                 if (k == ' ') {
-                    RunTemplateDialog(satbtpl::kCharge, &les->charge);
+                    satb::SDialogData data;
+                    data.charge = &les->charge;
+                    RunDialog(satbtpl::kCharge, data);
                     for (int n = 2; n <= 3; ++n)
                         if (auto* e = dlg.ControlAs<CTemplateEdit>(n))
                             e->SetText(
@@ -311,14 +321,14 @@ int CSatbDlg::SetupDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg&
             }
             return -1;
         }
-        if (phase == 2 && dlg.result == kTemplateOk) {
+        if (phase == satb::kPhaseClose && dlg.result == kTemplateOk) {
             if (dlg.Control(0)) les->code = satb::ParseDecimal(EditText(dlg, 0)).value_or(0);
             TakeTexts(dlg, texts);
         }
         return -1;
     }
     case satbtpl::kCharge: {
-        auto* charge = static_cast<satb::SCharge*>(dlg.ownerData);
+        satb::SCharge* charge = dialogData_ ? dialogData_->charge : nullptr;
         if (!charge) return -1;
         const std::array<STextField, 4> texts = {{
             {1, &charge->text1a, satb::kChargeText1},
@@ -326,12 +336,12 @@ int CSatbDlg::SetupDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg&
             {4, &charge->text2a, satb::kChargeText1},
             {5, &charge->text2b, satb::kChargeText2},
         }};
-        if (phase == 0) {
+        if (phase == satb::kPhaseOpen) {
             SetEditText(dlg, 0, satb::FormatRate(charge->rate1));
             SetEditText(dlg, 3, satb::FormatRate(charge->rate2));
             ShowTexts(dlg, texts);
         }
-        if (phase == 2 && dlg.result == kTemplateOk) {
+        if (phase == satb::kPhaseClose && dlg.result == kTemplateOk) {
             if (dlg.Control(0)) charge->rate1 = satb::ParseRate(EditText(dlg, 0));
             if (dlg.Control(3)) charge->rate2 = satb::ParseRate(EditText(dlg, 3));
             TakeTexts(dlg, texts);
@@ -339,7 +349,7 @@ int CSatbDlg::SetupDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg&
         return -1;
     }
     case satbtpl::kStatEdit: {
-        auto* station = static_cast<satb::SStation*>(dlg.ownerData);
+        satb::SStation* station = dialogData_ ? dialogData_->station : nullptr;
         if (!station) return -1;
         const std::array<STextField, 4> texts = {{
             {0, &station->name, satb::kTextField},
@@ -347,8 +357,8 @@ int CSatbDlg::SetupDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg&
             {2, &station->third, satb::kTextField},
             {3, &station->fourth, satb::kTextField},
         }};
-        if (phase == 0) ShowTexts(dlg, texts);
-        if (phase == 2 && dlg.result == kTemplateOk) TakeTexts(dlg, texts);
+        if (phase == satb::kPhaseOpen) ShowTexts(dlg, texts);
+        if (phase == satb::kPhaseClose && dlg.result == kTemplateOk) TakeTexts(dlg, texts);
         return -1;
     }
     case satbtpl::kAutotel:
@@ -393,10 +403,9 @@ bool CSatbDlg::MoveCallFocus(std::uint32_t k, int focus, CTemplateDlg& dlg) {
 }
 
 bool CSatbDlg::ChooseLes(CTemplateEdit* field) {
-    int chosen = -1;
-    if (RunTemplateDialog(satbtpl::kLesList1, &chosen) != kTemplateOk || chosen < 0 ||
-        chosen >= satb::kLesRecords || !field)
-        return false;
+    satb::SDialogData choice;
+    const int chosen = RunDialog(satbtpl::kLesList1, choice) == kTemplateOk ? choice.chosen : -1;
+    if (chosen < 0 || chosen >= satb::kLesRecords || !field) return false;
     char text[16];
     std::snprintf(text, sizeof text, "%3d", data_.les[static_cast<std::size_t>(chosen)].code);
     field->SetText(text, *this);
@@ -405,19 +414,20 @@ bool CSatbDlg::ChooseLes(CTemplateEdit* field) {
 
 int CSatbDlg::AutotelDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
     // The station chosen so far lives in the caller's index: -1 while none is chosen.
-    auto* station = static_cast<int*>(dlg.ownerData);
-    if (phase == 0) {
+    int* station = dialogData_ ? &dialogData_->chosen : nullptr;
+    if (phase == satb::kPhaseOpen) {
         if (station) *station = -1;
         FillSendCancel(dlg);
         return -1;
     }
-    if (phase != 1) return -1;
+    if (phase != satb::kPhaseKey) return -1;
     const int focus = GetTemplateFocus(dlg);
     if (MoveCallFocus(k, focus, dlg)) return 1;
     if (k == ' ' && focus == 0) {
-        int chosen = -1;
-        if (RunTemplateDialog(satbtpl::kCallStat, &chosen) == kTemplateOk && chosen >= 0 &&
-            chosen < satb::kStations) {
+        satb::SDialogData choice;
+        const int chosen =
+            RunDialog(satbtpl::kCallStat, choice) == kTemplateOk ? choice.chosen : -1;
+        if (chosen >= 0 && chosen < satb::kStations) {
             if (station) *station = chosen;
             if (auto* e = dlg.ControlAs<CTemplateEdit>(0))
                 e->SetText(data_.stations[static_cast<std::size_t>(chosen)].name, *this);
@@ -446,14 +456,14 @@ int CSatbDlg::AutotelDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
 int CSatbDlg::CallLesDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
     // The caller's index holds the chosen priority, -1 while none is chosen; the chosen LES
     // is kept in the dialog's own field.
-    auto* priority = static_cast<int*>(dlg.ownerData);
-    if (phase == 0) {
+    int* priority = dialogData_ ? &dialogData_->chosen : nullptr;
+    if (phase == satb::kPhaseOpen) {
         if (priority) *priority = -1;
         lesChosen_ = false;
         FillSendCancel(dlg);
         return -1;
     }
-    if (phase != 1) return -1;
+    if (phase != satb::kPhaseKey) return -1;
     const int focus = GetTemplateFocus(dlg);
     if (MoveCallFocus(k, focus, dlg)) return 1;
     if (k == ' ' && focus == 0) {
@@ -461,9 +471,10 @@ int CSatbDlg::CallLesDialog(int phase, std::uint32_t k, CTemplateDlg& dlg) {
         return RedrawFocus(dlg);
     }
     if (k == ' ' && focus == 1) {
-        int chosen = -1;
-        if (RunTemplateDialog(satbtpl::kPriority, &chosen) == kTemplateOk && chosen >= 0 &&
-            chosen <= 2) {
+        satb::SDialogData choice;
+        const int chosen =
+            RunDialog(satbtpl::kPriority, choice) == kTemplateOk ? choice.chosen : -1;
+        if (chosen >= 0 && chosen <= 2) {
             if (priority) *priority = chosen;
             if (auto* e = dlg.ControlAs<CTemplateEdit>(1))
                 e->SetText(kPriorityItems[static_cast<std::size_t>(chosen)], *this);

@@ -34,10 +34,8 @@ public:
     int OnTemplateDialog(unsigned id, int phase, std::uint32_t k, CTemplateDlg& dlg) override {
         if (phase == 0) {
             std::string text;
-            if ((id == nbdp::tpl::kTimedMessage || id == nbdp::tpl::kMessage) && dlg.ownerData) {
-                text = *static_cast<const std::string*>(dlg.ownerData);
-                if (id == nbdp::tpl::kTimedMessage) text = text.substr(2);
-            }
+            if ((id == nbdp::tpl::kTimedMessage || id == nbdp::tpl::kMessage) && OpenDialogData())
+                text = OpenDialogData()->text;
             events.push_back({id, Services().Clock().NowMs(), text});
             if (onOpen) onOpen(id, text);
         }

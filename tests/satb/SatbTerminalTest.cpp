@@ -32,8 +32,8 @@ TEST_F(SatbTest, AutomaticTelexWritesTheHeaderAndDialsTheStation) {
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(At(5, 14 + i, 70), golden[i] + std::string(70 - golden[i].size(), ' ')) << i;
     EXPECT_EQ(At(31, 5, 16), "[ TELEX ONLINE ]");
-    EXPECT_EQ(term->DescribeState(),
-              (QStringList{"online 1", "dialled 1", "telex 1", "log 0", "lines 7", "offset 0 0"}));
+    EXPECT_EQ(term->DescribeState(), (QStringList{"online 1", "dialled 1", "telex 1", "log 0",
+                                                  "lines 7", "offset 0 0", "link none", "caller"}));
 
     // The answerbacks go on the line without a line end.
     Command(satbcmd::kRemoteAnswerback);

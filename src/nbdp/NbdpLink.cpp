@@ -1,0 +1,86 @@
+#include "nbdp/NbdpLink.h"
+
+namespace torvan::nbdp {
+
+EReceive CNbdpLink::Receive(const traffic::STelexCall& call, std::int32_t ownSelcall,
+                            const QString& ownAnswerback, bool busy, bool radioOn) {
+    if (call.direction != traffic::EDirection::In || call.link == traffic::ETelexLink::SatB)
+        return EReceive::NotForUs;
+    const bool arq = call.link == traffic::ETelexLink::Arq;
+    // An ARQ call is for one selective call number; an FEC broadcast is for every ship.
+    if (arq && call.selcall != ownSelcall) return EReceive::NotForUs;
+    const QString who =
+        call.answerback.isEmpty() ? QStringLiteral("(no answerback)") : call.answerback;
+    if (!radioOn) {
+        client_.Log(QStringLiteral("%1 from %2 not received: the radio is off")
+                        .arg(QLatin1String(arq ? "ARQ call" : "FEC broadcast"), who));
+        return EReceive::RadioOff;
+    }
+    if (busy || Active()) {
+        client_.Log(QStringLiteral("%1 from %2 not answered: the terminal is busy")
+                        .arg(QLatin1String(arq ? "ARQ call" : "FEC broadcast"), who));
+        return EReceive::Busy;
+    }
+    kind_ = arq ? ELinkKind::Arq : ELinkKind::Fec;
+    caller_ = call.answerback;
+    frequency_100Hz_ = call.frequency_100Hz;
+    pending_.assign(call.lines.begin(), call.lines.end());
+    if (arq) {
+        client_.Log(QStringLiteral("ARQ call received from %1").arg(who));
+        client_.ShowLink(kind_, true);
+        client_.PrintLine(QLatin1String(kArqHeader));
+        // The answerback exchange: the caller asks for ours, then gives its own.
+        client_.PrintLine(ownAnswerback);
+        client_.PrintLine(call.answerback);
+    } else {
+        client_.Log(QStringLiteral("FEC broadcast received from %1").arg(who));
+        client_.ShowLink(kind_, false);
+        client_.PrintLine(QLatin1String(kFecHeader));
+        if (!call.answerback.isEmpty()) client_.PrintLine(call.answerback);
+    }
+    return EReceive::Taken;
+}
+
+bool CNbdpLink::Second() {
+    if (!Active()) return false;
+    if (!pending_.empty()) {
+        client_.PrintLine(pending_.front());
+        pending_.pop_front();
+        return true;
+    }
+    if (kind_ == ELinkKind::Arq)
+        End(kClearedByCaller, QStringLiteral("ARQ link cleared by %1").arg(caller_));
+    else
+        End(kFecEnd, QStringLiteral("FEC broadcast from %1 ended").arg(caller_));
+    return false;
+}
+
+bool CNbdpLink::Disconnect() {
+    if (kind_ != ELinkKind::Arq) return false;
+    End(kClearedByOperator,
+        QStringLiteral("ARQ link with %1 disconnected by the operator").arg(caller_));
+    return true;
+}
+
+void CNbdpLink::End(const char* text, const QString& log) {
+    pending_.clear();
+    kind_ = ELinkKind::None;
+    client_.PrintLine(QLatin1String(text));
+    client_.Log(log);
+    client_.ShowLink(ELinkKind::None, false);
+    caller_.clear();
+    frequency_100Hz_.reset();
+}
+
+traffic::STelexCall CNbdpLink::OutgoingLine(ELinkKind kind, std::optional<int> frequency_100Hz,
+                                            const QString& ownAnswerback, const QString& line) {
+    traffic::STelexCall out;
+    out.link = kind == ELinkKind::Fec ? traffic::ETelexLink::Fec : traffic::ETelexLink::Arq;
+    out.direction = traffic::EDirection::Out;
+    out.frequency_100Hz = frequency_100Hz;
+    out.answerback = ownAnswerback.left(traffic::kMaxAnswerbackLength);
+    out.lines = {line.left(traffic::kTelexLineMax)};
+    return out;
+}
+
+} // namespace torvan::nbdp

@@ -1,0 +1,81 @@
+#pragma once
+// CNbdpLink: a radiotelex call that reaches the ship's NBDP terminal from outside: an ARQ call
+// to the own selective call number, answered with the answerback exchange and then carrying the
+// caller's lines until the caller clears or the operator disconnects, or an FEC broadcast
+// printed line by line on the frequency the terminal listens to.
+//
+// Owned by CNbdpDlg, which hands it what the traffic hub delivers and one step a second (its
+// reception timer) while a call is on. It has no window and no timers of its own: it reaches the
+// terminal's communication window, link state and activity log through INbdpLinkClient, so it
+// runs and is tested with a recording client and no application.
+
+#include "traffic/TrafficMessage.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+namespace torvan::nbdp {
+
+// What kind of link is up, as `dump state` names it.
+enum class ELinkKind : std::uint8_t { None, Arq, Fec };
+inline constexpr std::array<const char*, 3> kLinkKindNames = {"none", "arq", "fec"};
+
+// Why a delivered call was not taken.
+enum class EReceive : std::uint8_t { Taken, NotForUs, Busy, RadioOff };
+
+// The texts the terminal prints around a received call; the caller's lines come between.
+inline constexpr char kArqHeader[] = "--- ARQ call received ---";
+inline constexpr char kFecHeader[] = "--- FEC broadcast received ---";
+inline constexpr char kClearedByCaller[] = "--- Link cleared by the calling station ---";
+inline constexpr char kClearedByOperator[] = "--- Link disconnected ---";
+inline constexpr char kFecEnd[] = "--- End of FEC broadcast ---";
+
+class INbdpLinkClient {
+public:
+    virtual ~INbdpLinkClient() = default;
+    // A line for the communication window.
+    virtual void PrintLine(const QString& line) = 0;
+    // The link came up (connected, locked, this station's turn as the called station) or ended.
+    virtual void ShowLink(ELinkKind kind, bool connected) = 0;
+    virtual void Log(const QString& text) = 0;
+};
+
+class CNbdpLink {
+public:
+    explicit CNbdpLink(INbdpLinkClient& client) : client_(client) {}
+
+    // A telex call the hub delivered. ownSelcall is the terminal's selective call number,
+    // ownAnswerback its answerback; busy when the terminal already holds a link of its own.
+    EReceive Receive(const traffic::STelexCall& call, std::int32_t ownSelcall,
+                     const QString& ownAnswerback, bool busy, bool radioOn);
+    // One second of the call: the next line of the caller, or the caller's clearing after the
+    // last one. False once no call is on.
+    bool Second();
+    // The operator ends an ARQ link; nothing happens when none is up.
+    bool Disconnect();
+
+    ELinkKind Kind() const { return kind_; }
+    bool Active() const { return kind_ != ELinkKind::None; }
+    const QString& Caller() const { return caller_; }
+    std::optional<int> Frequency_100Hz() const { return frequency_100Hz_; }
+    int LinesWaiting() const { return static_cast<int>(pending_.size()); }
+
+    // A line the operator typed on the link, as it goes out on the hub.
+    static traffic::STelexCall OutgoingLine(ELinkKind kind, std::optional<int> frequency_100Hz,
+                                            const QString& ownAnswerback, const QString& line);
+
+private:
+    void End(const char* text, const QString& log);
+
+    INbdpLinkClient& client_;
+    ELinkKind kind_ = ELinkKind::None;
+    QString caller_;
+    std::optional<int> frequency_100Hz_;
+    std::deque<QString> pending_;
+};
+
+} // namespace torvan::nbdp

@@ -1,0 +1,138 @@
+// The received radiotelex link as a plain object, with a recording client: the ARQ call to the
+// own number answered with the answerback exchange, its lines, its clearing by either side, and
+// the calls it does not take.
+
+#include "nbdp/NbdpLink.h"
+
+#include <gtest/gtest.h>
+
+namespace torvan::nbdp {
+namespace {
+
+struct CRecordingClient : INbdpLinkClient {
+    QStringList printed, log, shown;
+    void PrintLine(const QString& line) override { printed << line; }
+    void ShowLink(ELinkKind kind, bool connected) override {
+        shown << QStringLiteral("%1 %2")
+                     .arg(QLatin1String(kLinkKindNames[static_cast<std::size_t>(kind)]))
+                     .arg(connected ? 1 : 0);
+    }
+    void Log(const QString& text) override { log << text; }
+};
+
+constexpr std::int32_t kOwn = 46673;
+const QString kOwnAnswerback = QStringLiteral("46673 GCGF X");
+
+traffic::STelexCall Arq(std::vector<QString> lines, std::int32_t to = kOwn) {
+    traffic::STelexCall c;
+    c.link = traffic::ETelexLink::Arq;
+    c.selcall = to;
+    c.answerback = QStringLiteral("2345 PORTR X");
+    c.lines = std::move(lines);
+    return c;
+}
+
+TEST(NbdpLink, ArqCallAnsweredPrintedAndClearedByTheCaller) {
+    CRecordingClient client;
+    CNbdpLink link(client);
+    ASSERT_EQ(link.Receive(Arq({"QRU?", "NIL TKS"}), kOwn, kOwnAnswerback, false, true),
+              EReceive::Taken);
+    EXPECT_EQ(link.Kind(), ELinkKind::Arq);
+    EXPECT_EQ(link.Caller(), QStringLiteral("2345 PORTR X"));
+    EXPECT_EQ(client.shown, QStringList{"arq 1"});
+    // The answerback exchange comes before any line of the caller.
+    EXPECT_EQ(client.printed, (QStringList{kArqHeader, kOwnAnswerback, "2345 PORTR X"}));
+    EXPECT_TRUE(link.Second());
+    EXPECT_TRUE(link.Second());
+    EXPECT_FALSE(link.Second());
+    EXPECT_EQ(client.printed.mid(3), (QStringList{"QRU?", "NIL TKS", kClearedByCaller}));
+    EXPECT_EQ(client.shown, (QStringList{"arq 1", "none 0"}));
+    EXPECT_FALSE(link.Active());
+    EXPECT_TRUE(link.Caller().isEmpty());
+    EXPECT_EQ(client.log, (QStringList{"ARQ call received from 2345 PORTR X",
+                                       "ARQ link cleared by 2345 PORTR X"}));
+    EXPECT_FALSE(link.Second());
+}
+
+TEST(NbdpLink, OperatorDisconnectEndsTheLinkAndDropsWhatWasStillToCome) {
+    CRecordingClient client;
+    CNbdpLink link(client);
+    ASSERT_EQ(link.Receive(Arq({"ONE", "TWO"}), kOwn, kOwnAnswerback, false, true),
+              EReceive::Taken);
+    EXPECT_TRUE(link.Second());
+    EXPECT_TRUE(link.Disconnect());
+    EXPECT_EQ(client.printed.last(), QLatin1String(kClearedByOperator));
+    EXPECT_FALSE(link.Active());
+    EXPECT_FALSE(link.Second());
+    EXPECT_FALSE(link.Disconnect());
+    EXPECT_FALSE(client.printed.contains("TWO"));
+}
+
+TEST(NbdpLink, FecBroadcastIsPrintedWithoutAnswerbacksAndEndsByItself) {
+    CRecordingClient client;
+    CNbdpLink link(client);
+    traffic::STelexCall fec;
+    fec.link = traffic::ETelexLink::Fec;
+    fec.frequency_100Hz = 84165;
+    fec.lines = {"SECURITE", "GALE WARNING"};
+    ASSERT_EQ(link.Receive(fec, kOwn, kOwnAnswerback, false, true), EReceive::Taken);
+    EXPECT_EQ(link.Kind(), ELinkKind::Fec);
+    EXPECT_EQ(link.Frequency_100Hz(), 84165);
+    // An FEC broadcast is not a link the operator ends.
+    EXPECT_FALSE(link.Disconnect());
+    while (link.Second()) {
+    }
+    EXPECT_EQ(client.printed, (QStringList{kFecHeader, "SECURITE", "GALE WARNING", kFecEnd}));
+    EXPECT_EQ(client.shown, (QStringList{"fec 0", "none 0"}));
+}
+
+TEST(NbdpLink, CallsNotTaken) {
+    struct SCase {
+        const char* name;
+        traffic::STelexCall call;
+        bool busy, radioOn;
+        EReceive expected;
+        bool logged;
+    };
+    traffic::STelexCall out = Arq({"X"});
+    out.direction = traffic::EDirection::Out;
+    traffic::STelexCall satb = Arq({"X"});
+    satb.link = traffic::ETelexLink::SatB;
+    const SCase cases[] = {
+        {"another number", Arq({"X"}, 12345), false, true, EReceive::NotForUs, false},
+        {"a ship's own line", out, false, true, EReceive::NotForUs, false},
+        {"an Inmarsat-B call", satb, false, true, EReceive::NotForUs, false},
+        {"busy", Arq({"X"}), true, true, EReceive::Busy, true},
+        {"radio off", Arq({"X"}), false, false, EReceive::RadioOff, true},
+    };
+    for (const SCase& c : cases) {
+        CRecordingClient client;
+        CNbdpLink link(client);
+        EXPECT_EQ(link.Receive(c.call, kOwn, kOwnAnswerback, c.busy, c.radioOn), c.expected)
+            << c.name;
+        EXPECT_FALSE(link.Active()) << c.name;
+        EXPECT_TRUE(client.printed.isEmpty()) << c.name;
+        EXPECT_EQ(!client.log.isEmpty(), c.logged) << c.name;
+    }
+    // A second call while one is on is refused and leaves the first alone.
+    CRecordingClient client;
+    CNbdpLink link(client);
+    ASSERT_EQ(link.Receive(Arq({"A"}), kOwn, kOwnAnswerback, false, true), EReceive::Taken);
+    EXPECT_EQ(link.Receive(Arq({"B"}), kOwn, kOwnAnswerback, false, true), EReceive::Busy);
+    EXPECT_EQ(link.LinesWaiting(), 1);
+}
+
+TEST(NbdpLink, OutgoingLineIsAValidTelexOfTheShip) {
+    const auto arq = CNbdpLink::OutgoingLine(ELinkKind::Arq, std::nullopt, kOwnAnswerback,
+                                             QString(80, QLatin1Char('A')));
+    EXPECT_EQ(arq.direction, traffic::EDirection::Out);
+    ASSERT_EQ(arq.lines.size(), 1u);
+    EXPECT_EQ(arq.lines[0].size(), traffic::kTelexLineMax);
+    EXPECT_FALSE(traffic::ValidateTelex(arq));
+    const auto fec = CNbdpLink::OutgoingLine(ELinkKind::Fec, 84165, kOwnAnswerback, "CQ");
+    EXPECT_EQ(fec.link, traffic::ETelexLink::Fec);
+    EXPECT_FALSE(traffic::ValidateTelex(fec));
+}
+
+} // namespace
+} // namespace torvan::nbdp

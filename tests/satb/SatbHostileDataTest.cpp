@@ -4,6 +4,7 @@
 #include "SatbFixture.h"
 
 #include "shell/HostileFiles.h"
+#include "support/FileBytes.h"
 #include "terminal/DocumentFile.h"
 
 #include <QFileInfo>
@@ -12,11 +13,6 @@ using namespace torvan;
 using namespace torvan::test;
 
 namespace {
-
-QByteArray Bytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 int Named(const satb::SSatbData& d) {
     int n = 0;
@@ -50,7 +46,7 @@ protected:
 // A file one byte short or with a value out of range is copied aside whole and told once, in
 // a box and in the activity log; every station and LES it holds is kept and saved back.
 TEST_F(SatbHostileData, ADamagedFileIsKeptAsideAndItsRecordsSurvive) {
-    const QByteArray good = Bytes(DataPath());
+    const QByteArray good = ReadFileBytes(DataPath());
     const int named = Named(satb::ParseSatbMain(good));
     ASSERT_GE(named, 20);
     QByteArray satellite = good;
@@ -80,10 +76,10 @@ TEST_F(SatbHostileData, ADamagedFileIsKeptAsideAndItsRecordsSurvive) {
         EXPECT_TRUE(log[0].contains(row.told)) << log[0].toStdString();
         EXPECT_TRUE(log[0].contains("Satbmain.dat.bad"));
         EXPECT_EQ(app->Fakes().FakeBox().texts.filter("Satbmain.dat is damaged").size(), 1);
-        EXPECT_EQ(Bytes(DataPath("Satbmain.dat.bad")), row.bytes);
+        EXPECT_EQ(ReadFileBytes(DataPath("Satbmain.dat.bad")), row.bytes);
         const QStringList boxes = ShutdownKeepingBoxes();
         EXPECT_EQ(boxes.filter("could not be written").size(), 0);
-        const QByteArray saved = Bytes(DataPath());
+        const QByteArray saved = ReadFileBytes(DataPath());
         EXPECT_EQ(saved.size(), satb::kFileBytes);
         EXPECT_EQ(Named(satb::ParseSatbMain(saved)), named);
         Launch();
@@ -95,7 +91,7 @@ TEST_F(SatbHostileData, ADamagedFileIsKeptAsideAndItsRecordsSurvive) {
 // at exit. A damaged file that cannot be copied aside is left as it is.
 TEST_F(SatbHostileData, LinksAndRefusingFoldersAreNeverWrittenOverUnsaid) {
     QTemporaryDir outside;
-    const QByteArray good = Bytes(DataPath());
+    const QByteArray good = ReadFileBytes(DataPath());
     const QString target = outside.filePath("Satbmain.dat");
     Shutdown();
     ASSERT_TRUE(SaveFileAtomically(target, good));
@@ -105,7 +101,7 @@ TEST_F(SatbHostileData, LinksAndRefusingFoldersAreNeverWrittenOverUnsaid) {
     EXPECT_EQ(Named(term->Data()), Named(satb::ParseSatbMain(good)));
     term->Data().speed = 12;
     QStringList boxes = ShutdownKeepingBoxes();
-    EXPECT_EQ(Bytes(target), good);
+    EXPECT_EQ(ReadFileBytes(target), good);
     EXPECT_TRUE(QFileInfo(DataPath()).isSymLink());
     EXPECT_EQ(boxes.filter("data\\Satbmain.dat could not be written").size(), 1);
 
@@ -123,7 +119,7 @@ TEST_F(SatbHostileData, LinksAndRefusingFoldersAreNeverWrittenOverUnsaid) {
         boxes = ShutdownKeepingBoxes();
         EXPECT_EQ(boxes.filter("could not be written").size(), 1);
     }
-    EXPECT_EQ(Bytes(DataPath()), good);
+    EXPECT_EQ(ReadFileBytes(DataPath()), good);
 
     const QByteArray cut = good.left(good.size() - 1);
     ASSERT_TRUE(SaveFileAtomically(DataPath(), cut));
@@ -135,7 +131,7 @@ TEST_F(SatbHostileData, LinksAndRefusingFoldersAreNeverWrittenOverUnsaid) {
         boxes = ShutdownKeepingBoxes();
         EXPECT_EQ(boxes.filter("data\\Satbmain.dat was not written").size(), 1);
     }
-    EXPECT_EQ(Bytes(DataPath()), cut);
+    EXPECT_EQ(ReadFileBytes(DataPath()), cut);
     Launch();
 }
 

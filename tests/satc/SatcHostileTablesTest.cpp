@@ -5,6 +5,7 @@
 
 #include "platform/Paths.h"
 #include "shell/HostileFiles.h"
+#include "support/FileBytes.h"
 
 #include <QFileInfo>
 
@@ -15,11 +16,6 @@ using namespace torvan;
 using namespace torvan::test;
 
 namespace {
-
-QByteArray Bytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void Put32(QByteArray& b, int offset, std::int32_t v) {
     CRecordWriter w;
@@ -78,8 +74,8 @@ TEST_F(SatcHostileTables, DamagedFilesAreKeptAsideToldOnceAndKeepWhatPassed) {
         s.text = "Kept text";
         sys = SerializeSysSetup(s);
     }
-    const QByteArray les = Bytes(Data(kSatcLesFile));
-    const QByteArray stations = Bytes(Data(kSatcStationFile));
+    const QByteArray les = ReadFileBytes(Data(kSatcLesFile));
+    const QByteArray stations = ReadFileBytes(Data(kSatcStationFile));
     const CLesTable lesTable = ParseLesTable(les);
     const CStationTable stationTable = ParseStationTable(stations);
     ASSERT_EQ(les.size(), kLesFileBytes);
@@ -171,9 +167,9 @@ TEST_F(SatcHostileTables, DamagedFilesAreKeptAsideToldOnceAndKeepWhatPassed) {
         const QString name = QStringLiteral("data\\") + row.file + " is damaged";
         EXPECT_EQ(Told(name), 101) << LogTexts().join('\n').toStdString();
         EXPECT_EQ(Told(row.told), 101);
-        EXPECT_EQ(Bytes(path + ".bad"), row.bytes);
+        EXPECT_EQ(ReadFileBytes(path + ".bad"), row.bytes);
         app.reset(); // the terminal and editor settings are saved at exit
-        EXPECT_TRUE(row.saved(Bytes(path)));
+        EXPECT_TRUE(row.saved(ReadFileBytes(path)));
     }
 }
 
@@ -213,7 +209,7 @@ TEST_F(SatcHostileTables, LinksOutOfTheTreeAreNeverWrittenThrough) {
         Command(row.command);
         app->Pump().ClearScript();
         EXPECT_TRUE(SnapHas(row.failure));
-        EXPECT_EQ(Bytes(target), original);
+        EXPECT_EQ(ReadFileBytes(target), original);
         EXPECT_TRUE(QFileInfo(Data(row.file)).isSymLink());
     }
 
@@ -224,7 +220,7 @@ TEST_F(SatcHostileTables, LinksOutOfTheTreeAreNeverWrittenThrough) {
     ASSERT_TRUE(QFile::link(mainTarget, Data(kSatcMainFile)));
     Restart();
     app.reset();
-    EXPECT_EQ(Bytes(mainTarget), QByteArray(39, '\x01'));
+    EXPECT_EQ(ReadFileBytes(mainTarget), QByteArray(39, '\x01'));
 
     // The message log gets no record appended outside.
     Restart();
@@ -234,7 +230,7 @@ TEST_F(SatcHostileTables, LinksOutOfTheTreeAreNeverWrittenThrough) {
     ASSERT_TRUE(QFile::link(logTarget, Data(kSatcLogFile)));
     LogIn();
     term->QueueMessage(Message("hello.msg"));
-    EXPECT_EQ(Bytes(logTarget), QByteArray("outside"));
+    EXPECT_EQ(ReadFileBytes(logTarget), QByteArray("outside"));
 }
 
 // A pick, a list or a set-up closed without a change writes nothing, so a folder that refuses
@@ -253,7 +249,7 @@ TEST_F(SatcHostileTables, AFolderThatRefusesWritesIsLeftAloneUnlessSomethingChan
     std::vector<ino_t> inodes;
     for (const char* name : names) {
         ASSERT_TRUE(QFile::exists(Data(name))) << name;
-        bytes.push_back(Bytes(Data(name)));
+        bytes.push_back(ReadFileBytes(Data(name)));
         inodes.push_back(Inode(Data(name)));
     }
     const struct {
@@ -287,7 +283,7 @@ TEST_F(SatcHostileTables, AFolderThatRefusesWritesIsLeftAloneUnlessSomethingChan
     EXPECT_EQ(picked, ParseLesTable(bytes[2])[0][0]);
     for (std::size_t i = 0; i < std::size(names); ++i) {
         EXPECT_EQ(Inode(Data(names[i])), inodes[i]) << names[i] << " was rewritten";
-        EXPECT_EQ(Bytes(Data(names[i])), bytes[i]) << names[i];
+        EXPECT_EQ(ReadFileBytes(Data(names[i])), bytes[i]) << names[i];
     }
 
     Restart();
@@ -302,6 +298,6 @@ TEST_F(SatcHostileTables, AFolderThatRefusesWritesIsLeftAloneUnlessSomethingChan
     }
     EXPECT_EQ(Told("could not be copied to les.dat.bad"), 101);
     EXPECT_EQ(Told("data\\les.dat was not written"), 202);
-    EXPECT_EQ(Bytes(lesPath), cut);
+    EXPECT_EQ(ReadFileBytes(lesPath), cut);
     EXPECT_FALSE(QFile::exists(lesPath + ".bad"));
 }

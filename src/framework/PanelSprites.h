@@ -21,8 +21,9 @@ namespace torvan {
 
 class CPanelSprites {
 public:
-    // The most images kept; past it every image is dropped and made again as it is drawn.
-    static constexpr std::size_t kMaxSprites = 128;
+    // maxSprites: the most images kept; past it every image is dropped and made again as it
+    // is drawn.
+    explicit CPanelSprites(std::size_t maxSprites = 128) : maxSprites_(maxSprites) {}
 
     // Draws what draw paints (in the painter's coordinates, within bounds with its pens)
     // from the image kept under key, rendering it first when there is none at this transform.
@@ -45,6 +46,7 @@ private:
         QPoint at; // device pixels
         QImage image;
     };
+    std::size_t maxSprites_;
     QTransform transform_;
     std::vector<SSprite> sprites_;
 };

@@ -11,6 +11,7 @@
 // changes, so a tick of the printer repaints only the head marker or the line it finished.
 
 #include "framework/GraphicsDlg.h"
+#include "framework/PanelSprites.h"
 #include "framework/PanelText.h"
 
 #include <QImage>
@@ -127,6 +128,7 @@ private:
     QImage paperImage_;
     bool paperImageMagnified_ = false;
     bool paperImageValid_ = false;
+    CPanelSprites markImages_; // the head mark over each column, at the shown size
 };
 
 } // namespace torvan

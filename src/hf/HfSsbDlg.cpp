@@ -870,6 +870,7 @@ void CHfSsbDlg::DrawPanel(QPainter& p) {
 
     if (IsOn()) {
         const bool allLit = lcdTest_ || diagnostic_ == 0;
+        static_assert(kAnnunciatorCount <= 64, "one bit an annunciator");
         std::uint64_t litMask = 0;
         for (int i = 0; i < kAnnunciatorCount; ++i) {
             bool on = lit_[i];

@@ -11,6 +11,7 @@
 #include <numbers>
 
 #include <algorithm>
+#include <cstring>
 
 namespace torvan {
 
@@ -843,26 +844,64 @@ void CHfSsbDlg::DrawPanel(QPainter& p) {
     const QRectF display(kDisplayRect.left, kDisplayRect.top,
                          kDisplayRect.right - kDisplayRect.left,
                          kDisplayRect.bottom - kDisplayRect.top);
-    p.fillRect(display, IsOn() ? BackgroundColour(dimmer_) : lit);
+    {
+        // Axis-aligned fills go out in device pixels, without antialiasing.
+        const QRect backdrop = DeviceRectOf(p, display);
+        CDeviceSpace space(p);
+        p.fillRect(backdrop, IsOn() ? BackgroundColour(dimmer_) : lit);
+    }
 
-    auto drawSegment = [&p](const SSegment& s, const QColor& c) {
-        p.setPen(QPen(c, 2, Qt::SolidLine, Qt::FlatCap));
-        p.drawLine(QLineF(s.x1, s.y1, s.x2, s.y2));
+    // A level segment (the meter and the bar) is a rectangle of the 2-unit pen, filled in
+    // device pixels; a slanted one is antialiased once per look and kept.
+    auto drawLevel = [&p](const SSegment& s, const QColor& c) {
+        const QRect r =
+            DeviceRectOf(p, QRectF(QPointF(s.x1, s.y1 - 1.0), QPointF(s.x2, s.y2 + 1.0)));
+        CDeviceSpace space(p);
+        p.fillRect(r, c);
+    };
+    auto drawSlanted = [this, &p](unsigned id, const SSegment& s, const QColor& c) {
+        const QLineF line(s.x1, s.y1, s.x2, s.y2);
+        markImages_.Draw(p, QRectF(line.p1(), line.p2()).normalized().adjusted(-2, -2, 2, 2),
+                         SpriteKey(id, c.rgb()), [&](QPainter& q) {
+                             q.setPen(QPen(c, 2, Qt::SolidLine, Qt::FlatCap));
+                             q.drawLine(line);
+                         });
     };
 
     if (IsOn()) {
         const bool allLit = lcdTest_ || diagnostic_ == 0;
+        static_assert(kAnnunciatorCount <= 64, "one bit an annunciator");
+        std::uint64_t litMask = 0;
         for (int i = 0; i < kAnnunciatorCount; ++i) {
-            const SAnnunciator& a = kAnnunciators[i];
             bool on = lit_[i];
             if (allLit)
                 on = true;
             else if (diagnostic_ >= 1)
                 on = (diagnostic_ == 1 && i == kR) || (diagnostic_ >= 2 && i == kT);
-            const SFontSize fs = kAnnunciatorFonts[a.font];
-            const QString text = QString::fromLatin1(a.text);
-            annunciatorText_.Draw(p, a.x, a.y, fs.width, fs.height, text, on ? lit : unlit);
+            if (on) litMask |= std::uint64_t{1} << i;
         }
+        // The annunciator field as one image per set of lit annunciators and colours.
+        if (lit.rgb() != annunciatorLit_ || unlit.rgb() != annunciatorUnlit_) {
+            annunciatorImages_.Clear();
+            annunciatorLit_ = lit.rgb();
+            annunciatorUnlit_ = unlit.rgb();
+        }
+        static const QRectF field = [] {
+            QRectF all;
+            for (const SAnnunciator& a : kAnnunciators) {
+                const SFontSize fs = kAnnunciatorFonts[a.font];
+                all |= QRectF(a.x, a.y, fs.width * std::strlen(a.text), fs.height);
+            }
+            return all.adjusted(-2, -2, 2, 2);
+        }();
+        annunciatorImages_.Draw(p, field, litMask, [&](QPainter& q) {
+            for (int i = 0; i < kAnnunciatorCount; ++i) {
+                const SAnnunciator& a = kAnnunciators[i];
+                const SFontSize fs = kAnnunciatorFonts[a.font];
+                annunciatorText_.Draw(q, a.x, a.y, fs.width, fs.height, QString::fromLatin1(a.text),
+                                      litMask >> i & 1 ? lit : unlit);
+            }
+        });
 
         // Frequency lines: every cell shows an unlit 8, lit characters over it once the
         // first character that is not a leading zero has appeared.
@@ -887,16 +926,18 @@ void CHfSsbDlg::DrawPanel(QPainter& p) {
         }
 
         for (int i = 0; i < static_cast<int>(kMeterElements.size()); ++i)
-            drawSegment(kMeterElements[i], allLit || i < meter_ ? lit : unlit);
+            drawLevel(kMeterElements[i], allLit || i < meter_ ? lit : unlit);
         for (const SSegment& s : kBarElements)
-            drawSegment(s, allLit || barIndicator_ ? lit : unlit);
-        for (const SSegment& s : kScanMarks)
-            drawSegment(s, allLit || scanning_ ? lit : unlit);
+            drawLevel(s, allLit || barIndicator_ ? lit : unlit);
+        for (std::size_t i = 0; i < kScanMarks.size(); ++i)
+            drawSlanted(static_cast<unsigned>(i), kScanMarks[i], allLit || scanning_ ? lit : unlit);
     }
 
     for (int i = 0; i < 5; ++i) {
-        drawSegment(kPowerMarks[i], i == power_ ? lit : KnobMarkColour());
-        drawSegment(kVolumeMarks[i], i == volume_ ? lit : KnobMarkColour());
+        drawSlanted(static_cast<unsigned>(10 + i), kPowerMarks[i],
+                    i == power_ ? lit : KnobMarkColour());
+        drawSlanted(static_cast<unsigned>(20 + i), kVolumeMarks[i],
+                    i == volume_ ? lit : KnobMarkColour());
     }
     DrawKnobPointer(p, 0, MarkAngle(kKnobs[0], kPowerMarks[static_cast<std::size_t>(power_)]));
     DrawKnobPointer(p, 1, MarkAngle(kKnobs[1], kVolumeMarks[static_cast<std::size_t>(volume_)]));
@@ -907,9 +948,15 @@ void CHfSsbDlg::DrawKnobPointer(QPainter& p, int knob, double angle_deg) const {
     const SKnob& k = kKnobs[static_cast<std::size_t>(knob)];
     const double a = angle_deg * std::numbers::pi / 180.0;
     const double sx = std::sin(a), sy = -std::cos(a);
-    p.setPen(QPen(QColor(232, 232, 232), 2.5, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(k.cx + 0.3 * k.rx * sx, k.cy + 0.3 * k.ry * sy),
-               QPointF(k.cx + 0.8 * k.rx * sx, k.cy + 0.8 * k.ry * sy));
+    const QLineF pointer(QPointF(k.cx + 0.3 * k.rx * sx, k.cy + 0.3 * k.ry * sy),
+                         QPointF(k.cx + 0.8 * k.rx * sx, k.cy + 0.8 * k.ry * sy));
+    // Kept per knob and angle (a tenth of a degree): a knob has a few positions.
+    const auto tenths = static_cast<QRgb>(std::lround(std::fmod(angle_deg + 3600.0, 360.0) * 10));
+    markImages_.Draw(p, QRectF(pointer.p1(), pointer.p2()).normalized().adjusted(-3, -3, 3, 3),
+                     SpriteKey(100 + static_cast<unsigned>(knob), tenths), [&](QPainter& q) {
+                         q.setPen(QPen(QColor(232, 232, 232), 2.5, Qt::SolidLine, Qt::RoundCap));
+                         q.drawLine(pointer);
+                     });
 }
 
 void CHfSsbDlg::OnResize(QSize size) {

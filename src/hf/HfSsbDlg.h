@@ -14,6 +14,7 @@
 // indication for the length of the alarm sound.
 
 #include "framework/GraphicsDlg.h"
+#include "framework/PanelSprites.h"
 #include "framework/PanelText.h"
 #include "hf/SsbControl.h"
 
@@ -414,6 +415,11 @@ private:
     // Faces of the display, their glyph images made once per client size.
     CPanelText annunciatorText_;
     CPanelText digitText_;
+    // The slanted marks and the knob pointers in each look, and the annunciator field in the
+    // last few sets of lit annunciators (the squelch blinks between two), at the shown size.
+    mutable CPanelSprites markImages_;
+    CPanelSprites annunciatorImages_{4};
+    QRgb annunciatorLit_ = 0, annunciatorUnlit_ = 0; // the colours the field images show
 };
 
 } // namespace torvan

@@ -124,9 +124,14 @@ void C2182ReceiverDlg::DrawPanel(QPainter& p) {
         const QRectF rect(r.left, r.top, r.right - r.left, r.bottom - r.top);
         const bool lit = LampLit(lamp);
         const QColor fill = !lit ? QColor(0, 0, 0) : lamp == 2 ? QColor(i, 0, 0) : green;
-        p.setPen(QPen(lit && lamp == 2 ? fill : green, 1));
-        p.setBrush(fill);
-        p.drawEllipse(rect);
+        const QColor rim = lit && lamp == 2 ? fill : green;
+        // The ring's colour follows the brightness: it and the fill name the image.
+        lampImages_.Draw(p, rect.adjusted(-1, -1, 1, 1), SpriteKey(lamp, fill.rgb(), i),
+                         [&](QPainter& q) {
+                             q.setPen(QPen(rim, 1));
+                             q.setBrush(fill);
+                             q.drawEllipse(rect);
+                         });
     }
 }
 

@@ -11,6 +11,7 @@
 // program and every other timer go on while the test sounds.
 
 #include "framework/GraphicsDlg.h"
+#include "framework/PanelSprites.h"
 
 #include <QColor>
 
@@ -78,6 +79,7 @@ private:
     int volume_ = 1;
     int dimmer_ = rcvr2182::kDimmerMax;
     bool switch_ = false;
+    CPanelSprites lampImages_; // each lamp in each look, at the shown size
     int playsLeft_ = 0;
 };
 

@@ -577,18 +577,28 @@ void CNavtexDlg::DrawPanel(QPainter& painter) {
     const int charWidth = big ? kMagnifiedWidth : kNormalWidth;
     const int lineHeight = big ? kMagnifiedHeight : kNormalHeight;
     const qreal x = rect.left() + 12 + charWidth * (head_ + 0.5);
-    painter.save();
-    painter.setClipRect(rect);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(QRectF(x - charWidth / 2.0, rect.top() + 10, charWidth, lineHeight),
-                     QColor(200, 30, 30, 40));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(200, 30, 30));
+    // The guide is axis-aligned: one fill in device pixels, inside the paper.
+    const QRect guide =
+        DeviceRectOf(painter, QRectF(x - charWidth / 2.0, rect.top() + 10, charWidth, lineHeight))
+            .intersected(device);
+    {
+        CDeviceSpace space(painter);
+        painter.fillRect(guide, QColor(200, 30, 30, 40));
+    }
+    // The mark is antialiased once for each column and kept.
     const qreal half = std::max<qreal>(charWidth * 0.7, 5.0);
     const QPointF mark[3] = {QPointF(x - half, rect.top()), QPointF(x + half, rect.top()),
                              QPointF(x, rect.top() + 10)};
-    painter.drawPolygon(mark, 3);
-    painter.restore();
+    const bool smooth = painter.testRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing);
+    markImages_.Draw(painter, QRectF(x - half, rect.top(), 2 * half, 10).intersected(QRectF(rect)),
+                     SpriteKey(static_cast<unsigned>(head_), 0, big ? 1 : 0), [&](QPainter& q) {
+                         q.setClipRect(rect);
+                         q.setPen(Qt::NoPen);
+                         q.setBrush(QColor(200, 30, 30));
+                         q.drawPolygon(mark, 3);
+                     });
+    painter.setRenderHint(QPainter::Antialiasing, smooth);
     DrawAlarmLamp(painter);
 }
 

@@ -13,6 +13,7 @@
 // changes, so a tick of the printer repaints only the head marker or the line it finished.
 
 #include "framework/GraphicsDlg.h"
+#include "framework/PanelSprites.h"
 #include "framework/PanelText.h"
 #include "navtex/NavtexReceiver.h"
 #include "traffic/TrafficHub.h"
@@ -149,6 +150,7 @@ private:
     QImage paperImage_;
     bool paperImageMagnified_ = false;
     bool paperImageValid_ = false;
+    CPanelSprites markImages_; // the head mark over each column, at the shown size
 };
 
 } // namespace torvan

@@ -159,14 +159,26 @@ void CSatCBduDlg::DrawLever(QPainter& p) const {
 void CSatCBduDlg::DrawPanel(QPainter& p) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    DrawLever(p);
-    p.setPen(QPen(QColor(0, 0, 0), 1));
+    // The lever and the lamps are kept as images at the shown size, one for each position
+    // and colour, so that a paint copies them.
+    const int dir = IsSwitchedOn() ? -1 : 1;
+    const QRectF reach(QPointF(kLeverX - kLeverHalfWidth - 4, kPivotY - kLeverReach - 9),
+                       QPointF(kLeverX + kLeverHalfWidth + 4, kPivotY + kLeverReach + 9));
+    const QRectF lever = dir < 0 ? QRectF(reach.topLeft(), QPointF(reach.right(), kPivotY + 2))
+                                 : QRectF(QPointF(reach.left(), kPivotY - 2), reach.bottomRight());
+    sprites_.Draw(p, lever, SpriteKey(0, 0, dir < 0 ? 1 : 2),
+                  [this](QPainter& q) { DrawLever(q); });
     for (int lamp = 1; lamp <= kDrawnLamps; ++lamp) {
         const SLampSpot& s = kLampSpots[static_cast<std::size_t>(lamp - 1)];
         const QRectF rect(QPointF(std::min(s.x1, s.x2), std::min(s.y1, s.y2)),
                           QPointF(std::max(s.x1, s.x2), std::max(s.y1, s.y2)));
-        p.setBrush(LampColour(lamp));
-        p.drawEllipse(rect);
+        const QColor colour = LampColour(lamp);
+        sprites_.Draw(p, rect.adjusted(-1, -1, 1, 1),
+                      SpriteKey(static_cast<unsigned>(lamp), colour.rgb()), [&](QPainter& q) {
+                          q.setPen(QPen(QColor(0, 0, 0), 1));
+                          q.setBrush(colour);
+                          q.drawEllipse(rect);
+                      });
     }
     p.restore();
 }

@@ -12,6 +12,7 @@
 // power-on, 2 blinks lamps 2 to 7 every 500 ms in test mode.
 
 #include "framework/GraphicsDlg.h"
+#include "framework/PanelSprites.h"
 #include "satc/BduControl.h"
 
 #include <QColor>
@@ -144,6 +145,7 @@ private:
     int brightness_ = satcbdu::kBrightnessStart;
     int countdown_ = 0;
     bool testMode_ = false;
+    CPanelSprites sprites_; // the lever and the lamps, at the shown size
 };
 
 } // namespace torvan

@@ -107,9 +107,19 @@ void CSartDlg::DrawPanel(QPainter& painter) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(glow);
     painter.drawPolygon(sector, kAfterglowDegrees / 2 + 2);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(kSweepColour, 2.0, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(centre, QPointF(SweepEnd(angle_, 0)));
+    // The line in device pixels with a flat end, which the raster engine draws as one
+    // antialiased quadrilateral (a round end or a scaled pen sends it through the general
+    // stroker, at several times the cost of the copy under it); its width is the 2-unit pen
+    // at the mean of the two scales.
+    const QTransform t = painter.combinedTransform();
+    const QLineF sweep = t.map(QLineF(centre, QPointF(SweepEnd(angle_, 0))));
+    const qreal width = 2.0 * std::sqrt(std::abs(t.m11() * t.m22()));
+    {
+        CDeviceSpace space(painter);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(kSweepColour, width, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(sweep);
+    }
     painter.restore();
 }
 

@@ -13,10 +13,28 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace torvan {
 
 namespace {
+
+// One line of pixels of n cells, each from its glyph: with the cell's width fixed at compile
+// time every copy is a few vector moves in place of a call (a new screen makes some 40,000 to
+// 170,000 of them, in the cache).
+using FCopyLine = void (*)(uchar* dst, const int* cols, const uchar* const* src, int n,
+                           qsizetype from);
+template <std::size_t Bytes>
+void CopyLine(uchar* dst, const int* cols, const uchar* const* src, int n, qsizetype from) {
+    for (int k = 0; k < n; ++k)
+        std::memcpy(dst + static_cast<std::size_t>(cols[k]) * Bytes, src[k] + from, Bytes);
+}
+constexpr int kFixedCellWidths = 64; // device pixels; wider cells take the general copy
+template <std::size_t... W>
+constexpr std::array<FCopyLine, sizeof...(W)> CopyLineTable(std::index_sequence<W...>) {
+    return {&CopyLine<W * 4>...};
+}
+constexpr auto kCopyLine = CopyLineTable(std::make_index_sequence<kFixedCellWidths + 1>());
 
 // The keys the terminal translates: virtual key and key code (virtual key x 256).
 constexpr std::array<STerminalKey, 16 + 23> kTerminalKeys = {{
@@ -298,6 +316,7 @@ void CTerminalDlg::OnDestroy() {
     altHeld_ = false;
     // The images are only for the window on the screen; the grid stays.
     frame_ = QImage();
+    strip_ = QImage();
     painted_.reset();
     glyphs_ = QImage();
     glyphSize_ = QSize();
@@ -393,66 +412,106 @@ QRect CTerminalDlg::GlyphInkRect(unsigned char ch) {
     return ink;
 }
 
-void CTerminalDlg::RefreshFrame(const QRect& dirty) {
-    // The frame holds the 2000 cells as painted; a cell is copied from the glyph images again
-    // only when it changed since it was last copied, a row of pixels at a time.
+void CTerminalDlg::CopyGlyphs(QImage& into, int y0, int row, const int* cols, int n) const {
+    // The glyphs of the given cells of a row, a line of pixels across the row at a time, so
+    // that the target is written in its own order.
+    const std::size_t rowBytes = static_cast<std::size_t>(cellW_) * 4;
+    const qsizetype intoStride = into.bytesPerLine(), glyphStride = glyphs_.bytesPerLine();
+    uchar* const intoBits = into.bits();
+    const uchar* const glyphBits = glyphs_.constBits();
+    const uchar* src[kCols];
+    for (int k = 0; k < n; ++k) {
+        const SCell& c = grid_.Cells()[static_cast<std::size_t>(Index(cols[k], row))];
+        const int look = c.attr == 1 ? 1 : c.attr == 2 ? 2 : 0;
+        src[k] = glyphBits + static_cast<qsizetype>(look * cellH_) * glyphStride + c.ch * rowBytes;
+    }
+    if (cellW_ <= kFixedCellWidths) {
+        const FCopyLine copy = kCopyLine[static_cast<std::size_t>(cellW_)];
+        for (int y = 0; y < cellH_; ++y)
+            copy(intoBits + static_cast<qsizetype>(y0 + y) * intoStride, cols, src, n,
+                 static_cast<qsizetype>(y) * glyphStride);
+        return;
+    }
+    for (int y = 0; y < cellH_; ++y) {
+        uchar* dst = intoBits + static_cast<qsizetype>(y0 + y) * intoStride;
+        const qsizetype from = static_cast<qsizetype>(y) * glyphStride;
+        for (int k = 0; k < n; ++k)
+            std::memcpy(dst + cols[k] * rowBytes, src[k] + from, rowBytes);
+    }
+}
+
+void CTerminalDlg::PaintCells(QPainter& painter, const QRect& area) {
+    // A cell new since the last paint goes from the glyph images to the window through a
+    // strip of one row of cells, composed in the cache, so that a new screen is written to
+    // memory once. The frame keeps the cells that stayed unchanged for one paint, so that a
+    // repaint of an unchanged screen is one copy; a cell is put into the frame at the first
+    // paint that finds it unchanged.
     const QSize frameSize(kCols * cellW_, kRows * cellH_);
     if (frame_.size() != frameSize) {
         frame_ = QImage(frameSize, QImage::Format_RGB32);
+        strip_ = QImage(frameSize.width(), cellH_, QImage::Format_RGB32);
         painted_.reset();
     }
-    if (frame_.isNull()) return;
-    const QRect cells =
-        dirty.translated(-xOrg_, -yOrg_).intersected(QRect(QPoint(0, 0), frameSize));
+    if (frame_.isNull() || strip_.isNull()) {
+        painter.fillRect(area, Qt::black);
+        return;
+    }
+    if (!painted_) {
+        painted_ = std::make_unique<SScreen>();
+        for (SCell& c : *painted_)
+            c = SCell{0, 0xff}; // no cell has this look: every cell is new
+        inFrame_.fill(false);
+    }
+    const QRect cells = area.translated(-xOrg_, -yOrg_).intersected(QRect(QPoint(0, 0), frameSize));
     if (cells.isEmpty()) return;
     const int c0 = cells.left() / cellW_, c1 = std::min(kCols - 1, cells.right() / cellW_);
     const int r0 = cells.top() / cellH_, r1 = std::min(kRows - 1, cells.bottom() / cellH_);
-    const std::size_t rowBytes = static_cast<std::size_t>(cellW_) * 4;
-    const qsizetype frameStride = frame_.bytesPerLine(), glyphStride = glyphs_.bytesPerLine();
-    uchar* const frameBits = frame_.bits();
-    const uchar* const glyphBits = glyphs_.constBits();
-    const int lookOffset[3] = {0, cellH_, 2 * cellH_};
+    int span[kCols];
+    for (int col = c0; col <= c1; ++col)
+        span[col - c0] = col;
+    // Rows without a new cell are copied from the frame, consecutive ones in one copy.
+    int fromFrame = -1;
+    auto copyFrameRows = [&](int endRow) {
+        if (fromFrame < 0) return;
+        const QRect rows = QRect(xOrg_, yOrg_ + fromFrame * cellH_, frameSize.width(),
+                                 (endRow - fromFrame) * cellH_)
+                               .intersected(area);
+        if (!rows.isEmpty())
+            painter.drawImage(rows.topLeft(), frame_, rows.translated(-xOrg_, -yOrg_));
+        fromFrame = -1;
+    };
+    const SScreen& now = grid_.Cells();
     for (int row = r0; row <= r1; ++row) {
-        // The changed cells of the row, then their pixels line by line across the row, so
-        // that a new screen is written in the frame's own order.
-        int changed[kCols];
-        int n = 0;
+        int fresh[kCols], stale[kCols];
+        int nFresh = 0, nStale = 0;
         for (int col = c0; col <= c1; ++col) {
-            const int i = Index(col, row);
-            if (painted_ && (*painted_)[static_cast<std::size_t>(i)] ==
-                                grid_.Cells()[static_cast<std::size_t>(i)])
-                continue;
-            changed[n++] = col;
+            const auto i = static_cast<std::size_t>(Index(col, row));
+            if ((*painted_)[i] != now[i])
+                fresh[nFresh++] = col;
+            else if (!inFrame_[i])
+                stale[nStale++] = col;
         }
-        if (!n) continue;
-        for (int y = 0; y < cellH_; ++y) {
-            uchar* dst = frameBits + static_cast<qsizetype>(row * cellH_ + y) * frameStride;
-            for (int k = 0; k < n; ++k) {
-                const int col = changed[k];
-                const SCell& c = grid_.Cells()[static_cast<std::size_t>(Index(col, row))];
-                const int look = c.attr == 1 ? 1 : c.attr == 2 ? 2 : 0;
-                const uchar* src = glyphBits +
-                                   static_cast<qsizetype>(lookOffset[look] + y) * glyphStride +
-                                   c.ch * rowBytes;
-                std::memcpy(dst + col * rowBytes, src, rowBytes);
-            }
+        if (nStale) {
+            CopyGlyphs(frame_, row * cellH_, row, stale, nStale);
+            for (int k = 0; k < nStale; ++k)
+                inFrame_[static_cast<std::size_t>(Index(stale[k], row))] = true;
+        }
+        if (!nFresh) {
+            if (fromFrame < 0) fromFrame = row;
+            continue;
+        }
+        copyFrameRows(row);
+        CopyGlyphs(strip_, 0, row, span, c1 - c0 + 1);
+        const QRect line =
+            QRect(xOrg_, yOrg_ + row * cellH_, frameSize.width(), cellH_).intersected(area);
+        painter.drawImage(line.topLeft(), strip_, line.translated(-xOrg_, -(yOrg_ + row * cellH_)));
+        for (int k = 0; k < nFresh; ++k) {
+            const auto i = static_cast<std::size_t>(Index(fresh[k], row));
+            (*painted_)[i] = now[i];
+            inFrame_[i] = false;
         }
     }
-    if (!painted_) {
-        // A new frame: the cells outside the dirty area are painted by a later paint.
-        painted_ = std::make_unique<SScreen>();
-        for (SCell& c : *painted_)
-            c = SCell{0, 0xff};
-        for (int row = r0; row <= r1; ++row)
-            for (int col = c0; col <= c1; ++col)
-                (*painted_)[static_cast<std::size_t>(Index(col, row))] =
-                    grid_.Cells()[static_cast<std::size_t>(Index(col, row))];
-        return;
-    }
-    for (int row = r0; row <= r1; ++row)
-        for (int col = c0; col <= c1; ++col)
-            (*painted_)[static_cast<std::size_t>(Index(col, row))] =
-                grid_.Cells()[static_cast<std::size_t>(Index(col, row))];
+    copyFrameRows(r1 + 1);
 }
 
 void CTerminalDlg::OnPaint(QPainter& painter, const QRect& logicalDirty) {
@@ -480,15 +539,13 @@ void CTerminalDlg::OnPaint(QPainter& painter, const QRect& logicalDirty) {
                     QPoint(static_cast<int>(std::ceil((logicalDirty.right() + 1) * ratio)) - 1,
                            static_cast<int>(std::ceil((logicalDirty.bottom() + 1) * ratio)) - 1));
     CDeviceSpace space(painter);
-    RefreshFrame(dirty);
     const QRect grid(xOrg_, yOrg_, kCols * cellW_, kRows * cellH_);
     // The margins around the grid (the window paints no background of its own).
     const QRegion margins = QRegion(dirty).subtracted(grid);
     for (const QRect& m : margins)
         painter.fillRect(m, Qt::black);
-    // One copy of the frame for the whole area: a full repaint costs a blit.
     const QRect area = dirty.intersected(grid);
-    if (!area.isEmpty()) painter.drawImage(area.topLeft(), frame_, area.translated(-xOrg_, -yOrg_));
+    if (!area.isEmpty()) PaintCells(painter, area);
     if (caretShown_ && caretCell_.x() >= 0) {
         const QPoint p = CaretPixel();
         painter.fillRect(QRect(p.x(), p.y(), cellW_, CaretHeight()), Qt::white);

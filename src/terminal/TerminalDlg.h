@@ -5,9 +5,10 @@
 // cell), the view, the saved-screen stack, the menu bar with its pull-downs, the template
 // dialog runner and a two-document text editor. The grid is plain data that lives with the
 // object; the window only paints it: every byte is drawn once per cell size into glyph images
-// whose face fills the cell, the cells as painted are kept in one frame image, and a paint
-// copies the changed cells into the frame and the frame to the screen. A cell write or a caret
-// move invalidates only the cells it touches. Modal waits (WaitKey, PauseSeconds, pull-downs,
+// whose face fills the cell; a paint sends the cells new since the last paint from the glyphs
+// to the screen a row at a time, and copies the rest from one frame image, which takes in a
+// cell at the first paint that finds it unchanged. A cell write or a caret move invalidates
+// only the cells it touches. Modal waits (WaitKey, PauseSeconds, pull-downs,
 // template dialogs) step the application's pump, so every equipment timer keeps firing inside them.
 // The waits for a key end when the terminal's window goes away; a pause belongs to the object
 // and runs its full time while another set is shown. The base runs no timers of its own.
@@ -236,7 +237,8 @@ private:
     int CaretHeight() const;
     int LineWidth() const;
     void BuildGlyphs();
-    void RefreshFrame(const QRect& dirty);
+    void PaintCells(QPainter& painter, const QRect& area);
+    void CopyGlyphs(QImage& into, int y0, int row, const int* cols, int n) const;
     void InvalidateCaretCell();
     static QFont CellFont();
     void DrainPostedWork();
@@ -260,8 +262,10 @@ private:
     static constexpr std::size_t kMaxInvalidationLog = 256;
     QImage glyphs_; // every byte drawn once at the current cell size, in its three looks
     QSize glyphSize_;
-    QImage frame_;                     // the cells as painted, at the current cell size
-    std::unique_ptr<SScreen> painted_; // the cells the frame shows
+    QImage frame_;                     // the cells painted and unchanged since, for repaints
+    QImage strip_;                     // one row of cells, composed for a row with new cells
+    std::unique_ptr<SScreen> painted_; // the cells last painted on the window
+    std::array<bool, kCols * kRows> inFrame_{}; // the frame holds the painted cell's pixels
     std::vector<QRect> invalidations_;
     QPoint caretCell_{-1, -1};
     bool caretShown_ = false;

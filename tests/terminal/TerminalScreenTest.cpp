@@ -303,6 +303,41 @@ TEST_F(TerminalTest, CaretMovesAndCellWritesInvalidateTheirCellsOnly) {
     EXPECT_TRUE(partial == full);
 }
 
+// New cells go to the window without the frame and join it at the next paint that finds them
+// unchanged: whatever mix of new, just-settled and framed rows a paint meets, it shows what a
+// paint of a freshly laid-out window shows.
+TEST_F(TerminalTest, PaintsOfNewAndSettledCellsShowWhatAFreshPaintShows) {
+    const QRect place = term->WindowRect();
+    auto fresh = [&] {
+        term->MoveWindow(place.adjusted(0, 0, 80, 25));
+        term->MoveWindow(place);
+        return term->Render();
+    };
+    auto fill = [&](char base, int attrShift) {
+        for (int row = 0; row < CTerminalDlg::kRows; ++row) {
+            std::string line;
+            for (int col = 0; col < CTerminalDlg::kCols; ++col)
+                line += static_cast<char>(base + (row + col) % 26);
+            term->PutStringAbs(0, row, line, (row + attrShift) % 3);
+        }
+    };
+    fill('A', 0);
+    term->Render(); // every cell new
+    term->Render(); // every cell settles into the frame
+    fill('a', 1);   // a whole new screen
+    const QImage allNew = term->Render();
+    EXPECT_TRUE(allNew == fresh()) << "a new screen";
+    term->Render();
+    term->PutCell(5, 2, '#', 1); // a few rows with a new cell among framed ones
+    term->PutCell(70, 2, '%', 2);
+    term->PutCell(0, 24, '&', 0);
+    const QImage mixed = term->Render();
+    const QImage settled = term->Render();
+    const QImage reference = fresh();
+    EXPECT_TRUE(mixed == reference) << "new cells among framed rows";
+    EXPECT_TRUE(settled == reference) << "the new cells settled into the frame";
+}
+
 } // namespace
 } // namespace torvan::test
 

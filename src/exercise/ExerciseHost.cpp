@@ -110,8 +110,10 @@ CExerciseHost::~CExerciseHost() {
 }
 
 std::optional<traffic::TMessageBody> CExerciseHost::TrafficOf(const SInject& in, QString* error) {
-    if (in.kind != EInjectKind::Dsc) return std::nullopt;
-    QString line = QStringLiteral("dsc");
+    if (in.kind == EInjectKind::Fault) return std::nullopt;
+    // The hub's own line parser validates every kind, so an exercise and a driver script
+    // refuse the same values.
+    QString line = QLatin1String(InjectKindName(in.kind));
     for (const auto& [k, v] : in.keys)
         line += QLatin1Char(' ') + k + QLatin1Char('=') + traffic::QuoteValue(v);
     const traffic::SParseResult parsed = traffic::ParseTrafficLine(line, false);
@@ -161,7 +163,7 @@ QString CExerciseHost::Start(const QString& path) {
     // Traffic that could not go on the air refuses the file as any other fault of it.
     for (const SInject& in : read.exercise->injects) {
         QString error;
-        if (in.kind == EInjectKind::Dsc && !TrafficOf(in, &error))
+        if (in.kind != EInjectKind::Fault && !TrafficOf(in, &error))
             return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), error);
     }
     const QString folder = CSimulatorApp::SessionLogFolder();
@@ -267,8 +269,8 @@ void CExerciseHost::Fire(const SInject& inject) {
         firing_ = false;
         return;
     }
-    // Traffic goes on the air now, from a sender whose position is not known (so in range);
-    // the kinds the hub does not carry yet are in the journal only.
+    // Traffic goes on the air now, from a sender whose position is not known (so in range,
+    // unless the message names its own transmitter's position, as a NAVTEX station's does).
     auto* hub = app_.Traffic();
     if (!hub) return;
     if (auto body = TrafficOf(inject, nullptr)) {

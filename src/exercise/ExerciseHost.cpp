@@ -107,6 +107,7 @@ CExerciseHost::CExerciseHost(CSimulatorApp& app) : app_(app) {
 CExerciseHost::~CExerciseHost() {
     if (observing_ && app_.Traffic()) app_.Traffic()->RemoveObserver(this);
     RemoveStrip();
+    RemoveEntry();
 }
 
 std::optional<traffic::TMessageBody> CExerciseHost::TrafficOf(const SInject& in, QString* error) {
@@ -168,14 +169,21 @@ QString CExerciseHost::Start(const QString& path) {
     }
     const QString folder = CSimulatorApp::SessionLogFolder();
     const QDateTime now = app_.Services().Clock().LocalNow();
-    QString journal =
-        JoinPath(folder, now.toString(QStringLiteral("'exercise-'yyyyMMdd-HHmmss'.journal'")));
-    for (int n = 2; QFileInfo::exists(journal) && n < 100; ++n)
-        journal = JoinPath(folder, now.toString(QStringLiteral("'exercise-'yyyyMMdd-HHmmss")) +
-                                       QStringLiteral("-%1.journal").arg(n));
     QDir().mkpath(folder);
-    auto writer = std::make_unique<CJournalWriter>(journal, *read.exercise, path, now);
-    if (!writer->IsOpen())
+    // The journal is created as a new file only, so a name another seat or run took in the
+    // same second (it exists by the time this one opens) moves on to the next number rather
+    // than failing the start.
+    const QString stamp = now.toString(QStringLiteral("'exercise-'yyyyMMdd-HHmmss"));
+    QString journal;
+    std::unique_ptr<CJournalWriter> writer;
+    for (int n = 1; n < 100; ++n) {
+        journal = JoinPath(folder, stamp + (n == 1 ? QStringLiteral(".journal")
+                                                   : QStringLiteral("-%1.journal").arg(n)));
+        if (QFileInfo::exists(journal) || QFileInfo(journal).isSymLink()) continue;
+        writer = std::make_unique<CJournalWriter>(journal, *read.exercise, path, now);
+        if (writer->IsOpen() || !QFileInfo::exists(journal)) break;
+    }
+    if (!writer || !writer->IsOpen())
         return QStringLiteral("the exercise's journal cannot be written to %1").arg(journal);
     journal_ = std::move(writer);
     journalPath_ = journal;
@@ -188,6 +196,7 @@ QString CExerciseHost::Start(const QString& path) {
     lastShown_s_ = -1;
     engine_->Start();
     UpdateStrip();
+    UpdateEntry();
     if (!engine_->IsRunning()) Finish();
     return QString();
 }
@@ -237,6 +246,7 @@ void CExerciseHost::Stop() {
 }
 
 void CExerciseHost::OnTick() {
+    UpdateEntry();
     if (!IsRunning()) return;
     engine_->Tick(Elapsed_ms());
     if (journal_) journal_->Sync(app_.Services().Clock().NowMs());
@@ -302,6 +312,7 @@ void CExerciseHost::Finish() {
     journal_.reset(); // closes and syncs the file
     RestoreOwnShip();
     RemoveStrip();
+    UpdateEntry();
     // The report is what the journal holds, so that one made later from the file is the same.
     report_ = ReadJournal(ReadFileBounded(journalPath_, kMaxJournalBytes));
     if (report_) {
@@ -433,6 +444,62 @@ void CExerciseHost::OnShutdown() {
         Finish();
     }
     RemoveStrip();
+    RemoveEntry();
+}
+
+// ---------------------------------------------------------------- the EXERCISES button
+
+// The toolbar's twelve buttons are fixed, so the entry is a button of the console's own
+// chrome: at the foot of the name panel, where the running strip appears while an exercise
+// runs (the strip, with its Stop, takes its place then). It is drawn in the toolbar's colours
+// so that it reads as one of the console's controls.
+void CExerciseHost::UpdateEntry() {
+    CConsoleDlg* console = app_.Console();
+    QWidget* host = console ? console->Widget() : nullptr;
+    if (!host || shuttingDown_) {
+        RemoveEntry();
+        return;
+    }
+    if (!entry_) {
+        auto* button = new QPushButton(QStringLiteral("EXERCISES"), host);
+        button->setObjectName(QStringLiteral("ExerciseEntry"));
+        button->setToolTip(QStringLiteral("The exercises: their briefings, Start"));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(
+            QStringLiteral("QPushButton#ExerciseEntry { font: bold 11px; color: #1a2433;"
+                           " border: 1px solid #5b636e; border-radius: 2px;"
+                           " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f6f8,"
+                           " stop:1 #b9c0c8); }"
+                           "QPushButton#ExerciseEntry:hover { border-color: #ffffff; }"
+                           "QPushButton#ExerciseEntry:pressed { background: #9aa2ab; }"));
+        // The dialog runs once the click is over, as the console's own commands do.
+        QObject::connect(button, &QPushButton::clicked, [this] {
+            app_.Services().Pump().Post([this, alive = std::weak_ptr<int>(alive_)] {
+                if (!alive.expired()) OnConsoleCommand(kExercisesCommand);
+            });
+        });
+        entry_ = button;
+        entryPlacedFor_ = QSize();
+    }
+    const QSize client(console->ClientWidth(), console->ClientHeight());
+    if (client != entryPlacedFor_) {
+        // Inside the panel's frame, above the classroom's line and clear of the panel's foot
+        // lettering.
+        const int n = console->NameWidth();
+        entry_->setGeometry(n / 6 + 4, console->ClientHeight() - 124, std::max(80, 2 * n / 3 - 8),
+                            26);
+        entryPlacedFor_ = client;
+    }
+    const bool show = !IsRunning();
+    if (entry_->isHidden() == show) entry_->setVisible(show);
+}
+
+void CExerciseHost::RemoveEntry() {
+    if (!entry_) return;
+    entry_->hide();
+    entry_->deleteLater();
+    entry_ = nullptr;
 }
 
 // ---------------------------------------------------------------- the running strip

@@ -4,6 +4,7 @@
 #include "exercise/ExerciseReport.h"
 #include "framework/EquipmentDlg.h"
 #include "framework/GraphicsDlg.h"
+#include "navtex/NavtexPaper.h"
 #include "platform/Paths.h"
 #include "shell/ConsoleDlg.h"
 #include "traffic/CoastStations.h"
@@ -296,11 +297,15 @@ void CExerciseHost::ApplyFault(const SInject& inject) {
         // The supply is cut: the set goes off as its power key would switch it off.
         SwitchPower(app_.GetEquipment(inject.set), false);
         break;
-    case EFault::Position:
     case EFault::Paper:
+        // The NAVTEX printer's roll runs out; FEED loads the new one.
+        if (auto* paper = dynamic_cast<INavtexPaper*>(app_.GetEquipment(inject.set)))
+            paper->RunOutOfPaper();
+        break;
+    case EFault::Position:
     case EFault::None:
-        // The sets do not yet show the age of their position or run out of paper: the drill
-        // is in the journal and on the timeline only.
+        // The sets do not yet show the age of their position: the drill is in the journal and
+        // on the timeline only.
         break;
     }
 }

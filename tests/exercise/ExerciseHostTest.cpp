@@ -6,6 +6,7 @@
 #include "app/EquipmentFactory.h"
 #include "exercise/ExerciseDialogs.h"
 #include "framework/EquipmentDlg.h"
+#include "framework/GraphicsDlg.h"
 #include "platform/Paths.h"
 #include "platform/QtServices.h"
 #include "shell/ConsoleDlg.h"
@@ -412,6 +413,62 @@ at = "00:01"
             << c.name << ": " << error.toStdString();
         EXPECT_FALSE(host.IsRunning()) << c.name;
     }
+}
+
+// The paper drill: the NAVTEX printer stops, the receiver keeps what it hears, and FEED loads
+// the new roll and prints what waited.
+TEST(ExerciseHost, TheNavtexPaperRunsOutAndFeedLoadsTheNewRoll) {
+    QTemporaryDir dir;
+    CTestApp t;
+    const QByteArray text = R"([exercise]
+title = "Paper"
+briefing = "B"
+time_limit = "05:00"
+[[inject]]
+id = "out"
+at = "00:02"
+kind = "fault"
+set = 9
+fault = "paper"
+[[inject]]
+id = "warning"
+at = "00:04"
+kind = "navtex"
+b1 = "K"
+b2 = "A"
+b3b4 = "17"
+text = "NAV WARNING 17"
+[[check]]
+id = "loaded"
+text = "Load a new roll"
+after = "out"
+logged = "paper loaded"
+points = 5
+essential = true
+)";
+    CExerciseHost& host = Host(t);
+    ASSERT_EQ(host.Start(Write(dir, "paper.toml", text)), QString());
+    t.App().ShowEquipment(9);
+    t.Seconds(40);
+    auto has = [&](const char* line) { return State(t, 9).contains(QLatin1String(line)); };
+    EXPECT_TRUE(has("paperout 1"));
+    EXPECT_TRUE(has("received 1"));
+    for (const QString& line : State(t, 9))
+        EXPECT_FALSE(line.contains("KA17")) << "printed without paper: " << line.toStdString();
+    EXPECT_EQ(host.Engine()->Results()[0].status, ECheckStatus::Open);
+
+    auto* navtex = dynamic_cast<CGraphicsDlg*>(t.App().GetEquipment(9));
+    ASSERT_NE(navtex, nullptr);
+    const QPoint feed = navtex->ClientPointOf(0);
+    navtex->DeliverMousePress(Qt::LeftButton, feed);
+    navtex->DeliverMouseRelease(Qt::LeftButton, feed);
+    EXPECT_FALSE(has("paperout 1"));
+    EXPECT_EQ(host.Engine()->Results()[0].status, ECheckStatus::Passed);
+    t.Seconds(60);
+    bool printed = false;
+    for (const QString& line : State(t, 9))
+        printed = printed || line.endsWith("ZCZC KA17");
+    EXPECT_TRUE(printed) << State(t, 9).join('\n').toStdString();
 }
 
 // The console's own timer on the real services drives the exercise: its time limit comes in

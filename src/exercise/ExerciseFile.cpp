@@ -37,30 +37,36 @@ constexpr std::array<SFaultName, 3> kFaultNames = {{
     {EFault::Paper, "paper"},
 }};
 
-// The keys of a message of each kind, as the driver's traffic lines write them.
+// The keys of a message of each kind, as the traffic hub's line parser takes them (the driver's
+// `traffic` lines); the hub validates their values when the exercise starts.
 struct STrafficKey {
     EInjectKind kind;
     const char* key;
 };
-constexpr std::array<STrafficKey, 37> kTrafficKeys = {{
-    {EInjectKind::Dsc, "type"},         {EInjectKind::Dsc, "format"},
-    {EInjectKind::Dsc, "category"},     {EInjectKind::Dsc, "from"},
-    {EInjectKind::Dsc, "to"},           {EInjectKind::Dsc, "area"},
-    {EInjectKind::Dsc, "tc1"},          {EInjectKind::Dsc, "tc2"},
-    {EInjectKind::Dsc, "reason"},       {EInjectKind::Dsc, "nature"},
-    {EInjectKind::Dsc, "lat"},          {EInjectKind::Dsc, "lon"},
-    {EInjectKind::Dsc, "utc"},          {EInjectKind::Dsc, "channel"},
-    {EInjectKind::Dsc, "freq"},         {EInjectKind::Dsc, "distress"},
-    {EInjectKind::Dsc, "on"},           {EInjectKind::Navtex, "station"},
-    {EInjectKind::Navtex, "subject"},   {EInjectKind::Navtex, "number"},
-    {EInjectKind::Navtex, "freq"},      {EInjectKind::Navtex, "text"},
-    {EInjectKind::Egc, "service"},      {EInjectKind::Egc, "area"},
-    {EInjectKind::Egc, "priority"},     {EInjectKind::Egc, "les"},
-    {EInjectKind::Egc, "text"},         {EInjectKind::Satc, "les"},
-    {EInjectKind::Satc, "from"},        {EInjectKind::Satc, "to"},
-    {EInjectKind::Satc, "subject"},     {EInjectKind::Satc, "text"},
-    {EInjectKind::Telex, "from"},       {EInjectKind::Telex, "to"},
-    {EInjectKind::Telex, "answerback"}, {EInjectKind::Telex, "freq"},
+constexpr std::array<STrafficKey, 47> kTrafficKeys = {{
+    {EInjectKind::Dsc, "type"},     {EInjectKind::Dsc, "format"},
+    {EInjectKind::Dsc, "category"}, {EInjectKind::Dsc, "from"},
+    {EInjectKind::Dsc, "to"},       {EInjectKind::Dsc, "area"},
+    {EInjectKind::Dsc, "tc1"},      {EInjectKind::Dsc, "tc2"},
+    {EInjectKind::Dsc, "reason"},   {EInjectKind::Dsc, "nature"},
+    {EInjectKind::Dsc, "lat"},      {EInjectKind::Dsc, "lon"},
+    {EInjectKind::Dsc, "utc"},      {EInjectKind::Dsc, "channel"},
+    {EInjectKind::Dsc, "freq"},     {EInjectKind::Dsc, "distress"},
+    {EInjectKind::Dsc, "on"},       {EInjectKind::Navtex, "b1"},
+    {EInjectKind::Navtex, "b2"},    {EInjectKind::Navtex, "b3b4"},
+    {EInjectKind::Navtex, "freq"},  {EInjectKind::Navtex, "text"},
+    {EInjectKind::Navtex, "lat"},   {EInjectKind::Navtex, "lon"},
+    {EInjectKind::Egc, "service"},  {EInjectKind::Egc, "priority"},
+    {EInjectKind::Egc, "navarea"},  {EInjectKind::Egc, "coastal"},
+    {EInjectKind::Egc, "circle"},   {EInjectKind::Egc, "rect"},
+    {EInjectKind::Egc, "number"},   {EInjectKind::Egc, "region"},
+    {EInjectKind::Egc, "text"},     {EInjectKind::Satc, "dir"},
+    {EInjectKind::Satc, "les"},     {EInjectKind::Satc, "region"},
+    {EInjectKind::Satc, "mes"},     {EInjectKind::Satc, "from"},
+    {EInjectKind::Satc, "to"},      {EInjectKind::Satc, "subject"},
+    {EInjectKind::Satc, "text"},    {EInjectKind::Telex, "link"},
+    {EInjectKind::Telex, "dir"},    {EInjectKind::Telex, "to"},
+    {EInjectKind::Telex, "freq"},   {EInjectKind::Telex, "answerback"},
     {EInjectKind::Telex, "text"},
 }};
 
@@ -180,7 +186,9 @@ SKeyValues TrafficOf(const toml::table& t, EInjectKind kind, const QString& wher
             Refuse(line, where + QLatin1Char('.') + key, QStringLiteral("too many keys"));
         QString value;
         if (v.is_string())
-            value = StringOf(v, key);
+            // A message's text may be a whole bulletin; its kind's own bound cuts it further.
+            value =
+                StringOf(v, key, key == QLatin1String("text") ? kMaxBriefingChars : kMaxTextChars);
         else if (v.is_integer())
             value = QString::number(v.as_integer()->get());
         else

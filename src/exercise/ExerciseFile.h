@@ -23,8 +23,9 @@ inline constexpr int kMaxInjects = 1000;
 inline constexpr int kMaxChecks = 1000;
 // A file larger than this is refused before it is parsed.
 inline constexpr qsizetype kMaxFileBytes = 1024 * 1024;
-// Briefings are cut at this many characters, every other text (titles, check texts, traffic
-// values, patterns) at kMaxTextChars; ids longer than kMaxIdChars are refused.
+// Briefings and the text of an injected message are cut at this many characters, every other
+// text (titles, check texts, other traffic values, patterns) at kMaxTextChars; ids longer than
+// kMaxIdChars are refused.
 inline constexpr qsizetype kMaxBriefingChars = 8000;
 inline constexpr qsizetype kMaxTextChars = 400;
 inline constexpr qsizetype kMaxIdChars = 40;

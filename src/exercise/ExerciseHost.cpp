@@ -4,6 +4,7 @@
 #include "exercise/ExerciseReport.h"
 #include "framework/EquipmentDlg.h"
 #include "framework/GraphicsDlg.h"
+#include "navtex/NavtexPaper.h"
 #include "platform/Paths.h"
 #include "shell/ConsoleDlg.h"
 #include "traffic/CoastStations.h"
@@ -107,11 +108,14 @@ CExerciseHost::CExerciseHost(CSimulatorApp& app) : app_(app) {
 CExerciseHost::~CExerciseHost() {
     if (observing_ && app_.Traffic()) app_.Traffic()->RemoveObserver(this);
     RemoveStrip();
+    RemoveEntry();
 }
 
 std::optional<traffic::TMessageBody> CExerciseHost::TrafficOf(const SInject& in, QString* error) {
-    if (in.kind != EInjectKind::Dsc) return std::nullopt;
-    QString line = QStringLiteral("dsc");
+    if (in.kind == EInjectKind::Fault) return std::nullopt;
+    // The hub's own line parser validates every kind, so an exercise and a driver script
+    // refuse the same values.
+    QString line = QLatin1String(InjectKindName(in.kind));
     for (const auto& [k, v] : in.keys)
         line += QLatin1Char(' ') + k + QLatin1Char('=') + traffic::QuoteValue(v);
     const traffic::SParseResult parsed = traffic::ParseTrafficLine(line, false);
@@ -161,19 +165,26 @@ QString CExerciseHost::Start(const QString& path) {
     // Traffic that could not go on the air refuses the file as any other fault of it.
     for (const SInject& in : read.exercise->injects) {
         QString error;
-        if (in.kind == EInjectKind::Dsc && !TrafficOf(in, &error))
+        if (in.kind != EInjectKind::Fault && !TrafficOf(in, &error))
             return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), error);
     }
     const QString folder = CSimulatorApp::SessionLogFolder();
     const QDateTime now = app_.Services().Clock().LocalNow();
-    QString journal =
-        JoinPath(folder, now.toString(QStringLiteral("'exercise-'yyyyMMdd-HHmmss'.journal'")));
-    for (int n = 2; QFileInfo::exists(journal) && n < 100; ++n)
-        journal = JoinPath(folder, now.toString(QStringLiteral("'exercise-'yyyyMMdd-HHmmss")) +
-                                       QStringLiteral("-%1.journal").arg(n));
     QDir().mkpath(folder);
-    auto writer = std::make_unique<CJournalWriter>(journal, *read.exercise, path, now);
-    if (!writer->IsOpen())
+    // The journal is created as a new file only, so a name another seat or run took in the
+    // same second (it exists by the time this one opens) moves on to the next number rather
+    // than failing the start.
+    const QString stamp = now.toString(QStringLiteral("'exercise-'yyyyMMdd-HHmmss"));
+    QString journal;
+    std::unique_ptr<CJournalWriter> writer;
+    for (int n = 1; n < 100; ++n) {
+        journal = JoinPath(folder, stamp + (n == 1 ? QStringLiteral(".journal")
+                                                   : QStringLiteral("-%1.journal").arg(n)));
+        if (QFileInfo::exists(journal) || QFileInfo(journal).isSymLink()) continue;
+        writer = std::make_unique<CJournalWriter>(journal, *read.exercise, path, now);
+        if (writer->IsOpen() || !QFileInfo::exists(journal)) break;
+    }
+    if (!writer || !writer->IsOpen())
         return QStringLiteral("the exercise's journal cannot be written to %1").arg(journal);
     journal_ = std::move(writer);
     journalPath_ = journal;
@@ -186,6 +197,7 @@ QString CExerciseHost::Start(const QString& path) {
     lastShown_s_ = -1;
     engine_->Start();
     UpdateStrip();
+    UpdateEntry();
     if (!engine_->IsRunning()) Finish();
     return QString();
 }
@@ -235,6 +247,7 @@ void CExerciseHost::Stop() {
 }
 
 void CExerciseHost::OnTick() {
+    UpdateEntry();
     if (!IsRunning()) return;
     engine_->Tick(Elapsed_ms());
     if (journal_) journal_->Sync(app_.Services().Clock().NowMs());
@@ -267,8 +280,8 @@ void CExerciseHost::Fire(const SInject& inject) {
         firing_ = false;
         return;
     }
-    // Traffic goes on the air now, from a sender whose position is not known (so in range);
-    // the kinds the hub does not carry yet are in the journal only.
+    // Traffic goes on the air now, from a sender whose position is not known (so in range,
+    // unless the message names its own transmitter's position, as a NAVTEX station's does).
     auto* hub = app_.Traffic();
     if (!hub) return;
     if (auto body = TrafficOf(inject, nullptr)) {
@@ -284,11 +297,15 @@ void CExerciseHost::ApplyFault(const SInject& inject) {
         // The supply is cut: the set goes off as its power key would switch it off.
         SwitchPower(app_.GetEquipment(inject.set), false);
         break;
-    case EFault::Position:
     case EFault::Paper:
+        // The NAVTEX printer's roll runs out; FEED loads the new one.
+        if (auto* paper = dynamic_cast<INavtexPaper*>(app_.GetEquipment(inject.set)))
+            paper->RunOutOfPaper();
+        break;
+    case EFault::Position:
     case EFault::None:
-        // The sets do not yet show the age of their position or run out of paper: the drill
-        // is in the journal and on the timeline only.
+        // The sets do not yet show the age of their position: the drill is in the journal and
+        // on the timeline only.
         break;
     }
 }
@@ -300,6 +317,7 @@ void CExerciseHost::Finish() {
     journal_.reset(); // closes and syncs the file
     RestoreOwnShip();
     RemoveStrip();
+    UpdateEntry();
     // The report is what the journal holds, so that one made later from the file is the same.
     report_ = ReadJournal(ReadFileBounded(journalPath_, kMaxJournalBytes));
     if (report_) {
@@ -431,6 +449,62 @@ void CExerciseHost::OnShutdown() {
         Finish();
     }
     RemoveStrip();
+    RemoveEntry();
+}
+
+// ---------------------------------------------------------------- the EXERCISES button
+
+// The toolbar's twelve buttons are fixed, so the entry is a button of the console's own
+// chrome: at the foot of the name panel, where the running strip appears while an exercise
+// runs (the strip, with its Stop, takes its place then). It is drawn in the toolbar's colours
+// so that it reads as one of the console's controls.
+void CExerciseHost::UpdateEntry() {
+    CConsoleDlg* console = app_.Console();
+    QWidget* host = console ? console->Widget() : nullptr;
+    if (!host || shuttingDown_) {
+        RemoveEntry();
+        return;
+    }
+    if (!entry_) {
+        auto* button = new QPushButton(QStringLiteral("EXERCISES"), host);
+        button->setObjectName(QStringLiteral("ExerciseEntry"));
+        button->setToolTip(QStringLiteral("The exercises: their briefings, Start"));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(
+            QStringLiteral("QPushButton#ExerciseEntry { font: bold 11px; color: #1a2433;"
+                           " border: 1px solid #5b636e; border-radius: 2px;"
+                           " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f6f8,"
+                           " stop:1 #b9c0c8); }"
+                           "QPushButton#ExerciseEntry:hover { border-color: #ffffff; }"
+                           "QPushButton#ExerciseEntry:pressed { background: #9aa2ab; }"));
+        // The dialog runs once the click is over, as the console's own commands do.
+        QObject::connect(button, &QPushButton::clicked, [this] {
+            app_.Services().Pump().Post([this, alive = std::weak_ptr<int>(alive_)] {
+                if (!alive.expired()) OnConsoleCommand(kExercisesCommand);
+            });
+        });
+        entry_ = button;
+        entryPlacedFor_ = QSize();
+    }
+    const QSize client(console->ClientWidth(), console->ClientHeight());
+    if (client != entryPlacedFor_) {
+        // Inside the panel's frame, above the classroom's line and clear of the panel's foot
+        // lettering.
+        const int n = console->NameWidth();
+        entry_->setGeometry(n / 6 + 4, console->ClientHeight() - 124, std::max(80, 2 * n / 3 - 8),
+                            26);
+        entryPlacedFor_ = client;
+    }
+    const bool show = !IsRunning();
+    if (entry_->isHidden() == show) entry_->setVisible(show);
+}
+
+void CExerciseHost::RemoveEntry() {
+    if (!entry_) return;
+    entry_->hide();
+    entry_->deleteLater();
+    entry_ = nullptr;
 }
 
 // ---------------------------------------------------------------- the running strip

@@ -9,7 +9,7 @@
 // and injects become traffic on the hub or faults of the sets. A CJournalWriter records it all;
 // at the end the report is made from the journal, saved as PDF and CSV in the user's data
 // folder and shown in the debrief window. It runs no timers of its own; the running strip in
-// the console is updated from the console tick.
+// the console and the console's EXERCISES button are kept from the console tick.
 
 #include "exercise/ExerciseEngine.h"
 #include "exercise/ExerciseJournal.h"
@@ -25,7 +25,8 @@
 
 namespace torvan::exercise {
 
-// The console command of the EXERCISES entry, and of the running strip's Stop.
+// The console command of the EXERCISES entry (the context menu's item and the console's
+// EXERCISES button), and of the running strip's Stop.
 inline constexpr int kExercisesCommand = 32800;
 inline constexpr int kStopExerciseCommand = 32801;
 
@@ -96,6 +97,8 @@ private:
     void ApplyFault(const SInject& inject);
     void UpdateStrip();
     void RemoveStrip();
+    void UpdateEntry();
+    void RemoveEntry();
 
     CSimulatorApp& app_;
     std::unique_ptr<CJournalWriter> journal_;
@@ -111,6 +114,8 @@ private:
     bool observing_ = false;
     QPointer<QWidget> strip_; // a child of the console's window
     QPointer<QLabel> stripText_;
+    QPointer<QWidget> entry_; // the EXERCISES button, a child of the console's window
+    QSize entryPlacedFor_;    // the console's client size it was placed for
     bool finishing_ = false;
     bool firing_ = false;
     bool shuttingDown_ = false;

@@ -307,7 +307,8 @@ void CNavtexDlg::OnEquipmentTimer(unsigned timerId) {
             printing_ = 0;
             PaperChanged();
         }
-    } else if (!queue_.empty()) {
+    } else if (!queue_.empty() && !paperOut_) {
+        // Without paper nothing more is printed; the lines wait for the new roll.
         printLine_ = queue_.front();
         queue_.pop_front();
         head_ = 0;
@@ -400,7 +401,11 @@ void CNavtexDlg::OnButtonClick(int button) {
     if (button != kPaper && EndAlarm()) return;
     switch (button) {
     case kPaperFeed:
-        Queue(QString());
+        // With the paper out, FEED loads the new roll; it feeds no line then.
+        if (paperOut_)
+            Refill();
+        else
+            Queue(QString());
         break;
     case kMenu:
         if (state_ == kIdle) {
@@ -600,6 +605,46 @@ void CNavtexDlg::DrawPanel(QPainter& painter) {
                      });
     painter.setRenderHint(QPainter::Antialiasing, smooth);
     DrawAlarmLamp(painter);
+    DrawPaperOut(painter);
+}
+
+void CNavtexDlg::DrawPaperOut(QPainter& painter) const {
+    if (!paperOut_) return;
+    // A band across the foot of the paper, so that the newest lines stay readable.
+    const QRect paper = PaperRect(magnified_ != 0);
+    const QRect band(paper.left(), paper.bottom() - 84, paper.width(), 70);
+    painter.save();
+    painter.setPen(QPen(QColor(120, 70, 0), 2));
+    painter.setBrush(QColor(255, 190, 40, 230));
+    painter.drawRect(band);
+    QFont f = painter.font();
+    f.setPixelSize(26);
+    f.setBold(true);
+    painter.setFont(f);
+    painter.setPen(QColor(60, 30, 0));
+    painter.drawText(band.adjusted(0, 4, 0, -32), Qt::AlignCenter, QStringLiteral("PAPER OUT"));
+    f.setPixelSize(18);
+    f.setBold(false);
+    painter.setFont(f);
+    painter.drawText(band.adjusted(0, 36, 0, -4), Qt::AlignCenter,
+                     QStringLiteral("load a new roll, then FEED"));
+    painter.restore();
+}
+
+void CNavtexDlg::RunOutOfPaper() {
+    if (paperOut_) return;
+    paperOut_ = true;
+    LogActivity(QStringLiteral("NAVTEX printer out of paper"));
+    InvalidatePanel(0);
+}
+
+void CNavtexDlg::Refill() {
+    paperOut_ = false;
+    LogActivity(QStringLiteral("NAVTEX printer paper loaded: %1 line(s) to print")
+                    .arg(QueuedLines() + (printing_ ? 1 : 0)));
+    // The printer runs again, whether or not the window is shown.
+    SetEquipmentTimer(kPrinterTimer, 0);
+    InvalidatePanel(0);
 }
 
 void CNavtexDlg::OnResize(QSize size) {
@@ -616,6 +661,8 @@ QStringList CNavtexDlg::DescribeState() const {
         if (!paper_[i].isEmpty()) lines << QStringLiteral("paper %1 %2").arg(i).arg(paper_[i]);
     lines << QStringLiteral("received %1").arg(receiver_.Kept(Services().Clock().NowMs()))
           << QStringLiteral("alarm %1").arg(receiver_.Alarm() ? 1 : 0);
+    // Only while the roll is out, so the set's usual state reads as it always has.
+    if (paperOut_) lines << QStringLiteral("paperout 1");
     return lines;
 }
 
@@ -659,12 +706,17 @@ void CNavtexDlg::OnTraffic(const traffic::SMessage& message) {
         return;
     }
     const SNavtexReception r = receiver_.Receive(*m, Selection(), Services().Clock().NowMs());
+    // Without paper a message to print waits for the new roll, and the log says so.
+    const QString verdict =
+        paperOut_ && !r.lines.empty()
+            ? QStringLiteral("kept until the paper is loaded")
+            : QLatin1String(kNavtexVerdictTexts[static_cast<std::size_t>(r.verdict)]);
     LogActivity(
         QStringLiteral("NAVTEX message %1 received on %2 kHz: %3")
             .arg(traffic::NavtexIdentity(*m),
                  QLatin1String(
                      traffic::kNavtexFrequencyNames[static_cast<std::size_t>(m->frequency)]),
-                 QLatin1String(kNavtexVerdictTexts[static_cast<std::size_t>(r.verdict)])));
+                 verdict));
     if (r.lines.empty()) return;
     for (const QString& line : r.lines)
         Queue(line);

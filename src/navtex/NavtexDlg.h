@@ -8,6 +8,8 @@
 // 1 (every 250 ms tick, started when the window is created or a message is to be printed)
 // drives the printer, which goes on printing while the window is hidden; timer 2 sounds the
 // alarm of a search and rescue message once a second until the operator presses a key.
+// When the paper runs out (an exercise's drill) the printer stops at the end of its line and
+// the lines wait in its queue until FEED loads a new roll.
 //
 // The paper is drawn once into an image of its size on the screen and kept until a line
 // changes, so a tick of the printer repaints only the head marker or the line it finished.
@@ -15,6 +17,7 @@
 #include "framework/GraphicsDlg.h"
 #include "framework/PanelSprites.h"
 #include "framework/PanelText.h"
+#include "navtex/NavtexPaper.h"
 #include "navtex/NavtexReceiver.h"
 #include "traffic/TrafficHub.h"
 
@@ -27,7 +30,7 @@
 
 namespace torvan {
 
-class CNavtexDlg : public CGraphicsDlg, public traffic::ITrafficSet {
+class CNavtexDlg : public CGraphicsDlg, public traffic::ITrafficSet, public INavtexPaper {
 public:
     static constexpr int kIdentifier = 9;
     static constexpr int kPaperLines = 40;
@@ -97,6 +100,10 @@ public:
     const CNavtexReceiver& Receiver() const { return receiver_; }
     bool AlarmOn() const { return receiver_.Alarm(); }
 
+    // The paper roll (INavtexPaper).
+    void RunOutOfPaper() override;
+    bool IsOutOfPaper() const override { return paperOut_; }
+
     // The paper rectangle in grid units, normal and magnified.
     static QRect PaperRect(bool magnified);
 
@@ -126,6 +133,8 @@ private:
     void QueuePrintId();
     bool EndAlarm();
     void DrawAlarmLamp(QPainter& painter) const;
+    void DrawPaperOut(QPainter& painter) const;
+    void Refill();
 
     int state_ = kIdle;
     std::array<QString, kPaperLines> paper_;
@@ -140,6 +149,7 @@ private:
     std::array<int, 9> nmeaItems_{};
     std::array<int, 5> talkers_{};
     int magnified_ = 0;
+    bool paperOut_ = false;
     CNavtexReceiver receiver_;
 
     // The paper as last drawn, and what it was drawn from.

@@ -6,6 +6,7 @@
 #include "app/EquipmentFactory.h"
 #include "exercise/ExerciseDialogs.h"
 #include "framework/EquipmentDlg.h"
+#include "framework/GraphicsDlg.h"
 #include "platform/Paths.h"
 #include "platform/QtServices.h"
 #include "shell/ConsoleDlg.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -263,6 +265,34 @@ TEST(ExerciseHost, TheConsoleMenuListsStartsAndStopsExercises) {
     EXPECT_EQ(host.DescribeChecks().back(), "result failed");
 }
 
+// The console's EXERCISES button opens the same dialog as the context menu's item, and gives
+// its place to the running strip while an exercise runs.
+TEST(ExerciseHost, TheConsoleButtonOpensExercisesAndGivesWayToTheStrip) {
+    CTestApp t;
+    CExerciseHost& host = Host(t);
+    QWidget* console = t.App().Console()->Widget();
+    ASSERT_NE(console, nullptr);
+    t.Ticks(1);
+    auto* entry = console->findChild<QPushButton*>(QStringLiteral("ExerciseEntry"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(entry->isHidden());
+    EXPECT_EQ(entry->text(), "EXERCISES");
+    EXPECT_LT(entry->geometry().right(), t.App().Console()->NameWidth())
+        << "on the name panel, clear of the toolbar and the equipment area";
+    EXPECT_GT(entry->geometry().top(), t.App().Console()->ToolbarHeight());
+
+    CFakeModal& modal = t.Fakes().FakeModal();
+    modal.dialogResults = {CExercisesDlg::kFirstStartResult};
+    entry->click();
+    t.Ticks(1);
+    EXPECT_EQ(modal.dialogs, QStringList{"Exercises"});
+    ASSERT_TRUE(host.IsRunning());
+    EXPECT_TRUE(entry->isHidden());
+    EXPECT_NE(console->findChild<QWidget*>(QStringLiteral("ExerciseStrip")), nullptr);
+    host.Stop();
+    EXPECT_FALSE(entry->isHidden());
+}
+
 struct SListeningSet : traffic::ITrafficSet {
     QStringList heard;
     int TrafficSetId() const override { return 3; }
@@ -333,6 +363,112 @@ points = 5
     host.Stop();
     EXPECT_EQ(host.Start(Write(dir, "bad.toml", bad)),
               "bad.toml: line 7, key inject.from: not 9 digits");
+}
+
+// Every kind of traffic an exercise injects is read by the hub's own line parser: what the hub
+// refuses refuses the file with the line of the [[inject]] and the key, and what it takes goes
+// on the air.
+TEST(ExerciseHost, InjectedTrafficOfEveryKindIsTheHubsOwn) {
+    const QByteArray head = R"([exercise]
+title = "Kinds"
+briefing = "B"
+time_limit = "05:00"
+[[inject]]
+id = "msg"
+at = "00:01"
+)";
+    struct SCase {
+        const char* name;
+        const char* keys;
+        const char* refusal; // empty: it starts
+    };
+    const SCase cases[] = {
+        {"navtex",
+         "kind = \"navtex\"\nb1 = \"K\"\nb2 = \"D\"\nb3b4 = \"03\"\ntext = \"MAYDAY RELAY\"\n", ""},
+        {"navtex serial", "kind = \"navtex\"\nb1 = \"K\"\nb2 = \"D\"\nb3b4 = \"3\"\ntext = \"X\"\n",
+         "line 5, key inject.b3b4: not two digits"},
+        {"navtex missing text", "kind = \"navtex\"\nb1 = \"K\"\nb2 = \"D\"\nb3b4 = \"03\"\n",
+         "line 5, key inject.text: missing"},
+        {"navtex old key", "kind = \"navtex\"\nstation = \"K\"\n",
+         "line 9, key inject.station: is not a key of a navtex message"},
+        {"egc", "kind = \"egc\"\nservice = \"storm\"\n", "line 5, key inject.service: "},
+        {"satc", "kind = \"satc\"\nles = \"abc\"\n", "line 5, key inject.les: "},
+        {"telex", "kind = \"telex\"\nlink = \"arq\"\nto = \"12\"\n",
+         "line 5, key inject.to: not 4 to 9 digits"},
+    };
+    for (const SCase& c : cases) {
+        QTemporaryDir dir;
+        CTestApp t;
+        CExerciseHost& host = Host(t);
+        const QString error = host.Start(Write(dir, "kinds.toml", head + c.keys));
+        if (!*c.refusal) {
+            EXPECT_EQ(error, QString()) << c.name;
+            t.Seconds(3);
+            const QStringList navtex = State(t, 9);
+            EXPECT_TRUE(navtex.contains("received 1")) << c.name;
+            EXPECT_TRUE(navtex.contains("alarm 1")) << c.name;
+            continue;
+        }
+        EXPECT_TRUE(error.startsWith(QStringLiteral("kinds.toml: ") + QLatin1String(c.refusal)))
+            << c.name << ": " << error.toStdString();
+        EXPECT_FALSE(host.IsRunning()) << c.name;
+    }
+}
+
+// The paper drill: the NAVTEX printer stops, the receiver keeps what it hears, and FEED loads
+// the new roll and prints what waited.
+TEST(ExerciseHost, TheNavtexPaperRunsOutAndFeedLoadsTheNewRoll) {
+    QTemporaryDir dir;
+    CTestApp t;
+    const QByteArray text = R"([exercise]
+title = "Paper"
+briefing = "B"
+time_limit = "05:00"
+[[inject]]
+id = "out"
+at = "00:02"
+kind = "fault"
+set = 9
+fault = "paper"
+[[inject]]
+id = "warning"
+at = "00:04"
+kind = "navtex"
+b1 = "K"
+b2 = "A"
+b3b4 = "17"
+text = "NAV WARNING 17"
+[[check]]
+id = "loaded"
+text = "Load a new roll"
+after = "out"
+logged = "paper loaded"
+points = 5
+essential = true
+)";
+    CExerciseHost& host = Host(t);
+    ASSERT_EQ(host.Start(Write(dir, "paper.toml", text)), QString());
+    t.App().ShowEquipment(9);
+    t.Seconds(40);
+    auto has = [&](const char* line) { return State(t, 9).contains(QLatin1String(line)); };
+    EXPECT_TRUE(has("paperout 1"));
+    EXPECT_TRUE(has("received 1"));
+    for (const QString& line : State(t, 9))
+        EXPECT_FALSE(line.contains("KA17")) << "printed without paper: " << line.toStdString();
+    EXPECT_EQ(host.Engine()->Results()[0].status, ECheckStatus::Open);
+
+    auto* navtex = dynamic_cast<CGraphicsDlg*>(t.App().GetEquipment(9));
+    ASSERT_NE(navtex, nullptr);
+    const QPoint feed = navtex->ClientPointOf(0);
+    navtex->DeliverMousePress(Qt::LeftButton, feed);
+    navtex->DeliverMouseRelease(Qt::LeftButton, feed);
+    EXPECT_FALSE(has("paperout 1"));
+    EXPECT_EQ(host.Engine()->Results()[0].status, ECheckStatus::Passed);
+    t.Seconds(60);
+    bool printed = false;
+    for (const QString& line : State(t, 9))
+        printed = printed || line.endsWith("ZCZC KA17");
+    EXPECT_TRUE(printed) << State(t, 9).join('\n').toStdString();
 }
 
 // The console's own timer on the real services drives the exercise: its time limit comes in

@@ -14,14 +14,14 @@ clang++ $FLAGS "$HERE/fuzz_document.cpp" "$SRC/terminal/DocumentFile.cpp" "$SRC/
   "$SRC/platform/Paths.cpp" $LIBS -o "$OUT/fuzz_document"
 clang++ $FLAGS "$HERE/fuzz_record.cpp" "$SRC/framework/RecordFile.cpp" "$SRC/platform/Paths.cpp" \
   $LIBS -o "$OUT/fuzz_record"
-GUIFLAGS="$FLAGS $(pkg-config --cflags Qt6Gui)"
-GUILIBS="$(pkg-config --libs Qt6Core Qt6Gui)"
+GUIFLAGS="$FLAGS $(pkg-config --cflags Qt6Gui Qt6Svg)"
+GUILIBS="$(pkg-config --libs Qt6Core Qt6Gui Qt6Svg)"
 clang++ $GUIFLAGS "$HERE/fuzz_picture.cpp" "$SRC/framework/PanelPicture.cpp" \
   "$SRC/framework/AppContext.cpp" "$SRC/platform/Paths.cpp" $GUILIBS -o "$OUT/fuzz_picture"
 clang++ $GUIFLAGS "$HERE/fuzz_picture_file.cpp" "$SRC/framework/PanelPicture.cpp" \
   "$SRC/framework/AppContext.cpp" "$SRC/platform/Paths.cpp" $GUILIBS -o "$OUT/fuzz_picture_file"
-clang++ $FLAGS "$HERE/fuzz_helpfile.cpp" "$SRC/platform/HelpFile.cpp" "$SRC/platform/Paths.cpp" \
-  $LIBS -o "$OUT/fuzz_helpfile"
+clang++ $GUIFLAGS "$HERE/fuzz_helpfile.cpp" "$SRC/platform/HelpFile.cpp" "$SRC/platform/Paths.cpp" \
+  $GUILIBS -o "$OUT/fuzz_helpfile"
 clang++ $FLAGS "$HERE/fuzz_itu.cpp" $LIBS -o "$OUT/fuzz_itu"
 clang++ $FLAGS "$HERE/fuzz_sound.cpp" "$SRC/framework/Sound.cpp" "$SRC/framework/AppContext.cpp" \
   "$SRC/platform/Paths.cpp" $LIBS -o "$OUT/fuzz_sound"

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 using namespace torvan;
 using namespace torvan::room;
@@ -81,6 +82,53 @@ protected:
         return c;
     }
     bool Connected(SSeat& s) { return s.room->State() == EBrokerState::Connected; }
+
+    // Driver processes run side by side on the broker, one a seat: each script is the seat's
+    // own vessel (MMSI, and a position in whole degrees north and east, or none), its join,
+    // then the body. Gives each one's standard output, in order.
+    struct SScript {
+        QString seat;
+        QString mmsi;
+        std::optional<std::pair<int, int>> position_deg;
+        QString body;
+    };
+    std::vector<QString> RunSeats(const std::vector<SScript>& scripts) {
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (const SScript& s : scripts) {
+            QString text = QStringLiteral("show 18\nfield 1003 %1\n").arg(s.mmsi);
+            if (s.position_deg)
+                text += QStringLiteral("field 1004 %1\nfield 1005 0\nfield 1007 %2\nfield 1008 0\n")
+                            .arg(s.position_deg->first)
+                            .arg(s.position_deg->second);
+            text += QStringLiteral("save\njoin 127.0.0.1:%1 R1 %2 %3\n")
+                        .arg(port_)
+                        .arg(s.seat, passwords_[s.seat]) +
+                    s.body;
+            QFile f(broker_.Folder() + "/" + s.seat + ".txt");
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(text.toUtf8());
+            f.close();
+            auto p = std::make_unique<QProcess>();
+            p->setWorkingDirectory(QStringLiteral(TORVAN_TREE));
+            p->start(QStringLiteral(TORVAN_DRIVER), {f.fileName()});
+            EXPECT_TRUE(p->waitForStarted());
+            runs.push_back(std::move(p));
+        }
+        std::vector<QString> out;
+        for (auto& p : runs) {
+            EXPECT_TRUE(p->waitForFinished(30000));
+            out.push_back(QString::fromUtf8(p->readAllStandardOutput()));
+        }
+        return out;
+    }
+    // The VHF set's keys for an individual call to `mmsi` with working channel 6, sent at once.
+    static QString VhfIndividualCall(const QString& mmsi) {
+        QString keys = QStringLiteral("click 15\nclick 15\nclick 14\n");
+        for (QChar digit : mmsi)
+            keys += QStringLiteral("click %1\n").arg(digit);
+        return keys + QStringLiteral("click 15\nclick 15\nclick 15\nclick 14\nclick 6\nclick 15\n"
+                                     "click 18\n");
+    }
 
     CBrokerProcess broker_;
     quint16 port_ = 0;
@@ -218,4 +266,72 @@ TEST_F(BrokerTest, TheSeatKeepsOnlyThePasswordTheBrokerTook) {
     ASSERT_TRUE(t.App().JoinClassroom(s, passwords_["A"], why));
     ASSERT_TRUE(PumpUntil([&] { return t.App().RoomStateText() == "Room R1: connected"; }));
     EXPECT_EQ(keyring->secrets[ClassroomSecretKey(s)], passwords_["A"]);
+}
+
+// Two seats within VHF range, each a driver process with the VHF set on: A calls B
+// individually on channel 70, B's set acknowledges by itself and goes to the working channel,
+// and A's set hears the acknowledgement.
+TEST_F(BrokerTest, TwoSeatsExchangeAnIndividualCallAndItsAcknowledgement) {
+    const QString power = QStringLiteral("show 3\nclick 19\n");
+    const std::vector<QString> out = RunSeats({
+        {"A", "235001234", std::pair{54, 7},
+         power + "wait 2\n" + VhfIndividualCall("235009876") + "wait 3\ndump state\ndump log\n"},
+        {"B", "235009876", std::pair{54, 7},
+         power + "wait 6\ndump state\ndump traffic\ndump log\n"},
+    });
+    const QString& a = out[0];
+    const QString& b = out[1];
+    EXPECT_TRUE(b.contains("last type=call format=individual category=routine from=235001234 "
+                           "to=235009876 tc1=SMP channel=6 on=ch70"))
+        << b.toStdString();
+    EXPECT_TRUE(b.contains("channel   6")) << b.toStdString();
+    EXPECT_TRUE(b.contains("dsc type=ack format=individual category=routine from=235009876 "
+                           "to=235001234 tc1=SMP channel=6 on=ch70"))
+        << b.toStdString();
+    EXPECT_TRUE(a.contains("received 1")) << a.toStdString();
+    EXPECT_TRUE(a.contains("Routine individual acknowledgement received from 235009876 on CH70"))
+        << a.toStdString();
+}
+
+// A seat 250 miles from the caller does not hear a VHF call on channel 70, though the call is
+// addressed to it and its set watches the channel; the caller waits on for an answer.
+TEST_F(BrokerTest, ASeatOutOfVhfRangeDoesNotHearTheCall) {
+    const QString power = QStringLiteral("show 3\nclick 19\n");
+    const std::vector<QString> out = RunSeats({
+        {"A", "235001234", std::pair{54, 7},
+         power + "wait 2\n" + VhfIndividualCall("235000003") + "wait 3\ndump state\n"},
+        {"C", "235000003", std::pair{50, 0},
+         power + "wait 6\ndump room\ndump state\ndump traffic\n"},
+    });
+    const QString& a = out[0];
+    const QString& c = out[1];
+    EXPECT_TRUE(c.contains("seat A 235001234 ")) << "C was in the room with A: " << c.toStdString();
+    EXPECT_TRUE(c.contains("received 0")) << c.toStdString();
+    EXPECT_FALSE(c.contains("dsc type=ack")) << c.toStdString();
+    EXPECT_TRUE(a.contains("received 0")) << a.toStdString();
+}
+
+// A document that fails the schema, sent by a seat under its own topic, passes the broker and is
+// dropped and counted by the seat that receives it; the next good one still arrives.
+TEST_F(BrokerTest, AMalformedMessageFromTheBrokerIsDroppedAndCounted) {
+    SSeat& c = Seat("C", 235000003);
+    std::unique_ptr<IBrokerLink> raw = MakeMosquittoLink();
+    EBrokerState state = EBrokerState::Offline;
+    SBrokerConfig a;
+    a.host = "127.0.0.1";
+    a.port = port_;
+    a.clientId = "raw-A";
+    a.user = "A";
+    a.password = passwords_["A"];
+    raw->Open(a, {}, [&](EBrokerState s, const QString&) { state = s; });
+    ASSERT_TRUE(PumpUntil([&] { return state == EBrokerState::Connected && Connected(c); }));
+    PumpUntil([] { return false; }, 200);
+    raw->Publish("torvan/R1/seat/A/traffic", R"({"schema":1,"id":"A-1-1","seat":"A","kind":"dsc"})",
+                 false);
+    raw->Publish("torvan/R1/seat/A/traffic",
+                 EncodeTraffic({"A-1-2", "A", Call(235001234, 235000003), std::nullopt}), false);
+    ASSERT_TRUE(PumpUntil([&] { return c.room->Received() == 1; }));
+    EXPECT_EQ(c.room->Dropped(), 1);
+    EXPECT_EQ(c.hub.PendingCount(), 1u) << "only the good message reached the hub";
+    raw->Close();
 }

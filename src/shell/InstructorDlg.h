@@ -98,6 +98,36 @@ public:
     QString InjectCall(const QString& keys, const QString& to, int delay_s);
     int Injected() const { return injected_; }
 
+    // Exercises on every seat. The library is the tree's exercises folder; an exercise goes to
+    // the seats by its file name, which each seat finds in its own library.
+    void SetLibraryFolder(const QString& folder) { library_ = folder; }
+    // The library's exercise file names, sorted; at most 500.
+    QStringList ExerciseNames() const;
+    // Starts the named exercise on every seat in_s seconds from now (0 to 600), forgetting the
+    // checks of the last one; why not, or empty.
+    QString StartExercise(const QString& name, int in_s);
+    QString StopExercise();
+    // The exercise started last, by file name, and when (wall clock); empty before any.
+    const QString& CurrentExercise() const { return current_; }
+    std::int64_t CurrentStart_ms() const { return currentStart_ms_; }
+    // The seats' checks as a table of seats by check: every check id any seat reported, in the
+    // order first seen; a cell "passed 01:23", "missed 05:00", "open" or empty.
+    QStringList CheckColumns() const;
+    struct SCheckRow {
+        QString seat, score, result;
+        QStringList cells; // one a column of CheckColumns
+    };
+    std::vector<SCheckRow> CheckRows() const;
+    // Every seat that reported checks has finished.
+    bool AllFinished() const;
+    // The room summary: a CSV table of seats by check.
+    QByteArray SummaryCsv() const;
+    // Writes each seat's report (SEAT.csv: the one the seat sent, or its checks when it sent
+    // none) and the room summary (summary.csv) into folder; why not, or empty.
+    QString CollectReports(const QString& folder) const;
+    // Where the reports of an exercise started at start_ms go by default.
+    QString DefaultReportFolder(std::int64_t start_ms) const;
+
 private:
     QString Inject(const QString& line, const QString& to, int delay_s);
 
@@ -105,6 +135,10 @@ private:
     std::function<std::int64_t()> wall_;
     std::int64_t since_ms_;
     int injected_ = 0;
+    QString library_ = QStringLiteral("exercises");
+    QString current_;
+    std::int64_t currentStart_ms_ = 0;
+    int controls_ = 0;
 };
 
 class CInstructorWindow : public QWidget {
@@ -122,6 +156,9 @@ private:
     void FillSeatChoices(QComboBox* box);
     void SendDistress();
     void SendCall();
+    void StartExercise();
+    void CollectReports();
+    void RefreshChecks();
 
     room::CRoomLink& room_;
     CInstructorModel model_;
@@ -146,6 +183,12 @@ private:
     QComboBox* cTo_ = nullptr;
     QSpinBox* cDelay_ = nullptr;
     QLabel* result_ = nullptr;
+    // Exercise on all seats
+    QComboBox* eName_ = nullptr;
+    QSpinBox* eIn_ = nullptr;
+    QTableWidget* checks_ = nullptr;
+    QLabel* eResult_ = nullptr;
+    bool collected_ = false;
     // What the views show, as the room's running counts, so a refresh appends only what is new.
     std::uint64_t shownLog_ = 0;
     std::uint64_t shownTraffic_ = 0;

@@ -51,13 +51,14 @@ protected:
         CTrafficHub hub{[this] { return now_ms; }, [this](const QString& l) { log << l; }};
         std::unique_ptr<CRoomLink> room;
     };
-    SSeat& Seat(const QString& name, std::int32_t mmsi, const QString& password = {}) {
+    SSeat& Seat(const QString& name, std::int32_t mmsi, const QString& password = {},
+                ERole role = ERole::Seat) {
         auto seat = std::make_unique<SSeat>();
         SSeat* s = seat.get();
         s->room = std::make_unique<CRoomLink>(
             s->hub, MakeMosquittoLink(), [s](const QString& l) { s->log << l; },
             [] { return QDateTime::currentMSecsSinceEpoch(); });
-        s->room->Join(Config(name, password.isEmpty() ? passwords_[name] : password), ERole::Seat,
+        s->room->Join(Config(name, password.isEmpty() ? passwords_[name] : password), role,
                       {name, "SHIP " + name, mmsi, SPosition{3012, -90}});
         seats_.push_back(std::move(seat));
         return *s;
@@ -334,4 +335,34 @@ TEST_F(BrokerTest, AMalformedMessageFromTheBrokerIsDroppedAndCounted) {
     EXPECT_EQ(c.room->Dropped(), 1);
     EXPECT_EQ(c.hub.PendingCount(), 1u) << "only the good message reached the hub";
     raw->Close();
+}
+
+// The instructor starts an exercise on a seat that is a driver process: the seat runs it from
+// its own library and its checks come back through the broker's access list to the instructor.
+TEST_F(BrokerTest, AnExerciseStartedByTheInstructorRunsOnADriverSeat) {
+    SSeat& teacher = Seat(kInstructorUser, 0, broker_.Password(kInstructorUser), ERole::Instructor);
+    QProcess a;
+    QFile f(broker_.Folder() + "/A.txt");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("join 127.0.0.1:%1 R1 A %2\nwait 4\ndump checks\n")
+                .arg(port_)
+                .arg(passwords_["A"])
+                .toUtf8());
+    f.close();
+    a.setWorkingDirectory(QStringLiteral(TORVAN_TREE));
+    a.start(QStringLiteral(TORVAN_DRIVER), {f.fileName()});
+    ASSERT_TRUE(a.waitForStarted());
+    ASSERT_TRUE(
+        PumpUntil([&] { return teacher.room->DescribeRoom().contains(" connected"); }, 10000));
+    SExerciseControl start;
+    start.id = "instructor-1";
+    start.exercise = "vhf_false_alert.toml";
+    start.start_ms = QDateTime::currentMSecsSinceEpoch();
+    ASSERT_TRUE(teacher.room->ControlExercise(start));
+    ASSERT_TRUE(PumpUntil([&] { return teacher.room->SeatChecks().count("A") == 1; }));
+    EXPECT_EQ(teacher.room->SeatChecks().at("A").exercise, "vhf_false_alert.toml");
+    EXPECT_EQ(teacher.room->SeatChecks().at("A").checks.size(), 4u);
+    ASSERT_TRUE(a.waitForFinished(30000));
+    const QString out = QString::fromUtf8(a.readAllStandardOutput());
+    EXPECT_TRUE(out.contains("check vhf_on open")) << out.toStdString();
 }

@@ -541,6 +541,9 @@ CInstructorWindow::CInstructorWindow(CRoomLink& room, std::function<std::int64_t
     checks_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     checks_->setSelectionMode(QAbstractItemView::NoSelection);
     checks_->verticalHeader()->hide();
+    // A room's checks are many short cells: each column as wide as its widest, so a dozen
+    // checks fit beside the seat's name without scrolling.
+    checks_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     eg->addWidget(checks_, 1, 0, 1, 6);
     eResult_ = new QLabel(exerciseBox);
     eResult_->setObjectName(QStringLiteral("exerciseResult"));

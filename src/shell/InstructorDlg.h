@@ -1,6 +1,7 @@
 #pragma once
-// The instructor's window: every seat of the room live, the room's log and traffic, and the
-// forms that put traffic on the air for one seat or all.
+// The instructor's window: every seat of the room live, the room's log and traffic, the
+// forms that put traffic on the air for one seat or all, and an exercise of the library run on
+// every seat at once, with each seat's checks live and the reports collected at the end.
 //
 // CInstructorModel composes what the window shows from the instructor's room link and builds
 // the injections from the forms' fields; it is a plain object, tested without a display.

@@ -14,6 +14,7 @@
 #include "exercise/ExerciseHost.h"
 #include "framework/EquipmentDlg.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -662,4 +663,56 @@ TEST(RoomExerciseTest, ASeatRefusesAnExerciseOutsideItsLibraryOrItsTime) {
     EXPECT_FALSE(DecodeExerciseControl(
                      R"({"schema":1,"id":"x","action":"start","exercise":"/tmp/a.toml","start":1})")
                      .value);
+}
+
+// The window's exercise: Start sends the chosen exercise to the room, the checks table fills
+// as seats report, and once every seat has finished the reports are collected by themselves,
+// once, into the room's folder.
+TEST(InstructorWindowTest, TheExerciseTableFillsAndTheReportsAreCollectedWhenAllFinish) {
+    // The reports go under the test's own home, whatever the machine's data folder is.
+    qputenv("XDG_DATA_HOME", (QDir::homePath() + "/.local/share").toLocal8Bit());
+    SRoom r;
+    const std::int64_t wall = QDateTime::currentMSecsSinceEpoch();
+    CInstructorWindow window(*r.teacher.room, [&] { return wall; });
+    auto* name = window.findChild<QComboBox*>("exercise");
+    auto* checks = window.findChild<QTableWidget*>("checks");
+    auto* result = window.findChild<QLabel*>("exerciseResult");
+    ASSERT_TRUE(name && checks && result);
+    name->setCurrentText("daily_dsc_test.toml");
+    for (QPushButton* b : window.findChildren<QPushButton*>())
+        if (b->text() == "Start on all seats") b->click();
+    r.broker.Flush();
+    const std::vector<SExerciseControl> atA = r.a.room->TakeExerciseControls();
+    ASSERT_EQ(atA.size(), 1u) << result->text().toStdString();
+    EXPECT_EQ(atA[0].start_ms, wall + 10'000) << "ten seconds ahead by default";
+
+    auto report = [&](SMember& m, const QString& seat, bool finished) {
+        m.room->PublishChecks({seat,
+                               "daily_dsc_test.toml",
+                               "Daily test",
+                               finished,
+                               finished,
+                               5,
+                               45,
+                               {{"ssb_on", SCheckState::EState::Passed, 20}},
+                               {}});
+        r.broker.Flush();
+        window.Refresh();
+    };
+    report(r.a, "A", false);
+    report(r.b, "B", true);
+    ASSERT_EQ(checks->rowCount(), 2);
+    EXPECT_EQ(checks->item(0, 2)->text(), "running");
+    EXPECT_EQ(checks->item(1, 3)->text(), "passed 00:20");
+    EXPECT_FALSE(result->text().startsWith("Reports")) << "A still runs";
+    report(r.a, "A", true);
+    EXPECT_TRUE(result->text().startsWith("Reports and summary in "))
+        << result->text().toStdString();
+    const QString folder = result->text().mid(QStringLiteral("Reports and summary in ").size());
+    EXPECT_TRUE(
+        folder.startsWith(QDir::homePath() + "/.local/share/RUVADUVARED/Torvan/classroom/R1/"))
+        << folder.toStdString();
+    EXPECT_TRUE(QFile::exists(folder + "/summary.csv"));
+    EXPECT_TRUE(QFile::exists(folder + "/A.csv"));
+    EXPECT_TRUE(QFile::exists(folder + "/B.csv"));
 }

@@ -188,9 +188,16 @@ TEST_F(BrokerTest, TheBrokerRefusesASeatPublishingUnderAnotherSeatsTopic) {
                  EncodeTraffic({"B-1-1", "B", Call(235009876, 235000003), std::nullopt}), false);
     raw->Publish("torvan/R1/seat/A/traffic",
                  EncodeTraffic({"A-1-1", "A", Call(235001234, 235000003), std::nullopt}), false);
+    // Nor may a seat start an exercise: that topic is the instructor's.
+    raw->Publish(
+        "torvan/R1/instructor/exercise",
+        EncodeExerciseControl({"A-x", SExerciseControl::EAction::Start, "daily_dsc_test.toml",
+                               QDateTime::currentMSecsSinceEpoch()}),
+        false);
     ASSERT_TRUE(PumpUntil([&] { return c.room->Received() == 1; }));
     PumpUntil([] { return false; }, 300);
     EXPECT_EQ(c.room->Received(), 1) << "only seat A's own topic reached the room";
+    EXPECT_TRUE(c.room->TakeExerciseControls().empty());
     raw->Close();
 }
 

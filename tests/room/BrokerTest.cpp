@@ -84,6 +84,16 @@ protected:
     }
     bool Connected(SSeat& s) { return s.room->State() == EBrokerState::Connected; }
 
+    // A driver seat's home is the test's folder, so its session logs and exercise reports stay
+    // there.
+    QProcessEnvironment DriverEnvironment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", broker_.Folder());
+        env.insert("XDG_DATA_HOME", broker_.Folder() + "/.local/share");
+        env.insert("XDG_CONFIG_HOME", broker_.Folder() + "/.config");
+        return env;
+    }
+
     // Driver processes run side by side on the broker, one a seat: each script is the seat's
     // own vessel (MMSI, and a position in whole degrees north and east, or none), its join,
     // then the body. Gives each one's standard output, in order.
@@ -111,6 +121,7 @@ protected:
             f.close();
             auto p = std::make_unique<QProcess>();
             p->setWorkingDirectory(QStringLiteral(TORVAN_TREE));
+            p->setProcessEnvironment(DriverEnvironment());
             p->start(QStringLiteral(TORVAN_DRIVER), {f.fileName()});
             EXPECT_TRUE(p->waitForStarted());
             runs.push_back(std::move(p));
@@ -357,6 +368,7 @@ TEST_F(BrokerTest, AnExerciseStartedByTheInstructorRunsOnADriverSeat) {
                 .toUtf8());
     f.close();
     a.setWorkingDirectory(QStringLiteral(TORVAN_TREE));
+    a.setProcessEnvironment(DriverEnvironment());
     a.start(QStringLiteral(TORVAN_DRIVER), {f.fileName()});
     ASSERT_TRUE(a.waitForStarted());
     ASSERT_TRUE(

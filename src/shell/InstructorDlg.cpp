@@ -550,6 +550,10 @@ CInstructorWindow::CInstructorWindow(CRoomLink& room, std::function<std::int64_t
     eResult_->setWordWrap(true);
     eg->addWidget(eResult_, 2, 0, 1, 5);
     eg->addWidget(eCollect, 2, 5);
+    if (eName_->count() == 0)
+        eResult_->setText(QStringLiteral("No exercises in %1: start the instructor's window in "
+                                         "the installation folder.")
+                              .arg(QDir(model_.LibraryFolder()).absolutePath()));
     eg->setColumnStretch(1, 1);
 
     split->setStretchFactor(0, 3);

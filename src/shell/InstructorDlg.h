@@ -102,6 +102,7 @@ public:
     // Exercises on every seat. The library is the tree's exercises folder; an exercise goes to
     // the seats by its file name, which each seat finds in its own library.
     void SetLibraryFolder(const QString& folder) { library_ = folder; }
+    const QString& LibraryFolder() const { return library_; }
     // The library's exercise file names, sorted; at most 500.
     QStringList ExerciseNames() const;
     // Starts the named exercise on every seat in_s seconds from now (0 to 600), forgetting the

@@ -355,33 +355,47 @@ TEST_F(BrokerTest, AMalformedMessageFromTheBrokerIsDroppedAndCounted) {
     raw->Close();
 }
 
-// The instructor starts an exercise on a seat that is a driver process: the seat runs it from
-// its own library and its checks come back through the broker's access list to the instructor.
+// The instructor starts an exercise on a seat that is a driver process, two seconds ahead: the
+// seat waits for the common start, runs it from its own library, and its checks come back
+// through the broker's access list. Once in virtual time and once on the real services, where
+// the console's own ticker drives the wait.
 TEST_F(BrokerTest, AnExerciseStartedByTheInstructorRunsOnADriverSeat) {
     SSeat& teacher = Seat(kInstructorUser, 0, broker_.Password(kInstructorUser), ERole::Instructor);
-    QProcess a;
-    QFile f(broker_.Folder() + "/A.txt");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("join 127.0.0.1:%1 R1 A %2\nwait 4\ndump checks\n")
-                .arg(port_)
-                .arg(passwords_["A"])
-                .toUtf8());
-    f.close();
-    a.setWorkingDirectory(QStringLiteral(TORVAN_TREE));
-    a.setProcessEnvironment(DriverEnvironment());
-    a.start(QStringLiteral(TORVAN_DRIVER), {f.fileName()});
-    ASSERT_TRUE(a.waitForStarted());
-    ASSERT_TRUE(
-        PumpUntil([&] { return teacher.room->DescribeRoom().contains(" connected"); }, 10000));
-    SExerciseControl start;
-    start.id = "instructor-1";
-    start.exercise = "vhf_false_alert.toml";
-    start.start_ms = QDateTime::currentMSecsSinceEpoch();
-    ASSERT_TRUE(teacher.room->ControlExercise(start));
-    ASSERT_TRUE(PumpUntil([&] { return teacher.room->SeatChecks().count("A") == 1; }));
-    EXPECT_EQ(teacher.room->SeatChecks().at("A").exercise, "vhf_false_alert.toml");
-    EXPECT_EQ(teacher.room->SeatChecks().at("A").checks.size(), 4u);
-    ASSERT_TRUE(a.waitForFinished(30000));
-    const QString out = QString::fromUtf8(a.readAllStandardOutput());
-    EXPECT_TRUE(out.contains("check vhf_on open")) << out.toStdString();
+    int n = 0;
+    for (const bool realTime : {false, true}) {
+        SCOPED_TRACE(realTime ? "real time" : "virtual time");
+        teacher.room->ClearSeatChecks();
+        QProcess a;
+        QFile f(broker_.Folder() + "/A.txt");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("join 127.0.0.1:%1 R1 A %2\nwait 5\ndump checks\n")
+                    .arg(port_)
+                    .arg(passwords_["A"])
+                    .toUtf8());
+        f.close();
+        a.setWorkingDirectory(QStringLiteral(TORVAN_TREE));
+        a.setProcessEnvironment(DriverEnvironment());
+        a.start(QStringLiteral(TORVAN_DRIVER),
+                realTime ? QStringList{"--real-time", f.fileName()} : QStringList{f.fileName()});
+        ASSERT_TRUE(a.waitForStarted());
+        ASSERT_TRUE(PumpUntil(
+            [&] { return teacher.room->DescribeRoom().contains("seat A 232136000 connected"); },
+            10000))
+            << teacher.room->DescribeRoom().toStdString();
+        SExerciseControl start;
+        start.id = QStringLiteral("instructor-%1").arg(++n);
+        start.exercise = "vhf_false_alert.toml";
+        start.start_ms = QDateTime::currentMSecsSinceEpoch() + 2000;
+        ASSERT_TRUE(teacher.room->ControlExercise(start));
+        PumpUntil([] { return false; }, 1000);
+        EXPECT_EQ(teacher.room->SeatChecks().count("A"), 0u) << "not before the common start";
+        ASSERT_TRUE(PumpUntil([&] { return teacher.room->SeatChecks().count("A") == 1; }));
+        EXPECT_EQ(teacher.room->SeatChecks().at("A").exercise, "vhf_false_alert.toml");
+        EXPECT_EQ(teacher.room->SeatChecks().at("A").checks.size(), 4u);
+        ASSERT_TRUE(a.waitForFinished(30000));
+        const QString out = QString::fromUtf8(a.readAllStandardOutput());
+        EXPECT_TRUE(out.contains("check vhf_on open")) << out.toStdString();
+        ASSERT_TRUE(PumpUntil(
+            [&] { return teacher.room->DescribeRoom().contains("seat A 232136000 gone"); }));
+    }
 }

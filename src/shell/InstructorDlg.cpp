@@ -212,6 +212,11 @@ QStringList CInstructorModel::ExerciseNames() const {
     return names;
 }
 
+QString CInstructorModel::ExerciseLabel(const QString& name) const {
+    const QString title = title_ ? title_(JoinPath(library_, name)).left(80) : QString();
+    return title.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(title, name);
+}
+
 QString CInstructorModel::StartExercise(const QString& name, int in_s) {
     if (!ExerciseNames().contains(name)) return QStringLiteral("Exercise: not in the library");
     if (in_s < 0 || in_s > 600) return QStringLiteral("Start in: 0 to 600 seconds");
@@ -515,7 +520,10 @@ CInstructorWindow::CInstructorWindow(CRoomLink& room, std::function<std::int64_t
     auto* eg = new QGridLayout(exerciseBox);
     eName_ = new QComboBox(exerciseBox);
     eName_->setObjectName(QStringLiteral("exercise"));
-    eName_->addItems(model_.ExerciseNames());
+    // A long title must not widen the window past the screen: the box takes the room it is
+    // given and its list shows the titles whole.
+    eName_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    eName_->setMinimumContentsLength(20);
     eIn_ = new QSpinBox(exerciseBox);
     eIn_->setObjectName(QStringLiteral("startIn"));
     eIn_->setRange(0, 600);
@@ -550,10 +558,7 @@ CInstructorWindow::CInstructorWindow(CRoomLink& room, std::function<std::int64_t
     eResult_->setWordWrap(true);
     eg->addWidget(eResult_, 2, 0, 1, 5);
     eg->addWidget(eCollect, 2, 5);
-    if (eName_->count() == 0)
-        eResult_->setText(QStringLiteral("No exercises in %1: start the instructor's window in "
-                                         "the installation folder.")
-                              .arg(QDir(model_.LibraryFolder()).absolutePath()));
+    FillExercises();
     eg->setColumnStretch(1, 1);
 
     split->setStretchFactor(0, 3);
@@ -678,8 +683,19 @@ void CInstructorWindow::SendDistress() {
     Refresh();
 }
 
+void CInstructorWindow::FillExercises() {
+    eName_->clear();
+    // The label for the eye, the file name (what goes to the seats) as the item's data.
+    for (const QString& name : model_.ExerciseNames())
+        eName_->addItem(model_.ExerciseLabel(name), name);
+    if (eName_->count() == 0)
+        eResult_->setText(QStringLiteral("No exercises in %1: start the instructor's window in "
+                                         "the installation folder.")
+                              .arg(QDir(model_.LibraryFolder()).absolutePath()));
+}
+
 void CInstructorWindow::StartExercise() {
-    const QString name = eName_->currentText();
+    const QString name = eName_->currentData().toString();
     const QString why = model_.StartExercise(name, eIn_->value());
     collected_ = false;
     eResult_->setText(why.isEmpty() ? QStringLiteral("%1 starts on every seat at %2.")
@@ -760,7 +776,7 @@ QString Option(const QStringList& args, const QString& name, const QString& def)
 
 } // namespace
 
-int RunInstructor(const QStringList& args) {
+int RunInstructor(const QStringList& args, CInstructorModel::TitleFn titleOf) {
     SRoomConfig c;
     c.host = Option(args, QStringLiteral("--host"), QStringLiteral("127.0.0.1"));
     bool ok = false;
@@ -796,6 +812,10 @@ int RunInstructor(const QStringList& args) {
         [](const QString& line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); }, wall);
     if (!room.Join(c, ERole::Instructor, {})) return 1;
     CInstructorWindow window(room, wall);
+    if (titleOf) {
+        window.Model().SetTitleReader(std::move(titleOf));
+        window.FillExercises();
+    }
     // The instructor's screen is the room's: the window takes all of it.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window.setGeometry(screen->availableGeometry());

@@ -103,6 +103,12 @@ public:
     // the seats by its file name, which each seat finds in its own library.
     void SetLibraryFolder(const QString& folder) { library_ = folder; }
     const QString& LibraryFolder() const { return library_; }
+    // Reads an exercise file's title (empty when it does not read); the program sets the
+    // exercise reader here, so the list can show titles. Without it, the list shows file names.
+    using TitleFn = std::function<QString(const QString& path)>;
+    void SetTitleReader(TitleFn title) { title_ = std::move(title); }
+    // What the list shows for an exercise of the library: "Title (file.toml)", or the name.
+    QString ExerciseLabel(const QString& name) const;
     // The library's exercise file names, sorted; at most 500.
     QStringList ExerciseNames() const;
     // Starts the named exercise on every seat in_s seconds from now (0 to 600), forgetting the
@@ -138,6 +144,7 @@ private:
     std::int64_t since_ms_;
     int injected_ = 0;
     QString library_ = QStringLiteral("exercises");
+    TitleFn title_;
     QString current_;
     std::int64_t currentStart_ms_ = 0;
     int controls_ = 0;
@@ -148,6 +155,8 @@ public:
     CInstructorWindow(room::CRoomLink& room, std::function<std::int64_t()> wall_ms);
     ~CInstructorWindow() override;
     CInstructorModel& Model() { return model_; }
+    // Fills the exercise list again (after the model's title reader or library changed).
+    void FillExercises();
     // Brings every view up to the room's state now.
     void Refresh();
     // The seat whose log is shown; empty for all seats.
@@ -201,6 +210,7 @@ private:
 // Instructor mode: joins the room as the instructor and runs the window until it is closed.
 // Options: --host H --port P --room R --seats FILE (the classroom's seats.txt, from which the
 // instructor's password is read; without it the password is asked for). Returns the exit code.
-int RunInstructor(const QStringList& arguments);
+// titleOf, when given, reads an exercise file's title for the list of the library.
+int RunInstructor(const QStringList& arguments, CInstructorModel::TitleFn titleOf = {});
 
 } // namespace torvan

@@ -678,7 +678,16 @@ TEST(InstructorWindowTest, TheExerciseTableFillsAndTheReportsAreCollectedWhenAll
     auto* checks = window.findChild<QTableWidget*>("checks");
     auto* result = window.findChild<QLabel*>("exerciseResult");
     ASSERT_TRUE(name && checks && result);
-    name->setCurrentText("daily_dsc_test.toml");
+    // The list shows each exercise's title and sends its file name.
+    window.Model().SetTitleReader([](const QString& path) {
+        return path.endsWith("daily_dsc_test.toml") ? QStringLiteral("Daily test") : QString();
+    });
+    window.FillExercises();
+    const int daily = name->findData("daily_dsc_test.toml");
+    ASSERT_GE(daily, 0);
+    EXPECT_EQ(name->itemText(daily), "Daily test (daily_dsc_test.toml)");
+    EXPECT_EQ(name->itemText(name->findData("vhf_false_alert.toml")), "vhf_false_alert.toml");
+    name->setCurrentIndex(daily);
     for (QPushButton* b : window.findChildren<QPushButton*>())
         if (b->text() == "Start on all seats") b->click();
     r.broker.Flush();

@@ -35,5 +35,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     if (auto l = DecodeLogLine(bytes); l.value)
         if (l.value->text.size() > kMaxLogText) std::abort();
+    if (auto c = DecodeExerciseControl(bytes); c.value) {
+        // A start names a file of the library, never a path.
+        if (c.value->action == SExerciseControl::EAction::Start &&
+            (!IsValidExerciseName(c.value->exercise) || c.value->exercise.contains(u'/')))
+            std::abort();
+        const auto again = DecodeExerciseControl(EncodeExerciseControl(*c.value));
+        if (!again.value || again.value->exercise != c.value->exercise ||
+            again.value->start_ms != c.value->start_ms)
+            std::abort();
+    }
+    if (auto k = DecodeSeatChecks(bytes); k.value) {
+        if (!IsValidName(k.value->seat) || k.value->checks.size() > std::size_t(kMaxSeatChecks) ||
+            k.value->report.toUtf8().size() > kMaxReportBytes)
+            std::abort();
+        const auto again = DecodeSeatChecks(EncodeSeatChecks(*k.value));
+        if (!again.value || again.value->checks.size() != k.value->checks.size()) std::abort();
+    }
     return 0;
 }

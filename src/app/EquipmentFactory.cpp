@@ -1,5 +1,6 @@
 #include "app/EquipmentFactory.h"
 
+#include "app/RoomExercise.h"
 #include "app/Subsystems.h"
 #include "framework/GraphicsDlg.h"
 
@@ -40,6 +41,8 @@ SEquipmentFactory MakeEquipmentFactory() {
     f.link = [placeholderLink](CAppContext& app) {
         if (placeholderLink) placeholderLink(app);
         LinkSubsystemEquipment(app);
+        // The room's exercises need the exercises linked first.
+        LinkRoomExercises(app);
     };
     return f;
 }

@@ -1,6 +1,7 @@
 // The simulator: the application object on the Qt services.
 
 #include "app/EquipmentFactory.h"
+#include "exercise/ExerciseFile.h"
 #include "platform/QtServices.h"
 #include "platform/SecretStore.h"
 #include "shell/ConsoleDlg.h"
@@ -97,7 +98,10 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.ruvaduvared.Torvan"));
     // The instructor's machine: the room's window in place of a seat's console.
     if (const QStringList args = QApplication::arguments(); args.contains("--instructor"))
-        return torvan::RunInstructor(args);
+        return torvan::RunInstructor(args, [](const QString& path) {
+            const auto read = torvan::exercise::ReadExerciseFile(path);
+            return read.exercise ? read.exercise->title : QString();
+        });
     // An installed program runs in the user's data folder, laid out from the shipped tree.
     if (!torvan::EnterInstalledTree(QGuiApplication::platformName() != QLatin1String("offscreen")))
         return 1;

@@ -55,10 +55,13 @@ bool CRoomLink::Join(const SRoomConfig& config, ERole role, const SSeatIdentity&
     if (!joined_) return false;
     link_->Subscribe(SeatsFilter(config.room, "presence"));
     link_->Subscribe(SeatsFilter(config.room, "traffic"));
-    if (role == ERole::Seat)
+    if (role == ERole::Seat) {
         link_->Subscribe(InjectTopic(config.room));
-    else
+        link_->Subscribe(ExerciseTopic(config.room));
+    } else {
         link_->Subscribe(SeatsFilter(config.room, "log"));
+        link_->Subscribe(SeatsFilter(config.room, "checks"));
+    }
     hub_.AddObserver(this);
     log_(QStringLiteral("Classroom: joining room %1 on %2:%3 as %4")
              .arg(config.room, config.host)
@@ -152,6 +155,35 @@ bool CRoomLink::Inject(const SInjection& injection) {
     return true;
 }
 
+bool CRoomLink::ControlExercise(const SExerciseControl& control) {
+    if (!joined_ || role_ != ERole::Instructor) return false;
+    if (control.action == SExerciseControl::EAction::Start &&
+        !IsValidExerciseName(control.exercise))
+        return false;
+    if (!link_->Publish(ExerciseTopic(config_.room), EncodeExerciseControl(control), false))
+        return false;
+    ++sent_;
+    return true;
+}
+
+std::vector<SExerciseControl> CRoomLink::TakeExerciseControls() {
+    std::vector<SExerciseControl> taken(controls_.begin(), controls_.end());
+    controls_.clear();
+    return taken;
+}
+
+void CRoomLink::PublishChecks(const SSeatChecks& checks) {
+    if (!joined_ || role_ != ERole::Seat) return;
+    SSeatChecks c = checks;
+    c.seat = config_.seat;
+    Send(ChecksTopic(config_.room, config_.seat), EncodeSeatChecks(c));
+}
+
+void CRoomLink::ClearSeatChecks() {
+    checks_.clear();
+    Changed();
+}
+
 void CRoomLink::KeepTraffic(const QString& seat, const QString& to, const TMessageBody& body) {
     roomTraffic_.push_back({wall_(), seat, to, body});
     ++trafficSeen_;
@@ -201,8 +233,12 @@ void CRoomLink::OnMessage(const QString& topic, const QByteArray& payload) {
         OnTraffic(s, payload);
     else if (QString l = SeatOfTopic(config_.room, topic, "log"); !l.isEmpty())
         OnLogLine(l, payload);
+    else if (QString c = SeatOfTopic(config_.room, topic, "checks"); !c.isEmpty())
+        OnChecks(c, payload);
     else if (topic == InjectTopic(config_.room))
         OnInjection(payload);
+    else if (topic == ExerciseTopic(config_.room))
+        OnExerciseControl(payload);
     else
         Drop(QStringLiteral("a message"), QStringLiteral("on an unknown topic"));
 }
@@ -318,6 +354,38 @@ void CRoomLink::OnLogLine(const QString& seat, const QByteArray& payload) {
     roomLog_.push_back(*l.value);
     ++logReceived_;
     if (roomLog_.size() > kLogLinesKept) roomLog_.pop_front();
+    Changed();
+}
+
+void CRoomLink::OnExerciseControl(const QByteArray& payload) {
+    if (role_ != ERole::Seat) return;
+    SDecoded<SExerciseControl> c = DecodeExerciseControl(payload);
+    if (!c.value) {
+        Drop(QStringLiteral("the instructor's exercise control"), c.error);
+        return;
+    }
+    if (!FirstSight(c.value->id)) return;
+    ++received_;
+    controls_.push_back(std::move(*c.value));
+    if (controls_.size() > kControlsKept) controls_.pop_front();
+    Changed();
+}
+
+void CRoomLink::OnChecks(const QString& seat, const QByteArray& payload) {
+    if (role_ != ERole::Instructor) return;
+    SDecoded<SSeatChecks> c = DecodeSeatChecks(payload);
+    if (!c.value || c.value->seat != seat) {
+        Drop(QStringLiteral("the checks of seat %1").arg(seat),
+             c.value ? QStringLiteral("they name another seat") : c.error);
+        return;
+    }
+    if (!checks_.count(seat) && checks_.size() >= kMaxSeats) {
+        Drop(QStringLiteral("the checks of seat %1").arg(seat),
+             QStringLiteral("the room has %1 seats already").arg(kMaxSeats));
+        return;
+    }
+    ++received_;
+    checks_[seat] = std::move(*c.value);
     Changed();
 }
 

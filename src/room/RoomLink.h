@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 namespace torvan::room {
 
@@ -82,6 +83,20 @@ public:
     void PublishLog(int equipment, std::int64_t time_ms, const QString& text);
     // Instructor only: traffic for one seat (to) or all (to empty).
     bool Inject(const SInjection& injection);
+    // Instructor only: starts or stops an exercise on every seat.
+    bool ControlExercise(const SExerciseControl& control);
+    // Seat only: the instructor's exercise controls received since the last call, oldest first
+    // (at most kControlsKept; each id once).
+    static constexpr std::size_t kControlsKept = 16;
+    std::vector<SExerciseControl> TakeExerciseControls();
+    // Seat only: the checks of the exercise the room started here.
+    void PublishChecks(const SSeatChecks& checks);
+    // The instructor's view: each seat's latest checks, by seat.
+    const std::map<QString, SSeatChecks>& SeatChecks() const { return checks_; }
+    // Forgets the seats' checks, for a new exercise.
+    void ClearSeatChecks();
+    // The wall clock the link runs on, for a common start time.
+    std::int64_t WallNow() const { return wall_(); }
 
     struct SSeat {
         SPresence presence;
@@ -121,6 +136,8 @@ private:
     void OnTraffic(const QString& seat, const QByteArray& payload);
     void OnInjection(const QByteArray& payload);
     void OnLogLine(const QString& seat, const QByteArray& payload);
+    void OnExerciseControl(const QByteArray& payload);
+    void OnChecks(const QString& seat, const QByteArray& payload);
     void PublishPresence(bool connected);
     void Drop(const QString& what, const QString& why);
     // False when the id was seen before; remembers it otherwise.
@@ -159,6 +176,8 @@ private:
     QStringList alarms_;
     QString problem_;
     std::function<void()> onChange_;
+    std::deque<SExerciseControl> controls_;
+    std::map<QString, SSeatChecks> checks_;
 };
 
 } // namespace torvan::room

@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <array>
+
 namespace torvan::room {
 
 using namespace torvan::traffic;
@@ -26,6 +28,12 @@ QString LogTopic(const QString& room, const QString& seat) {
 }
 QString InjectTopic(const QString& room) {
     return QStringLiteral("torvan/%1/instructor/inject").arg(room);
+}
+QString ChecksTopic(const QString& room, const QString& seat) {
+    return QStringLiteral("torvan/%1/seat/%2/checks").arg(room, seat);
+}
+QString ExerciseTopic(const QString& room) {
+    return QStringLiteral("torvan/%1/instructor/exercise").arg(room);
 }
 QString SeatsFilter(const QString& room, const char* leaf) {
     return QStringLiteral("torvan/%1/seat/+/%2").arg(room, QLatin1String(leaf));
@@ -291,6 +299,159 @@ SDecoded<SLogLine> DecodeLogLine(const QByteArray& payload) {
         return r;
     }
     r.value = SLogLine{*seat, std::int64_t(time.toDouble()), equipment.toInt(), *text};
+    return r;
+}
+
+bool IsValidExerciseName(const QString& name) {
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(
+        QStringLiteral("[A-Za-z0-9_-]{1,%1}\\.toml").arg(kMaxExerciseName - 5)));
+    return re.match(name).hasMatch();
+}
+
+QByteArray EncodeExerciseControl(const SExerciseControl& c) {
+    QJsonObject o{{"schema", kSchema}, {"id", c.id}};
+    if (c.action == SExerciseControl::EAction::Start) {
+        o.insert(u"action", QStringLiteral("start"));
+        o.insert(u"exercise", c.exercise);
+        o.insert(u"start", double(c.start_ms));
+    } else {
+        o.insert(u"action", QStringLiteral("stop"));
+    }
+    return Write(o);
+}
+
+SDecoded<SExerciseControl> DecodeExerciseControl(const QByteArray& payload) {
+    SDecoded<SExerciseControl> r;
+    const auto o = Parse(payload, r.error);
+    if (!o) return r;
+    SExerciseControl c;
+    const auto id = String(*o, "id", kMaxIdLength);
+    const auto action = String(*o, "action", 8);
+    if (!id || id->isEmpty() || !action) {
+        r.error = QStringLiteral("id or action missing");
+        return r;
+    }
+    c.id = *id;
+    if (*action == u"stop") {
+        c.action = SExerciseControl::EAction::Stop;
+    } else if (*action == u"start") {
+        const auto exercise = String(*o, "exercise", kMaxExerciseName);
+        const QJsonValue start = o->value(u"start");
+        if (!exercise || !IsValidExerciseName(*exercise)) {
+            r.error = QStringLiteral("the exercise is not a file name of the library");
+            return r;
+        }
+        if (!start.isDouble() || start.toDouble() < 0 || start.toDouble() > 9.0e15) {
+            r.error = QStringLiteral("the start time is missing or out of range");
+            return r;
+        }
+        c.exercise = *exercise;
+        c.start_ms = std::int64_t(start.toDouble());
+    } else {
+        r.error = QStringLiteral("the action is not start or stop");
+        return r;
+    }
+    r.value = std::move(c);
+    return r;
+}
+
+namespace {
+
+struct SStateWord {
+    SCheckState::EState state;
+    const char* word;
+};
+constexpr std::array<SStateWord, 3> kCheckStateWords = {{
+    {SCheckState::EState::Open, "open"},
+    {SCheckState::EState::Passed, "passed"},
+    {SCheckState::EState::Missed, "missed"},
+}};
+
+} // namespace
+
+// An exercise file's check ids: letters (of any script), digits, '-' and '_'.
+static bool IsCheckId(const QString& id) {
+    if (id.isEmpty() || id.size() > kMaxCheckId) return false;
+    for (QChar c : id)
+        if (!(c.isLetterOrNumber() || c == u'_' || c == u'-')) return false;
+    return true;
+}
+
+const char* CheckStateWord(SCheckState::EState state) {
+    for (const SStateWord& w : kCheckStateWords)
+        if (w.state == state) return w.word;
+    return "open";
+}
+
+QByteArray EncodeSeatChecks(const SSeatChecks& c) {
+    QJsonArray checks;
+    for (const SCheckState& k : c.checks)
+        checks.append(
+            QJsonObject{{"id", k.id}, {"state", CheckStateWord(k.state)}, {"at", k.at_s}});
+    QJsonObject o{{"schema", kSchema},      {"seat", c.seat},
+                  {"exercise", c.exercise}, {"title", c.title},
+                  {"finished", c.finished}, {"passed", c.passed},
+                  {"score", c.score},       {"of", c.of},
+                  {"checks", checks}};
+    if (!c.report.isEmpty()) o.insert(u"report", c.report);
+    return Write(o);
+}
+
+SDecoded<SSeatChecks> DecodeSeatChecks(const QByteArray& payload) {
+    SDecoded<SSeatChecks> r;
+    const auto o = Parse(payload, r.error);
+    if (!o) return r;
+    SSeatChecks c;
+    const auto seat = String(*o, "seat", kMaxNameLength);
+    const auto exercise = String(*o, "exercise", kMaxExerciseName);
+    const auto title = String(*o, "title", 400);
+    const QJsonValue finished = o->value(u"finished");
+    const QJsonValue passed = o->value(u"passed");
+    const QJsonValue score = o->value(u"score");
+    const QJsonValue of = o->value(u"of");
+    const QJsonValue checks = o->value(u"checks");
+    auto count = [](const QJsonValue& v) {
+        return v.isDouble() && v.toDouble() >= 0 && v.toDouble() <= 1.0e6 &&
+               v.toDouble() == double(v.toInt());
+    };
+    if (!seat || !IsValidName(*seat) || !exercise || !IsValidExerciseName(*exercise) || !title ||
+        !finished.isBool() || !passed.isBool() || !count(score) || !count(of) ||
+        !checks.isArray() || checks.toArray().size() > kMaxSeatChecks) {
+        r.error = QStringLiteral("a checks field is missing or out of range");
+        return r;
+    }
+    for (const QJsonValue& v : checks.toArray()) {
+        const QJsonObject k = v.toObject();
+        const auto id = String(k, "id", kMaxCheckId);
+        const auto state = String(k, "state", 8);
+        const QJsonValue at = k.value(u"at");
+        const SStateWord* word = nullptr;
+        for (const SStateWord& w : kCheckStateWords)
+            if (state && *state == QLatin1String(w.word)) word = &w;
+        if (!v.isObject() || !id || !IsCheckId(*id) || !word || !count(at) ||
+            at.toDouble() > 24 * 3600) {
+            r.error = QStringLiteral("a check is not an id, a state and a time");
+            return r;
+        }
+        c.checks.push_back({*id, word->state, at.toInt()});
+    }
+    const QJsonValue report = o->value(u"report");
+    if (!report.isUndefined()) {
+        if (!report.isString() || report.toString().toUtf8().size() > kMaxReportBytes) {
+            r.error =
+                QStringLiteral("the report is not a text of at most %1 bytes").arg(kMaxReportBytes);
+            return r;
+        }
+        c.report = report.toString();
+    }
+    c.seat = *seat;
+    c.exercise = *exercise;
+    c.title = *title;
+    c.finished = finished.toBool();
+    c.passed = passed.toBool();
+    c.score = score.toInt();
+    c.of = of.toInt();
+    r.value = std::move(c);
     return r;
 }
 

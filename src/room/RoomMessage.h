@@ -11,7 +11,9 @@
 //   torvan/R/seat/S/presence   retained: who the seat is and whether it is connected
 //   torvan/R/seat/S/traffic    what the seat's sets transmit
 //   torvan/R/seat/S/log        the seat's activity log lines
+//   torvan/R/seat/S/checks     the seat's checks of the exercise it runs, as they are decided
 //   torvan/R/instructor/inject traffic the instructor puts on the air for one seat or all
+//   torvan/R/instructor/exercise  the instructor starts or stops an exercise on every seat
 // The broker's access list lets a seat publish only under its own seat's topics.
 
 #include "traffic/TrafficMessage.h"
@@ -22,6 +24,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace torvan::room {
 
@@ -45,6 +48,8 @@ QString PresenceTopic(const QString& room, const QString& seat);
 QString TrafficTopic(const QString& room, const QString& seat);
 QString LogTopic(const QString& room, const QString& seat);
 QString InjectTopic(const QString& room);
+QString ChecksTopic(const QString& room, const QString& seat);
+QString ExerciseTopic(const QString& room);
 QString SeatsFilter(const QString& room, const char* leaf); // torvan/R/seat/+/leaf
 
 // The seat named in a seat topic of the room, or empty.
@@ -105,5 +110,48 @@ SDecoded<SInjection> DecodeInjection(const QByteArray& payload);
 
 QByteArray EncodeLogLine(const SLogLine& line);
 SDecoded<SLogLine> DecodeLogLine(const QByteArray& payload);
+
+// An exercise travels by the file name of the shipped library ("daily_dsc_test.toml"), never by
+// a path: letters, digits, '-' and '_', then ".toml". A seat runs it only when its own library
+// lists that name.
+inline constexpr int kMaxExerciseName = 64;
+bool IsValidExerciseName(const QString& name);
+
+// The instructor's control of the exercise on every seat.
+struct SExerciseControl {
+    enum class EAction { Start, Stop };
+    QString id;
+    EAction action = EAction::Start;
+    QString exercise;          // Start only: the library's file name
+    std::int64_t start_ms = 0; // Start only: the common start, wall clock
+};
+QByteArray EncodeExerciseControl(const SExerciseControl& control);
+SDecoded<SExerciseControl> DecodeExerciseControl(const QByteArray& payload);
+
+// A seat's checks of the exercise it runs or ran, sent whenever one is decided and once more at
+// the end with the seat's report (its CSV text).
+inline constexpr int kMaxSeatChecks = 200;
+inline constexpr int kMaxCheckId = 40;
+inline constexpr int kMaxReportBytes = 48 * 1024;
+struct SCheckState {
+    enum class EState { Open, Passed, Missed };
+    QString id;
+    EState state = EState::Open;
+    int at_s = 0; // when it was decided; 0 while open
+};
+struct SSeatChecks {
+    QString seat;
+    QString exercise; // the library's file name
+    QString title;
+    bool finished = false;
+    bool passed = false; // once finished: every essential check passed
+    int score = 0;
+    int of = 0;
+    std::vector<SCheckState> checks; // in file order
+    QString report;                  // once finished: the seat's report as CSV, when it has one
+};
+const char* CheckStateWord(SCheckState::EState state);
+QByteArray EncodeSeatChecks(const SSeatChecks& checks);
+SDecoded<SSeatChecks> DecodeSeatChecks(const QByteArray& payload);
 
 } // namespace torvan::room

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -24,11 +25,13 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace torvan {
@@ -201,6 +204,151 @@ QString CInstructorModel::InjectCall(const QString& keys, const QString& to, int
 
 // ---------------------------------------------------------------------------------------
 
+QStringList CInstructorModel::ExerciseNames() const {
+    QStringList names;
+    for (const QString& f :
+         QDir(library_).entryList({QStringLiteral("*.toml")}, QDir::Files, QDir::Name))
+        if (IsValidExerciseName(f) && names.size() < 500) names << f;
+    return names;
+}
+
+QString CInstructorModel::ExerciseLabel(const QString& name) const {
+    const QString title = title_ ? title_(JoinPath(library_, name)).left(80) : QString();
+    return title.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(title, name);
+}
+
+QString CInstructorModel::StartExercise(const QString& name, int in_s) {
+    if (!ExerciseNames().contains(name)) return QStringLiteral("Exercise: not in the library");
+    if (in_s < 0 || in_s > 600) return QStringLiteral("Start in: 0 to 600 seconds");
+    SExerciseControl c;
+    c.id = QStringLiteral("instructor-%1-exercise-%2").arg(since_ms_).arg(++controls_);
+    c.action = SExerciseControl::EAction::Start;
+    c.exercise = name;
+    c.start_ms = wall_() + std::int64_t(in_s) * 1000;
+    if (!room_.ControlExercise(c)) return QStringLiteral("Not sent: the room is not reachable");
+    room_.ClearSeatChecks();
+    current_ = name;
+    currentStart_ms_ = c.start_ms;
+    return QString();
+}
+
+QString CInstructorModel::StopExercise() {
+    SExerciseControl c;
+    c.id = QStringLiteral("instructor-%1-exercise-%2").arg(since_ms_).arg(++controls_);
+    c.action = SExerciseControl::EAction::Stop;
+    if (!room_.ControlExercise(c)) return QStringLiteral("Not sent: the room is not reachable");
+    return QString();
+}
+
+QStringList CInstructorModel::CheckColumns() const {
+    QStringList ids;
+    for (const auto& [seat, checks] : room_.SeatChecks())
+        for (const SCheckState& c : checks.checks)
+            if (!ids.contains(c.id) && ids.size() < kMaxSeatChecks) ids << c.id;
+    return ids;
+}
+
+namespace {
+
+QString MinSec(int s) {
+    return QStringLiteral("%1:%2").arg(s / 60, 2, 10, QChar(u'0')).arg(s % 60, 2, 10, QChar(u'0'));
+}
+
+QString CheckCell(const SCheckState& c) {
+    if (c.state == SCheckState::EState::Open) return QStringLiteral("open");
+    return QStringLiteral("%1 %2").arg(QLatin1String(CheckStateWord(c.state)), MinSec(c.at_s));
+}
+
+QString CsvField(const QString& f) {
+    if (!f.contains(u',') && !f.contains(u'"') && !f.contains(u'\n') && !f.contains(u'\r'))
+        return f;
+    return u'"' + QString(f).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+QByteArray CsvLines(const std::vector<QStringList>& rows) {
+    QString csv;
+    for (const QStringList& row : rows) {
+        QStringList q;
+        for (const QString& f : row)
+            q << CsvField(f);
+        csv += q.join(u',') + QStringLiteral("\r\n");
+    }
+    return csv.toUtf8();
+}
+
+} // namespace
+
+std::vector<CInstructorModel::SCheckRow> CInstructorModel::CheckRows() const {
+    const QStringList ids = CheckColumns();
+    std::vector<SCheckRow> rows;
+    for (const auto& [seat, checks] : room_.SeatChecks()) {
+        SCheckRow r;
+        r.seat = seat;
+        r.score = QStringLiteral("%1 of %2").arg(checks.score).arg(checks.of);
+        r.result = !checks.finished ? QStringLiteral("running")
+                   : checks.passed  ? QStringLiteral("passed")
+                                    : QStringLiteral("failed");
+        for (const QString& id : ids) {
+            QString cell;
+            for (const SCheckState& c : checks.checks)
+                if (c.id == id) cell = CheckCell(c);
+            r.cells << cell;
+        }
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+bool CInstructorModel::AllFinished() const {
+    const auto& all = room_.SeatChecks();
+    return !all.empty() &&
+           std::all_of(all.begin(), all.end(), [](const auto& c) { return c.second.finished; });
+}
+
+QByteArray CInstructorModel::SummaryCsv() const {
+    std::vector<QStringList> rows;
+    rows.push_back(
+        QStringList{QStringLiteral("Seat"), QStringLiteral("Score"), QStringLiteral("Result")} +
+        CheckColumns());
+    for (const SCheckRow& r : CheckRows())
+        rows.push_back(QStringList{r.seat, r.score, r.result} + r.cells);
+    return CsvLines(rows);
+}
+
+QString CInstructorModel::CollectReports(const QString& folder) const {
+    if (room_.SeatChecks().empty()) return QStringLiteral("No seat has reported checks yet");
+    if (!QDir().mkpath(folder)) return QStringLiteral("%1 cannot be made").arg(folder);
+    for (const auto& [seat, checks] : room_.SeatChecks()) {
+        QByteArray report = checks.report.toUtf8();
+        if (report.isEmpty()) {
+            // The seat sent no report of its own: its checks as it last sent them.
+            std::vector<QStringList> rows{
+                {QStringLiteral("Exercise"), checks.title},
+                {QStringLiteral("File"), checks.exercise},
+                {QStringLiteral("Seat"), seat},
+                {QStringLiteral("Check"), QStringLiteral("Result"), QStringLiteral("At")}};
+            for (const SCheckState& c : checks.checks)
+                rows.push_back({c.id, QLatin1String(CheckStateWord(c.state)), MinSec(c.at_s)});
+            report = CsvLines(rows);
+        }
+        // Seat names are checked names (letters, digits, - and _), so each is a plain file here.
+        const QString path = JoinPath(folder, seat + QStringLiteral(".csv"));
+        if (!SaveFileAtomically(path, report))
+            return QStringLiteral("%1 was not written").arg(path);
+    }
+    const QString summary = JoinPath(folder, QStringLiteral("summary.csv"));
+    if (!SaveFileAtomically(summary, SummaryCsv()))
+        return QStringLiteral("%1 was not written").arg(summary);
+    return QString();
+}
+
+QString CInstructorModel::DefaultReportFolder(std::int64_t start_ms) const {
+    return JoinPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+                    QStringLiteral("RUVADUVARED/Torvan/classroom/%1/reports-%2")
+                        .arg(room_.Config().room, QDateTime::fromMSecsSinceEpoch(start_ms).toString(
+                                                      QStringLiteral("yyyyMMdd-HHmmss"))));
+}
+
 CInstructorWindow::CInstructorWindow(CRoomLink& room, std::function<std::int64_t()> wall_ms)
     : room_(room), model_(room, std::move(wall_ms)) {
     setWindowTitle(
@@ -261,7 +409,11 @@ CInstructorWindow::CInstructorWindow(CRoomLink& room, std::function<std::int64_t
         e->setFont(mono);
     }
 
-    auto* injectBox = new QGroupBox(QStringLiteral("Inject"), split);
+    auto* bottom = new QWidget(split);
+    auto* bottomLayout = new QHBoxLayout(bottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    auto* injectBox = new QGroupBox(QStringLiteral("Inject"), bottom);
+    bottomLayout->addWidget(injectBox, 1);
     auto* injectLayout = new QVBoxLayout(injectBox);
     auto* tabs = new QTabWidget(injectBox);
     injectLayout->addWidget(tabs);
@@ -361,6 +513,53 @@ CInstructorWindow::CInstructorWindow(CRoomLink& room, std::function<std::int64_t
     result_ = new QLabel(injectBox);
     result_->setObjectName(QStringLiteral("result"));
     injectLayout->addWidget(result_);
+
+    // The exercise on every seat: which one and when, then each seat's checks as they come.
+    auto* exerciseBox = new QGroupBox(QStringLiteral("Exercise on all seats"), bottom);
+    bottomLayout->addWidget(exerciseBox, 1);
+    auto* eg = new QGridLayout(exerciseBox);
+    eName_ = new QComboBox(exerciseBox);
+    eName_->setObjectName(QStringLiteral("exercise"));
+    // A long title must not widen the window past the screen: the box takes the room it is
+    // given and its list shows the titles whole.
+    eName_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    eName_->setMinimumContentsLength(20);
+    eIn_ = new QSpinBox(exerciseBox);
+    eIn_->setObjectName(QStringLiteral("startIn"));
+    eIn_->setRange(0, 600);
+    eIn_->setValue(10);
+    eIn_->setSuffix(QStringLiteral(" s"));
+    auto* eStart = new QPushButton(QStringLiteral("Start on all seats"), exerciseBox);
+    auto* eStop = new QPushButton(QStringLiteral("Stop"), exerciseBox);
+    auto* eCollect = new QPushButton(QStringLiteral("Collect reports"), exerciseBox);
+    QObject::connect(eStart, &QPushButton::clicked, this, [this] { StartExercise(); });
+    QObject::connect(eStop, &QPushButton::clicked, this, [this] {
+        const QString why = model_.StopExercise();
+        eResult_->setText(why.isEmpty() ? QStringLiteral("Stop sent to every seat.") : why);
+    });
+    QObject::connect(eCollect, &QPushButton::clicked, this, [this] { CollectReports(); });
+    eg->addWidget(new QLabel(QStringLiteral("Exercise"), exerciseBox), 0, 0);
+    eg->addWidget(eName_, 0, 1);
+    eg->addWidget(new QLabel(QStringLiteral("Start in"), exerciseBox), 0, 2);
+    eg->addWidget(eIn_, 0, 3);
+    eg->addWidget(eStart, 0, 4);
+    eg->addWidget(eStop, 0, 5);
+    checks_ = new QTableWidget(0, 3, exerciseBox);
+    checks_->setObjectName(QStringLiteral("checks"));
+    checks_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    checks_->setSelectionMode(QAbstractItemView::NoSelection);
+    checks_->verticalHeader()->hide();
+    // A room's checks are many short cells: each column as wide as its widest, so a dozen
+    // checks fit beside the seat's name without scrolling.
+    checks_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    eg->addWidget(checks_, 1, 0, 1, 6);
+    eResult_ = new QLabel(exerciseBox);
+    eResult_->setObjectName(QStringLiteral("exerciseResult"));
+    eResult_->setWordWrap(true);
+    eg->addWidget(eResult_, 2, 0, 1, 5);
+    eg->addWidget(eCollect, 2, 5);
+    FillExercises();
+    eg->setColumnStretch(1, 1);
 
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 4);
@@ -464,6 +663,7 @@ void CInstructorWindow::Refresh() {
            [&](std::size_t n) { return model_.TrafficLines(n); });
     FillSeatChoices(dTo_);
     FillSeatChoices(cTo_);
+    RefreshChecks();
 }
 
 void CInstructorWindow::SendDistress() {
@@ -481,6 +681,67 @@ void CInstructorWindow::SendDistress() {
                                          .arg(f.to.isEmpty() ? QStringLiteral("all seats") : f.to)
                                    : QStringLiteral("Not sent: ") + why);
     Refresh();
+}
+
+void CInstructorWindow::FillExercises() {
+    eName_->clear();
+    // The label for the eye, the file name (what goes to the seats) as the item's data.
+    for (const QString& name : model_.ExerciseNames())
+        eName_->addItem(model_.ExerciseLabel(name), name);
+    if (eName_->count() == 0)
+        eResult_->setText(QStringLiteral("No exercises in %1: start the instructor's window in "
+                                         "the installation folder.")
+                              .arg(QDir(model_.LibraryFolder()).absolutePath()));
+}
+
+void CInstructorWindow::StartExercise() {
+    const QString name = eName_->currentData().toString();
+    const QString why = model_.StartExercise(name, eIn_->value());
+    collected_ = false;
+    eResult_->setText(why.isEmpty() ? QStringLiteral("%1 starts on every seat at %2.")
+                                          .arg(name, Clock(model_.CurrentStart_ms()))
+                                    : QStringLiteral("Not started: ") + why);
+    Refresh();
+}
+
+void CInstructorWindow::CollectReports() {
+    const QString folder = model_.DefaultReportFolder(model_.CurrentStart_ms());
+    const QString why = model_.CollectReports(folder);
+    collected_ = why.isEmpty();
+    eResult_->setText(why.isEmpty() ? QStringLiteral("Reports and summary in %1").arg(folder)
+                                    : QStringLiteral("Reports not collected: ") + why);
+}
+
+void CInstructorWindow::RefreshChecks() {
+    const QStringList ids = model_.CheckColumns();
+    const std::vector<CInstructorModel::SCheckRow> rows = model_.CheckRows();
+    const QStringList head =
+        QStringList{QStringLiteral("Seat"), QStringLiteral("Score"), QStringLiteral("Result")} +
+        ids;
+    if (checks_->columnCount() != head.size()) checks_->setColumnCount(int(head.size()));
+    checks_->setHorizontalHeaderLabels(head);
+    checks_->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const QStringList cells =
+            QStringList{rows[r].seat, rows[r].score, rows[r].result} + rows[r].cells;
+        for (int c = 0; c < int(cells.size()); ++c) {
+            auto* item = checks_->item(r, c);
+            if (!item) {
+                item = new QTableWidgetItem;
+                checks_->setItem(r, c, item);
+            }
+            item->setText(cells[c]);
+            // Passed in green, missed (and a failed seat) in red, so the room reads at a glance.
+            const QString& t = cells[c];
+            const bool good = t.startsWith(u"passed");
+            const bool bad = t.startsWith(u"missed") || t == u"failed";
+            item->setForeground(good  ? QColor(0, 120, 40)
+                                : bad ? QColor(190, 30, 30)
+                                      : palette().text().color());
+        }
+    }
+    // Every seat done: the reports are collected once, by themselves.
+    if (!collected_ && model_.AllFinished()) CollectReports();
 }
 
 void CInstructorWindow::SendCall() {
@@ -515,7 +776,7 @@ QString Option(const QStringList& args, const QString& name, const QString& def)
 
 } // namespace
 
-int RunInstructor(const QStringList& args) {
+int RunInstructor(const QStringList& args, CInstructorModel::TitleFn titleOf) {
     SRoomConfig c;
     c.host = Option(args, QStringLiteral("--host"), QStringLiteral("127.0.0.1"));
     bool ok = false;
@@ -551,6 +812,10 @@ int RunInstructor(const QStringList& args) {
         [](const QString& line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); }, wall);
     if (!room.Join(c, ERole::Instructor, {})) return 1;
     CInstructorWindow window(room, wall);
+    if (titleOf) {
+        window.Model().SetTitleReader(std::move(titleOf));
+        window.FillExercises();
+    }
     // The instructor's screen is the room's: the window takes all of it.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window.setGeometry(screen->availableGeometry());

@@ -1,6 +1,7 @@
 #pragma once
-// The instructor's window: every seat of the room live, the room's log and traffic, and the
-// forms that put traffic on the air for one seat or all.
+// The instructor's window: every seat of the room live, the room's log and traffic, the
+// forms that put traffic on the air for one seat or all, and an exercise of the library run on
+// every seat at once, with each seat's checks live and the reports collected at the end.
 //
 // CInstructorModel composes what the window shows from the instructor's room link and builds
 // the injections from the forms' fields; it is a plain object, tested without a display.
@@ -98,6 +99,43 @@ public:
     QString InjectCall(const QString& keys, const QString& to, int delay_s);
     int Injected() const { return injected_; }
 
+    // Exercises on every seat. The library is the tree's exercises folder; an exercise goes to
+    // the seats by its file name, which each seat finds in its own library.
+    void SetLibraryFolder(const QString& folder) { library_ = folder; }
+    const QString& LibraryFolder() const { return library_; }
+    // Reads an exercise file's title (empty when it does not read); the program sets the
+    // exercise reader here, so the list can show titles. Without it, the list shows file names.
+    using TitleFn = std::function<QString(const QString& path)>;
+    void SetTitleReader(TitleFn title) { title_ = std::move(title); }
+    // What the list shows for an exercise of the library: "Title (file.toml)", or the name.
+    QString ExerciseLabel(const QString& name) const;
+    // The library's exercise file names, sorted; at most 500.
+    QStringList ExerciseNames() const;
+    // Starts the named exercise on every seat in_s seconds from now (0 to 600), forgetting the
+    // checks of the last one; why not, or empty.
+    QString StartExercise(const QString& name, int in_s);
+    QString StopExercise();
+    // The exercise started last, by file name, and when (wall clock); empty before any.
+    const QString& CurrentExercise() const { return current_; }
+    std::int64_t CurrentStart_ms() const { return currentStart_ms_; }
+    // The seats' checks as a table of seats by check: every check id any seat reported, in the
+    // order first seen; a cell "passed 01:23", "missed 05:00", "open" or empty.
+    QStringList CheckColumns() const;
+    struct SCheckRow {
+        QString seat, score, result;
+        QStringList cells; // one a column of CheckColumns
+    };
+    std::vector<SCheckRow> CheckRows() const;
+    // Every seat that reported checks has finished.
+    bool AllFinished() const;
+    // The room summary: a CSV table of seats by check.
+    QByteArray SummaryCsv() const;
+    // Writes each seat's report (SEAT.csv: the one the seat sent, or its checks when it sent
+    // none) and the room summary (summary.csv) into folder; why not, or empty.
+    QString CollectReports(const QString& folder) const;
+    // Where the reports of an exercise started at start_ms go by default.
+    QString DefaultReportFolder(std::int64_t start_ms) const;
+
 private:
     QString Inject(const QString& line, const QString& to, int delay_s);
 
@@ -105,6 +143,11 @@ private:
     std::function<std::int64_t()> wall_;
     std::int64_t since_ms_;
     int injected_ = 0;
+    QString library_ = QStringLiteral("exercises");
+    TitleFn title_;
+    QString current_;
+    std::int64_t currentStart_ms_ = 0;
+    int controls_ = 0;
 };
 
 class CInstructorWindow : public QWidget {
@@ -112,6 +155,8 @@ public:
     CInstructorWindow(room::CRoomLink& room, std::function<std::int64_t()> wall_ms);
     ~CInstructorWindow() override;
     CInstructorModel& Model() { return model_; }
+    // Fills the exercise list again (after the model's title reader or library changed).
+    void FillExercises();
     // Brings every view up to the room's state now.
     void Refresh();
     // The seat whose log is shown; empty for all seats.
@@ -122,6 +167,9 @@ private:
     void FillSeatChoices(QComboBox* box);
     void SendDistress();
     void SendCall();
+    void StartExercise();
+    void CollectReports();
+    void RefreshChecks();
 
     room::CRoomLink& room_;
     CInstructorModel model_;
@@ -146,6 +194,12 @@ private:
     QComboBox* cTo_ = nullptr;
     QSpinBox* cDelay_ = nullptr;
     QLabel* result_ = nullptr;
+    // Exercise on all seats
+    QComboBox* eName_ = nullptr;
+    QSpinBox* eIn_ = nullptr;
+    QTableWidget* checks_ = nullptr;
+    QLabel* eResult_ = nullptr;
+    bool collected_ = false;
     // What the views show, as the room's running counts, so a refresh appends only what is new.
     std::uint64_t shownLog_ = 0;
     std::uint64_t shownTraffic_ = 0;
@@ -156,6 +210,7 @@ private:
 // Instructor mode: joins the room as the instructor and runs the window until it is closed.
 // Options: --host H --port P --room R --seats FILE (the classroom's seats.txt, from which the
 // instructor's password is read; without it the password is asked for). Returns the exit code.
-int RunInstructor(const QStringList& arguments);
+// titleOf, when given, reads an exercise file's title for the list of the library.
+int RunInstructor(const QStringList& arguments, CInstructorModel::TitleFn titleOf = {});
 
 } // namespace torvan

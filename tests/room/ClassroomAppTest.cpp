@@ -11,9 +11,12 @@
 #include "support/TestApp.h"
 
 #include "app/EquipmentFactory.h"
+#include "exercise/ExerciseHost.h"
 #include "framework/EquipmentDlg.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -531,4 +535,193 @@ TEST(KeychainStoreTest, WithoutASecretServiceAReadAnswersUnavailable) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_TRUE(answer) << "the keyring never answered";
     EXPECT_NE(*answer, ESecretResult::Found);
+}
+
+// The instructor starts an exercise of the library on every seat: each seat runs it from its
+// own library, sends its checks as they are decided and its report at the end, and the
+// instructor collects the reports and the room's table of seats by check. Seat A is the
+// application; seat B a bare room link that answers as a seat would (one application a process).
+TEST(RoomExerciseTest, TheInstructorRunsAnExerciseOnEverySeatAndCollectsTheReports) {
+    CFakeBroker broker;
+    SMember teacher(broker);
+    teacher.JoinAs("instructor", ERole::Instructor);
+    CInstructorModel model(*teacher.room, [] { return QDateTime::currentMSecsSinceEpoch(); });
+    ASSERT_TRUE(model.ExerciseNames().contains("vhf_false_alert.toml"))
+        << model.ExerciseNames().join(' ').toStdString();
+    SSeatApp seat(broker);
+    seat.t->Start();
+    QString why;
+    ASSERT_TRUE(seat.App().JoinClassroom(Settings("A"), "pw", why));
+    SMember b(broker);
+    b.JoinAs("B", ERole::Seat, 235009876);
+    broker.Flush();
+    auto* host = seat.App().FindExtension<exercise::CExerciseHost>();
+
+    // What is not a name of the library never reaches the seats.
+    EXPECT_FALSE(model.StartExercise("../../../etc/passwd", 0).isEmpty());
+    EXPECT_FALSE(model.StartExercise("nosuch.toml", 0).isEmpty());
+    ASSERT_EQ(model.StartExercise("vhf_false_alert.toml", 0), "");
+    broker.Flush();
+    const std::vector<SExerciseControl> atB = b.room->TakeExerciseControls();
+    ASSERT_EQ(atB.size(), 1u);
+    EXPECT_EQ(atB[0].exercise, "vhf_false_alert.toml");
+    seat.t->Ticks(1);
+    broker.Flush();
+    ASSERT_TRUE(host->IsRunning());
+    EXPECT_EQ(model.CheckColumns(), QStringList({"vhf_on", "alert", "cancelled", "on16"}));
+    ASSERT_EQ(model.CheckRows().size(), 1u);
+    EXPECT_EQ(model.CheckRows()[0].cells, QStringList({"open", "open", "open", "open"}));
+
+    // Nobody switches the VHF set on: a minute on, its check is missed, live.
+    seat.t->Seconds(61);
+    broker.Flush();
+    EXPECT_EQ(model.CheckRows()[0].cells[0], "missed 01:00");
+    EXPECT_EQ(model.CheckRows()[0].result, "running");
+    SSeatChecks fromB{"B",
+                      "vhf_false_alert.toml",
+                      "VHF distress alert sent in error, cancelled",
+                      true,
+                      true,
+                      45,
+                      45,
+                      {{"vhf_on", SCheckState::EState::Passed, 12},
+                       {"alert", SCheckState::EState::Passed, 30},
+                       {"cancelled", SCheckState::EState::Passed, 41},
+                       {"on16", SCheckState::EState::Passed, 43}},
+                      {}};
+    b.room->PublishChecks(fromB);
+    broker.Flush();
+    EXPECT_FALSE(model.AllFinished()) << "A still runs";
+
+    ASSERT_EQ(model.StopExercise(), "");
+    broker.Flush();
+    seat.t->Ticks(2);
+    broker.Flush();
+    EXPECT_FALSE(host->IsRunning());
+    ASSERT_TRUE(model.AllFinished());
+    EXPECT_EQ(model.CheckRows()[0].result, "failed");
+
+    QTemporaryDir out;
+    ASSERT_EQ(model.CollectReports(out.path() + "/reports"), "");
+    QFile summary(out.path() + "/reports/summary.csv");
+    ASSERT_TRUE(summary.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(summary.readAll()),
+              "Seat,Score,Result,vhf_on,alert,cancelled,on16\r\n"
+              "A,0 of 45,failed,missed 01:00,missed 01:01,missed 01:01,missed 01:01\r\n"
+              "B,45 of 45,passed,passed 00:12,passed 00:30,passed 00:41,passed 00:43\r\n");
+    QFile a(out.path() + "/reports/A.csv");
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(a.readAll().startsWith("Exercise,\"VHF distress alert sent in error, cancelled\""))
+        << "the seat's own report";
+    QFile bFile(out.path() + "/reports/B.csv");
+    ASSERT_TRUE(bFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(bFile.readAll().contains("\r\ncancelled,passed,00:41\r\n"))
+        << "without a report of its own, the seat's checks";
+}
+
+// A seat runs only what its own library lists, near the common start time; every other control
+// is logged and nothing starts.
+TEST(RoomExerciseTest, ASeatRefusesAnExerciseOutsideItsLibraryOrItsTime) {
+    CFakeBroker broker;
+    SSeatApp seat(broker);
+    seat.t->Start();
+    QString why;
+    ASSERT_TRUE(seat.App().JoinClassroom(Settings(), "pw", why));
+    SMember teacher(broker);
+    teacher.JoinAs("instructor", ERole::Instructor);
+    broker.Flush();
+    const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+    struct SRow {
+        const char* name;
+        const char* exercise;
+        std::int64_t start_ms;
+        const char* log;
+    };
+    const SRow rows[] = {
+        {"not in the library", "nosuch.toml", now, "nosuch.toml is not in this seat's library"},
+        {"long past", "vhf_false_alert.toml", now - 10 * 60 * 1000, "too far from now"},
+        {"far ahead", "vhf_false_alert.toml", now + 2 * 3600 * 1000, "too far from now"},
+    };
+    int n = 0;
+    for (const SRow& r : rows) {
+        SExerciseControl c;
+        c.id = QStringLiteral("x-%1").arg(++n);
+        c.exercise = r.exercise;
+        c.start_ms = r.start_ms;
+        ASSERT_TRUE(teacher.room->ControlExercise(c)) << r.name;
+        broker.Flush();
+        seat.t->Ticks(2);
+        EXPECT_FALSE(seat.App().FindExtension<exercise::CExerciseHost>()->IsRunning()) << r.name;
+        EXPECT_TRUE(seat.App().Log().back().text.contains(r.log))
+            << r.name << ": " << seat.App().Log().back().text.toStdString();
+    }
+    // The network never hands the seat a path: such a control does not even decode.
+    SExerciseControl path;
+    path.id = "x-path";
+    path.exercise = "../exercises/vhf_false_alert.toml";
+    EXPECT_FALSE(teacher.room->ControlExercise(path));
+    EXPECT_FALSE(DecodeExerciseControl(
+                     R"({"schema":1,"id":"x","action":"start","exercise":"/tmp/a.toml","start":1})")
+                     .value);
+}
+
+// The window's exercise: Start sends the chosen exercise to the room, the checks table fills
+// as seats report, and once every seat has finished the reports are collected by themselves,
+// once, into the room's folder.
+TEST(InstructorWindowTest, TheExerciseTableFillsAndTheReportsAreCollectedWhenAllFinish) {
+    // The reports go under the test's own home, whatever the machine's data folder is.
+    qputenv("XDG_DATA_HOME", (QDir::homePath() + "/.local/share").toLocal8Bit());
+    SRoom r;
+    const std::int64_t wall = QDateTime::currentMSecsSinceEpoch();
+    CInstructorWindow window(*r.teacher.room, [&] { return wall; });
+    auto* name = window.findChild<QComboBox*>("exercise");
+    auto* checks = window.findChild<QTableWidget*>("checks");
+    auto* result = window.findChild<QLabel*>("exerciseResult");
+    ASSERT_TRUE(name && checks && result);
+    // The list shows each exercise's title and sends its file name.
+    window.Model().SetTitleReader([](const QString& path) {
+        return path.endsWith("daily_dsc_test.toml") ? QStringLiteral("Daily test") : QString();
+    });
+    window.FillExercises();
+    const int daily = name->findData("daily_dsc_test.toml");
+    ASSERT_GE(daily, 0);
+    EXPECT_EQ(name->itemText(daily), "Daily test (daily_dsc_test.toml)");
+    EXPECT_EQ(name->itemText(name->findData("vhf_false_alert.toml")), "vhf_false_alert.toml");
+    name->setCurrentIndex(daily);
+    for (QPushButton* b : window.findChildren<QPushButton*>())
+        if (b->text() == "Start on all seats") b->click();
+    r.broker.Flush();
+    const std::vector<SExerciseControl> atA = r.a.room->TakeExerciseControls();
+    ASSERT_EQ(atA.size(), 1u) << result->text().toStdString();
+    EXPECT_EQ(atA[0].start_ms, wall + 10'000) << "ten seconds ahead by default";
+
+    auto report = [&](SMember& m, const QString& seat, bool finished) {
+        m.room->PublishChecks({seat,
+                               "daily_dsc_test.toml",
+                               "Daily test",
+                               finished,
+                               finished,
+                               5,
+                               45,
+                               {{"ssb_on", SCheckState::EState::Passed, 20}},
+                               {}});
+        r.broker.Flush();
+        window.Refresh();
+    };
+    report(r.a, "A", false);
+    report(r.b, "B", true);
+    ASSERT_EQ(checks->rowCount(), 2);
+    EXPECT_EQ(checks->item(0, 2)->text(), "running");
+    EXPECT_EQ(checks->item(1, 3)->text(), "passed 00:20");
+    EXPECT_FALSE(result->text().startsWith("Reports")) << "A still runs";
+    report(r.a, "A", true);
+    EXPECT_TRUE(result->text().startsWith("Reports and summary in "))
+        << result->text().toStdString();
+    const QString folder = result->text().mid(QStringLiteral("Reports and summary in ").size());
+    EXPECT_TRUE(
+        folder.startsWith(QDir::homePath() + "/.local/share/RUVADUVARED/Torvan/classroom/R1/"))
+        << folder.toStdString();
+    EXPECT_TRUE(QFile::exists(folder + "/summary.csv"));
+    EXPECT_TRUE(QFile::exists(folder + "/A.csv"));
+    EXPECT_TRUE(QFile::exists(folder + "/B.csv"));
 }

@@ -102,6 +102,73 @@ TEST(RoomMessageTest, ADocumentThatFailsAnyCheckIsRefused) {
     EXPECT_FALSE(DecodeTraffic(QByteArray(kMaxDocumentBytes + 1, ' ')).value);
 }
 
+// The exercise documents round-trip, and a field out of bounds refuses the whole document: a
+// path in place of a library name, a start time out of range, a check that is not whole.
+TEST(RoomMessageTest, ExerciseControlsAndChecksAreCheckedWhole) {
+    SExerciseControl start{"i-1", SExerciseControl::EAction::Start, "daily_dsc_test.toml",
+                           1'700'000'000'000};
+    const auto back = DecodeExerciseControl(EncodeExerciseControl(start));
+    ASSERT_TRUE(back.value) << back.error.toStdString();
+    EXPECT_EQ(back.value->exercise, start.exercise);
+    EXPECT_EQ(back.value->start_ms, start.start_ms);
+    SSeatChecks checks{
+        "A",
+        "daily_dsc_test.toml",
+        "Daily test",
+        true,
+        false,
+        10,
+        30,
+        {{"testcall", SCheckState::EState::Passed, 75}, {"log", SCheckState::EState::Missed, 300}},
+        "Exercise,Daily test\r\n"};
+    const auto c = DecodeSeatChecks(EncodeSeatChecks(checks));
+    ASSERT_TRUE(c.value) << c.error.toStdString();
+    EXPECT_EQ(c.value->checks.size(), 2u);
+    EXPECT_EQ(c.value->checks[1].state, SCheckState::EState::Missed);
+    EXPECT_EQ(c.value->report, checks.report);
+
+    const QJsonObject control = QJsonDocument::fromJson(EncodeExerciseControl(start)).object();
+    const QJsonObject seat = QJsonDocument::fromJson(EncodeSeatChecks(checks)).object();
+    struct Row {
+        const char* name;
+        bool isControl;
+        const char* key;
+        QJsonValue value;
+    };
+    QJsonArray badCheck{QJsonObject{{"id", "a/b"}, {"state", "passed"}, {"at", 3}}};
+    QJsonArray badState{QJsonObject{{"id", "ok"}, {"state", "won"}, {"at", 3}}};
+    QJsonArray tooMany;
+    for (int i = 0; i <= kMaxSeatChecks; ++i)
+        tooMany.append(QJsonObject{{"id", "c"}, {"state", "open"}, {"at", 0}});
+    const Row rows[] = {
+        {"a path", true, "exercise", "../share/exercises/daily_dsc_test.toml"},
+        {"an absolute path", true, "exercise", "/tmp/x.toml"},
+        {"not a toml file", true, "exercise", "daily_dsc_test"},
+        {"no start", true, "start", QJsonValue()},
+        {"a start before 1970", true, "start", -5},
+        {"an unknown action", true, "action", "restart"},
+        {"no id", true, "id", QJsonValue()},
+        {"checks of a path", false, "exercise", "a/b.toml"},
+        {"a check id with a slash", false, "checks", badCheck},
+        {"an unknown state", false, "checks", badState},
+        {"too many checks", false, "checks", tooMany},
+        {"a negative score", false, "score", -1},
+        {"a report too large", false, "report", QString(kMaxReportBytes + 1, u'x')},
+        {"finished not a flag", false, "finished", "yes"},
+    };
+    for (const Row& r : rows) {
+        QJsonObject o = r.isControl ? control : seat;
+        if (r.value.isUndefined() || r.value.isNull())
+            o.remove(QLatin1String(r.key));
+        else
+            o[QLatin1String(r.key)] = r.value;
+        const QByteArray doc = QJsonDocument(o).toJson();
+        EXPECT_FALSE(r.isControl ? DecodeExerciseControl(doc).value.has_value()
+                                 : DecodeSeatChecks(doc).value.has_value())
+            << r.name;
+    }
+}
+
 // What a seat shows and its alarms travel in its presence; a seat that sends neither (an older
 // one) reads as showing nothing, and any part out of bounds refuses the whole document.
 TEST(RoomMessageTest, ThePresenceCarriesTheShownSetAndAlarmsWithinBounds) {

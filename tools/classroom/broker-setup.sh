@@ -46,6 +46,7 @@ pattern read torvan/$room/instructor/#
 pattern write torvan/$room/seat/%u/presence
 pattern write torvan/$room/seat/%u/traffic
 pattern write torvan/$room/seat/%u/log
+pattern write torvan/$room/seat/%u/checks
 ACL
 
 cat >"$dir/mosquitto.conf" <<CONF

@@ -134,6 +134,7 @@ void CDscController::OnTimer(unsigned timerId) {
         walk_ = std::move(t.walk);
         if (t.fired) GoTo(t.jump);
         OnCountdown(walk_.remaining_s);
+        ShowHeldAck();
     } else if (timerId == kSecondTimer || timerId == kBlinkTimer) {
         BlinkTick(timerId == kBlinkTimer);
     }

@@ -525,8 +525,18 @@ protected:
     int rxIndex_ = 0;
     // Seconds the alarm still sounds (0: until silenced).
     int alarmLeft_s_ = 0;
+    // The answer to the own call that came while the call was still going out.
+    struct SHeldAck {
+        traffic::SDscCall call;
+        std::vector<dscrx::TPage> pages;
+        std::optional<int> workChannel;
+        std::optional<traffic::SFrequencyPair_100Hz> workPair_100Hz;
+    };
+    std::optional<SHeldAck> heldAck_;
 
 private:
+    // Shows the held answer once the set waits for it (called each second of a countdown).
+    void ShowHeldAck();
     void ShowReceived(const traffic::SDscCall& call, std::vector<dscrx::TPage> pages);
     void GoToWorking();
     int OnReceivedKey(int step, int key);

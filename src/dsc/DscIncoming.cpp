@@ -84,8 +84,23 @@ void CDscController::OnTraffic(const tr::SMessage& message) {
         rxChannel_ = r.workChannel;
         rxPair_ = r.workPair_100Hz;
         ShowReceived(*call, std::move(r.pages));
+    } else if (r.acknowledgesOwnCall && keyed_) {
+        // An answer that comes while the own call is still going out (a station that answers
+        // at once) is shown when the set starts waiting for it.
+        heldAck_ = SHeldAck{*call, std::move(r.pages), r.workChannel, r.workPair_100Hz};
     }
     Recompose();
+}
+
+void CDscController::ShowHeldAck() {
+    if (!heldAck_ || keyed_) return;
+    SHeldAck held = std::move(*heldAck_);
+    heldAck_.reset();
+    // Only the wait for the acknowledgement gives way to it; elsewhere it stays in the memory.
+    if (!walk_.armed) return;
+    rxChannel_ = held.workChannel;
+    rxPair_ = held.workPair_100Hz;
+    ShowReceived(held.call, std::move(held.pages));
 }
 
 void CDscController::ShowReceived(const tr::SDscCall& call, std::vector<dscrx::TPage> pages) {

@@ -217,6 +217,19 @@ TEST(VhfTraffic, TheAnswerToTheOwnIndividualCallEndsItsWait) {
     EXPECT_EQ(b.client.channel, 6) << "ENT goes to the working channel of the answer";
 }
 
+TEST(VhfTraffic, AnAnswerThatComesWhileTheOwnCallGoesOutEndsTheWaitThatFollows) {
+    // A station that answers at once: its acknowledgement arrives while the call is on the air.
+    CVhfRig b;
+    b.Keys("19 15 15 14 2 1 1 2 2 3 4 5 6 15 15 15 14 6 15 18");
+    ASSERT_TRUE(b.d.Keyed()) << "the call is still going out";
+    b.d.OnTraffic(Heard("type=ack format=individual from=211223456 to=211000000 tc1=SMP "
+                        "channel=6 on=ch70"));
+    EXPECT_NE(b.ScreenStep(), QStringLiteral("55 step 0")) << "the sending goes on";
+    b.Keys("s3");
+    EXPECT_EQ(b.ScreenStep(), QStringLiteral("55 step 0"));
+    EXPECT_EQ(b.d.Countdown(), -1);
+}
+
 TEST(VhfTraffic, TheMemoryOutlivesPowerOffAndOpensFromTheList) {
     CVhfRig b;
     b.Keys("19");

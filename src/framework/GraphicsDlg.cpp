@@ -26,6 +26,7 @@ void CGraphicsDlg::LoadPicture(const QString& path) {
         path.isEmpty() ? JoinPath(TheApp().GetBasePath(), QStringLiteral("\\Bmp\\") + pictureName_)
                        : path);
     refusalShown_ = false;
+    frame_ = QImage();
 }
 
 bool CGraphicsDlg::PictureRefused() const {
@@ -114,11 +115,25 @@ QPoint CGraphicsDlg::ClientPointOf(int button) const {
 
 void CGraphicsDlg::InvalidatePanel(int) {
     // Painting always redraws picture and live parts, so both erase modes are one path.
+    MarkStale(QRect(0, 0, kGrid, kGrid));
     Invalidate();
 }
 
 void CGraphicsDlg::InvalidatePanelRect(const QRect& clientRect, int) {
+    const QSize c = ClientSize();
+    if (c.width() > 0 && c.height() > 0) {
+        // The grid units the client rectangle touches, edges outward.
+        const QRect r = clientRect.normalized();
+        const auto down = [](int v, int pixels) { return v * kGrid / pixels; };
+        const auto up = [](int v, int pixels) { return (v * kGrid + pixels - 1) / pixels; };
+        MarkStale(QRect(QPoint(down(r.left(), c.width()), down(r.top(), c.height())),
+                        QPoint(up(r.right() + 1, c.width()), up(r.bottom() + 1, c.height()))));
+    }
     InvalidateRect(clientRect);
+}
+
+void CGraphicsDlg::MarkStale(const QRect& gridRect) {
+    if (KeepsFrame() && !gridRect.isEmpty()) staleGrid_ |= gridRect;
 }
 
 QSize CGraphicsDlg::DeviceSize() const {
@@ -143,6 +158,8 @@ QRect CGraphicsDlg::GridToDevice(const QRect& grid) const {
 }
 
 void CGraphicsDlg::InvalidateGridRect(const QRect& gridRect, int) {
+    // The kept frame is marked even without a window: its state changed all the same.
+    MarkStale(gridRect.normalized());
     if (IsWindow()) InvalidateDeviceRect(GridToDevice(gridRect.normalized()));
 }
 
@@ -151,11 +168,13 @@ void CGraphicsDlg::OnResize(QSize size) {
     // paint is a plain copy.
     const qreal r = DevicePixelRatio();
     picture_.ScaleTo(QSize(qRound(size.width() * r), qRound(size.height() * r)));
+    frame_ = QImage();
 }
 
 void CGraphicsDlg::OnDestroy() {
-    // The scaled copy is only for the window on the screen.
+    // The scaled copy and the kept frame are only for the window on the screen.
     picture_.DropScaled();
+    frame_ = QImage();
     keyHeld_ = false;
 }
 
@@ -171,6 +190,21 @@ void CGraphicsDlg::OnPaint(QPainter& painter, const QRect& dirty) {
     }
     const QSize client = ClientSize();
     SetPanelMapping(painter, client);
+    const QRect panel = DeviceRectOf(painter, QRectF(0, 0, kGrid, kGrid));
+    if (KeepsFrame() && !panel.isEmpty() && panel.topLeft() == QPoint(0, 0) &&
+        panel.width() <= 8192 && panel.height() <= 8192 &&
+        painter.combinedTransform().type() <= QTransform::TxScale) {
+        UpdateFrame(panel.size(), PainterRatio(painter), client);
+        CDeviceSpace space(painter);
+        painter.drawImage(QPoint(0, 0), frame_);
+    } else {
+        PaintLayers(painter);
+    }
+    if (keyHeld_ && pressedButton_ >= 0 && pressedButton_ < HotSpotCount())
+        DrawPressedKey(painter, pressedButton_);
+}
+
+void CGraphicsDlg::PaintLayers(QPainter& painter) {
     // The copy at the size the panel lands at on this device (the window's own, made on
     // resize, unless this is a rendering at another size or ratio).
     picture_.ScaleTo(DeviceRectOf(painter, QRectF(0, 0, kGrid, kGrid)).size());
@@ -193,8 +227,37 @@ void CGraphicsDlg::OnPaint(QPainter& painter, const QRect& dirty) {
         }
     }
     DrawPanel(painter);
-    if (keyHeld_ && pressedButton_ >= 0 && pressedButton_ < HotSpotCount())
-        DrawPressedKey(painter, pressedButton_);
+}
+
+void CGraphicsDlg::UpdateFrame(QSize pixels, qreal ratio, QSize client) {
+    if (frame_.size() != pixels || frame_.devicePixelRatio() != ratio || frameClient_ != client) {
+        frame_ = QImage(pixels, QImage::Format_RGB32);
+        frame_.setDevicePixelRatio(ratio);
+        frameClient_ = client;
+        staleGrid_ = QRect(0, 0, kGrid, kGrid);
+    }
+    if (staleGrid_.isEmpty()) return;
+    // The device pixels the stale grid rectangle touches, with a margin as wide as the one the
+    // window widens a repaint by, so that an antialiased edge at its border is redrawn whole.
+    const int margin = 2 + static_cast<int>(std::ceil(ratio));
+    const auto down = [](int g, int n) {
+        return static_cast<int>(std::floor(double(g) * n / kGrid));
+    };
+    const auto up = [](int g, int n) { return static_cast<int>(std::ceil(double(g) * n / kGrid)); };
+    const QRect g = staleGrid_;
+    const QRect device = QRect(QPoint(down(g.left(), pixels.width()) - margin,
+                                      down(g.top(), pixels.height()) - margin),
+                               QPoint(up(g.left() + g.width(), pixels.width()) + margin,
+                                      up(g.top() + g.height(), pixels.height()) + margin))
+                             .intersected(QRect(QPoint(0, 0), pixels));
+    staleGrid_ = QRect();
+    QPainter q(&frame_);
+    SetPanelMapping(q, client);
+    {
+        CDeviceSpace space(q);
+        q.setClipRect(device);
+    }
+    PaintLayers(q);
 }
 
 void CGraphicsDlg::DrawPressedKey(QPainter& p, int button) const {

@@ -6,8 +6,10 @@
 // releases on the subclass's hot-spot table become button numbers through the same mapping.
 // The picture is loaded once at start-up and kept; while the window exists one copy of it at
 // the client size in device pixels is kept too (rendered from the panel's drawing on resize),
-// so a paint is a plain copy plus the live parts. A key held down by the mouse is drawn
-// pushed in. No timers of its own.
+// so a paint is a plain copy plus the live parts. A panel whose live parts cost more than that
+// copy (a blended afterglow, a paper roll) keeps one frame of picture and live parts composed,
+// redrawn only where the panel says its state changed, so the window system's paints are one
+// copy. A key held down by the mouse is drawn pushed in. No timers of its own.
 
 #include "framework/EquipmentDlg.h"
 #include "framework/PanelPicture.h"
@@ -100,6 +102,10 @@ protected:
     virtual QRect CoveredGridRect() const { return {}; }
     // True when the set's key-click setting is on: a press on a key then clicks.
     virtual bool KeyClickOn() const { return false; }
+    // True for a panel drawn through a kept frame: the picture and DrawPanel are composed into
+    // one image at the paint's size, redrawn only over the grid rectangles invalidated since
+    // (every state change of such a panel goes through the Invalidate functions above).
+    virtual bool KeepsFrame() const { return false; }
 
     void OnPaint(QPainter& painter, const QRect& dirty) override;
     // Scales the picture to the new client size. A panel that overrides it (to drop its text
@@ -116,6 +122,11 @@ protected:
     void DrawPictureRect(QPainter& painter, const QRect& gridRect) const;
 
 private:
+    // The picture and the live parts, drawn straight onto a painter.
+    void PaintLayers(QPainter& painter);
+    // Brings the kept frame to a size, ratio and client area, redrawing what went stale.
+    void UpdateFrame(QSize pixels, qreal ratio, QSize client);
+    void MarkStale(const QRect& gridRect);
     void DrawPressedKey(QPainter& painter, int button) const;
     void InvalidateKey(int button);
 
@@ -126,6 +137,11 @@ private:
     CPanelPicture picture_;
     const SHotSpot* hotSpots_ = nullptr;
     QString pictureName_;
+    // The kept frame, the client size it was composed for, and the grid rectangle redrawn at
+    // its next use (empty when it is up to date).
+    QImage frame_;
+    QSize frameClient_;
+    QRect staleGrid_;
 };
 
 } // namespace torvan

@@ -115,6 +115,9 @@ protected:
     void DrawPanel(QPainter& painter) override;
     // The paper covers its rectangle every paint; the picture is not copied under it.
     QRect CoveredGridRect() const override { return PaperRect(magnified_ != 0); }
+    // The picture around the paper and the paper are composed once into a kept frame, so a
+    // repaint is one copy rather than a copy per band of the picture and one of the paper.
+    bool KeepsFrame() const override { return true; }
     void OnResize(QSize size) override;
 
 private:

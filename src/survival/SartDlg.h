@@ -4,7 +4,8 @@
 // A sweep line turns on the radar display all the time the window exists; while the SART's
 // test button is held the radar shows the transponder's response as twelve rings. Owned by
 // the application for the whole run; software timer 1 (250 ms, started by the constructor)
-// turns the sweep, which stands still while the window is hidden.
+// turns the sweep, which stands still while the window is hidden. The panel is drawn through
+// a kept frame, redrawn under the sweep at each step.
 
 #include "framework/GraphicsDlg.h"
 
@@ -40,6 +41,9 @@ public:
 
 protected:
     void DrawPanel(QPainter& painter) override;
+    // The afterglow's blend costs more than the copy under it: the radar screen is composed
+    // once per sweep step, and a repaint of the window is a copy.
+    bool KeepsFrame() const override { return true; }
 
 private:
     int response_ = 0;

@@ -391,6 +391,30 @@ TEST_F(NavtexTest, PaperFeedPushesTheOldestLineOff) {
     EXPECT_EQ(nav.DescribeState().size(), 5);
 }
 
+// The panel is drawn through a kept frame redrawn only where the paper, the head or the lamp
+// changed: after printing, head moves and magnifying it must match the panel composed whole.
+TEST_F(NavtexTest, KeptFrameMatchesThePanelComposedWhole) {
+    auto matchesWhole = [&] {
+        const QImage kept = nav.RenderPanel();
+        nav.InvalidatePanel();
+        return kept == nav.RenderPanel();
+    };
+    nav.RenderPanel();
+    MoveHead(3);
+    EXPECT_TRUE(matchesWhole()) << "head moved";
+    t.Click(B::kMenu);
+    for (int i = 0; i < 5000 && (nav.IsPrinting() || nav.QueuedLines() > 0); ++i) {
+        t.Ticks(1);
+        nav.RenderPanel();
+    }
+    EXPECT_TRUE(matchesWhole()) << "lines printed, each step painted";
+    const QPoint paper = nav.ClientPointOf(B::kPaper);
+    nav.DeliverMousePress(Qt::LeftButton, paper);
+    EXPECT_TRUE(matchesWhole()) << "magnified";
+    nav.DeliverMouseRelease(Qt::LeftButton, paper);
+    EXPECT_TRUE(matchesWhole()) << "back to normal";
+}
+
 TEST_F(NavtexTest, PaperIsMagnifiedWhilePressed) {
     const QPoint paper = nav.ClientPointOf(B::kPaper);
     const QPoint key = nav.ClientPointOf(B::kMenu);

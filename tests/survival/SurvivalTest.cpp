@@ -95,6 +95,35 @@ TEST(Sart, ATickRepaintsOnlyWhereTheSweepAndItsAfterglowAre) {
     }
 }
 
+// The panel is drawn through a kept frame redrawn only where the sweep or the rings changed:
+// after every kind of change it must match the panel composed whole.
+TEST(Sart, KeptFrameMatchesThePanelComposedWhole) {
+    CTestApp t;
+    auto& sart = t.Show<CSartDlg>(CSartDlg::kIdentifier);
+    const QPoint button = sart.ClientPointOf(CSartDlg::kTestButton);
+    auto matchesWhole = [&] {
+        const QImage kept = sart.RenderPanel();
+        sart.InvalidatePanel();
+        return kept == sart.RenderPanel();
+    };
+    for (int step = 0; step < 8; ++step) {
+        t.Ticks(1);
+        sart.RenderPanel();
+    }
+    EXPECT_TRUE(matchesWhole()) << "sweep steps, each painted";
+    t.Ticks(5);
+    EXPECT_TRUE(matchesWhole()) << "sweep steps painted at once";
+    sart.DeliverMousePress(Qt::LeftButton, button);
+    t.Ticks(2);
+    EXPECT_TRUE(matchesWhole()) << "rings shown";
+    sart.DeliverMouseRelease(Qt::LeftButton, button);
+    t.Ticks(1);
+    EXPECT_TRUE(matchesWhole()) << "rings gone";
+    (void)sart.RenderAt(sart.ClientRect().size(), 2.0);
+    t.Ticks(1);
+    EXPECT_TRUE(matchesWhole()) << "after a rendering at another ratio";
+}
+
 TEST(Sart, TwelveRingsWhileTheTestButtonIsHeld) {
     CTestApp t;
     auto& sart = t.Show<CSartDlg>(CSartDlg::kIdentifier);

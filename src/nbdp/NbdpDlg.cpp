@@ -334,6 +334,7 @@ void CNbdpDlg::Disconnect() {
     }
     if (!link_.connect) return;
     if (linesToSend_ > 0 || sendFile_) CancelSending();
+    received_.EndCall();
     link_.lock = link_.send = link_.connect = 0;
     link_.error = 0;
     link_.mode = link_.savedMode;
@@ -410,7 +411,7 @@ bool CNbdpDlg::OnCommand(unsigned c) {
         ManualCall();
         return true;
     case nbdp::cmd::kRemoteAnswerback:
-        SendAnswerback(kRemoteAnswerback, true);
+        SendAnswerback(received_.RemoteAnswerback().toLatin1().toStdString(), true);
         return true;
     case nbdp::cmd::kOwnAnswerback:
         // The own answerback in its telex form: the telex number, the call sign and X.
@@ -444,12 +445,15 @@ void CNbdpDlg::SendAnswerback(const std::string& text, bool remoteForm) {
         link_.send = 0;
         DrawStatusArea();
     }
+    // The remote station's answerback is shown on the link, not sent by this ship.
+    remoteAnswerback_ = remoteForm;
     PutLinkChar(key::kEnter, false);
     for (char c : text) {
         PutLinkChar(static_cast<unsigned char>(c), false);
         UpdateNow();
     }
     PutLinkChar(key::kEnter, false);
+    remoteAnswerback_ = false;
     if (remoteForm) {
         link_.send = 1;
         DrawStatusArea();
@@ -466,9 +470,11 @@ void CNbdpDlg::Over() {
 }
 
 void CNbdpDlg::RemoteAnswerStep() {
-    constexpr int n = static_cast<int>(sizeof kSampleText) - 1;
-    if (link_.samplePos < n) {
-        PutLinkChar(static_cast<unsigned char>(kSampleText[link_.samplePos]), true);
+    // The called station's own answer when it gave one over the hub, else the sample.
+    const QByteArray text = received_.RemoteText().toLatin1();
+    if (link_.samplePos < text.size()) {
+        const char c = text[link_.samplePos];
+        PutLinkChar(c == '\n' ? key::kEnter : static_cast<unsigned char>(c), true);
         ++link_.samplePos;
         return;
     }
@@ -522,10 +528,11 @@ void CNbdpDlg::CallOperation() {
     link_.mode = station.mode + 1;
     link_.stationName = station.name;
     LogActivity(QStringLiteral("Call to %1").arg(QString::fromLatin1(station.name.c_str())));
-    StartCallSequence();
+    StartCallSequence(station.identifier);
 }
 
-void CNbdpDlg::StartCallSequence() {
+void CNbdpDlg::StartCallSequence(std::int32_t called) {
+    received_.BeginCall(called);
     link_.callStep = 0;
     DrawStatusArea();
     SetEquipmentTimer(kCallTimer, 1000);
@@ -535,7 +542,7 @@ void CNbdpDlg::ManualCall() {
     if (!MayStart(inCall_)) return;
     if (RunTemplateDialog(nbdp::tpl::kManualCall, nullptr) != kTemplateOk) return;
     DrawStatusArea();
-    StartCallSequence();
+    StartCallSequence(link_.manualId);
 }
 
 void CNbdpDlg::CallStep() {
@@ -552,9 +559,11 @@ void CNbdpDlg::CallStep() {
             radio_->SetTransmit(true);
             link_.send = 1;
             DrawStatusArea();
+            PublishCall();
             ShowTimedMessage(kCallingSeconds, "Calling");
         } else {
             KillEquipmentTimer(kCallTimer);
+            received_.EndCall();
             link_.callStep = 0;
             link_.connect = link_.turn = link_.lock = 0;
             DrawStatusArea();
@@ -815,8 +824,10 @@ traffic::SWatch CNbdpDlg::Watching() const {
 void CNbdpDlg::OnTraffic(const traffic::SMessage& message) {
     const auto* call = std::get_if<traffic::STelexCall>(&message.body);
     if (!call) return;
-    // A link of the terminal's own (or a call being set up) keeps the receiver busy.
+    // A link of the terminal's own (or a call being set up) keeps the receiver busy, but the
+    // station it calls may answer it.
     const bool busy = link_.connect != 0 || link_.callStep != 0 || inCall_;
+    if (busy && received_.TakeAnswer(*call, TheApp().OwnShip().SelCall)) return;
     const nbdp::EReceive r = received_.Receive(*call, TheApp().OwnShip().SelCall,
                                                TheApp().GetAnswerback(1), busy, RadioOn());
     if (r == nbdp::EReceive::Taken) SetEquipmentTimer(kReceiveTimer, kReceiveStep_ms);
@@ -851,7 +862,7 @@ void CNbdpDlg::ShowLink(nbdp::ELinkKind kind, bool connected) {
 }
 
 void CNbdpDlg::PublishLine(const std::string& typed) {
-    if (!link_.connect || typed.empty()) return;
+    if (!link_.connect || typed.empty() || remoteAnswerback_) return;
     QString line = QString::fromLatin1(typed.c_str());
     if (line.size() > traffic::kTelexLineMax) {
         LogActivity(QStringLiteral("Telex line cut from %1 to %2 characters")
@@ -870,6 +881,16 @@ void CNbdpDlg::PublishLine(const std::string& typed) {
     hub->Publish(kIdentifier,
                  nbdp::CNbdpLink::OutgoingLine(kind, frequency, TheApp().GetAnswerback(1), line));
     LogActivity(QStringLiteral("Telex line sent: %1").arg(line));
+}
+
+void CNbdpDlg::PublishCall() {
+    if (link_.mode != kModeArq) return;
+    auto* hub = TheApp().Traffic();
+    if (!hub) return;
+    const auto call =
+        nbdp::CNbdpLink::OutgoingCall(received_.Called(), TheApp().OwnShip().SelCall,
+                                      link_.transmit_100Hz, TheApp().GetAnswerback(1));
+    if (call) hub->Publish(kIdentifier, *call);
 }
 
 const char* CNbdpDlg::LinkKindName() const {

@@ -101,10 +101,6 @@ struct SDialogData {
 constexpr int kModeAuto = 0, kModeArq = 1, kModeFec = 2;
 inline constexpr const char* kModeNames[] = {"Auto", "ARQ ", "FEC "};
 
-// The remote station's answer and answerback.
-inline constexpr char kSampleText[] = "This is a sample responce from the other user";
-inline constexpr char kRemoteAnswerback[] = "12345 ABCD X";
-
 // What the call steps do, by step number (timer 4 ticks); other steps do nothing.
 enum class ECallAction { None, BusyCheck, Calling, LinkUp, End };
 struct SCallStep {
@@ -293,7 +289,10 @@ private:
     void Over();
     void ScanStartStop();
     void TimerOperationStartStop();
-    void StartCallSequence();
+    // The call's timed steps, calling the station with that selective call number.
+    void StartCallSequence(std::int32_t called);
+    // The ARQ call goes out on the hub (at its Calling step), so that the station may answer.
+    void PublishCall();
 
     // Timer ticks.
     void CallStep();
@@ -364,6 +363,8 @@ private:
 
     // Operations that wait inside themselves and must not start again in their own wait.
     bool inCall_ = false, inScanStart_ = false, inTimerStart_ = false, inFileStart_ = false;
+    // The remote station's answerback is being put on the link (it does not go out on the hub).
+    bool remoteAnswerback_ = false;
     // A message a timer wanted to show while the window did not exist.
     std::string pendingMessage_;
 

@@ -72,6 +72,52 @@ void CNbdpLink::End(const char* text, const QString& log) {
     frequency_100Hz_.reset();
 }
 
+void CNbdpLink::BeginCall(std::int32_t called) {
+    called_ = called;
+    answered_ = false;
+    answerback_.clear();
+    answerText_.clear();
+}
+
+bool CNbdpLink::TakeAnswer(const traffic::STelexCall& call, std::int32_t ownSelcall) {
+    // Only the station called answers the call, and only to this ship.
+    if (called_ <= 0 || Active() || call.direction != traffic::EDirection::In ||
+        call.link != traffic::ETelexLink::Arq || call.selcall != ownSelcall || call.from != called_)
+        return false;
+    answered_ = true;
+    answerback_ = call.answerback;
+    answerText_.clear();
+    for (std::size_t i = 0; i < call.lines.size(); ++i)
+        answerText_ += (i ? QStringLiteral("\n") : QString()) + call.lines[i];
+    client_.Log(QStringLiteral("ARQ call answered by %1")
+                    .arg(answerback_.isEmpty() ? QString::number(called_) : answerback_));
+    return true;
+}
+
+QString CNbdpLink::RemoteAnswerback() const {
+    return answered_ && !answerback_.isEmpty() ? answerback_ : QLatin1String(kRemoteAnswerback);
+}
+
+QString CNbdpLink::RemoteText() const {
+    return answered_ ? answerText_ : QLatin1String(kSampleText);
+}
+
+std::optional<traffic::STelexCall> CNbdpLink::OutgoingCall(std::int32_t called,
+                                                           std::int32_t ownSelcall,
+                                                           int frequency_100Hz,
+                                                           const QString& ownAnswerback) {
+    if (called <= 0 || ownSelcall <= 0) return std::nullopt;
+    traffic::STelexCall out;
+    out.link = traffic::ETelexLink::Arq;
+    out.direction = traffic::EDirection::Out;
+    out.selcall = called;
+    out.from = ownSelcall;
+    out.frequency_100Hz = frequency_100Hz;
+    out.answerback = ownAnswerback.left(traffic::kMaxAnswerbackLength);
+    if (traffic::ValidateTelex(out)) return std::nullopt;
+    return out;
+}
+
 traffic::STelexCall CNbdpLink::OutgoingLine(ELinkKind kind, std::optional<int> frequency_100Hz,
                                             const QString& ownAnswerback, const QString& line) {
     traffic::STelexCall out;

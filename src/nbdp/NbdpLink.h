@@ -2,7 +2,9 @@
 // CNbdpLink: a radiotelex call that reaches the ship's NBDP terminal from outside: an ARQ call
 // to the own selective call number, answered with the answerback exchange and then carrying the
 // caller's lines until the caller clears or the operator disconnects, or an FEC broadcast
-// printed line by line on the frequency the terminal listens to.
+// printed line by line on the frequency the terminal listens to. It also keeps the station the
+// ship itself calls: the number called and, when that station answered over the traffic hub,
+// its answerback and text, which the link then gives in place of the built-in sample.
 //
 // Owned by CNbdpDlg, which hands it what the traffic hub delivers and one step a second (its
 // reception timer) while a call is on. It has no window and no timers of its own: it reaches the
@@ -34,6 +36,10 @@ inline constexpr char kClearedByCaller[] = "--- Link cleared by the calling stat
 inline constexpr char kClearedByOperator[] = "--- Link disconnected ---";
 inline constexpr char kFecEnd[] = "--- End of FEC broadcast ---";
 
+// The remote station's answer and answerback when no real station answered the ship's call.
+inline constexpr char kSampleText[] = "This is a sample responce from the other user";
+inline constexpr char kRemoteAnswerback[] = "12345 ABCD X";
+
 class INbdpLinkClient {
 public:
     virtual ~INbdpLinkClient() = default;
@@ -64,6 +70,27 @@ public:
     std::optional<int> Frequency_100Hz() const { return frequency_100Hz_; }
     int LinesWaiting() const { return static_cast<int>(pending_.size()); }
 
+    // The ship's own ARQ call to `called` begins (0: a call to no number, nobody answers) or ends.
+    // Beginning forgets an answer to an earlier call.
+    void BeginCall(std::int32_t called);
+    void EndCall() { BeginCall(0); }
+    std::int32_t Called() const { return called_; }
+    // A telex call the hub delivered that is the called station's answer to the ship's own call:
+    // an ARQ call to ownSelcall from the number called. True when it was taken as the answer.
+    bool TakeAnswer(const traffic::STelexCall& call, std::int32_t ownSelcall);
+    bool Answered() const { return answered_; }
+    // What the remote station gives while the ship's own link is up: the answer's answerback and
+    // lines (one '\n' between lines) once it came, else the built-in sample's.
+    QString RemoteAnswerback() const;
+    QString RemoteText() const;
+
+    // The ship's ARQ call as it goes out on the hub: the number called, the own number, the
+    // frequency it is sent on and the own answerback. Empty when those do not make a valid call.
+    static std::optional<traffic::STelexCall> OutgoingCall(std::int32_t called,
+                                                           std::int32_t ownSelcall,
+                                                           int frequency_100Hz,
+                                                           const QString& ownAnswerback);
+
     // A line the operator typed on the link, as it goes out on the hub.
     static traffic::STelexCall OutgoingLine(ELinkKind kind, std::optional<int> frequency_100Hz,
                                             const QString& ownAnswerback, const QString& line);
@@ -76,6 +103,10 @@ private:
     QString caller_;
     std::optional<int> frequency_100Hz_;
     std::deque<QString> pending_;
+    std::int32_t called_ = 0;
+    bool answered_ = false;
+    QString answerback_;
+    QString answerText_;
 };
 
 } // namespace torvan::nbdp

@@ -15,16 +15,6 @@ namespace torvan {
 
 using namespace nbdp;
 
-namespace nbdp {
-
-ECallAction CallActionOf(int step) {
-    for (const SCallStep& s : kCallSteps)
-        if (s.step == step) return s.action;
-    return ECallAction::None;
-}
-
-} // namespace nbdp
-
 namespace {
 
 // A message file is read whole; this bounds what one may cost.
@@ -533,7 +523,6 @@ void CNbdpDlg::CallOperation() {
 
 void CNbdpDlg::StartCallSequence(std::int32_t called) {
     received_.BeginCall(called);
-    link_.callStep = 0;
     DrawStatusArea();
     SetEquipmentTimer(kCallTimer, 1000);
 }
@@ -546,43 +535,34 @@ void CNbdpDlg::ManualCall() {
 }
 
 void CNbdpDlg::CallStep() {
-    // The step counts on before it acts: its timed message waits inside this tick while the
-    // next steps fire nested.
-    const int s = link_.callStep++;
-    switch (CallActionOf(s)) {
-    case ECallAction::BusyCheck:
-        ShowTimedMessage(kBusyCheckSeconds, "Channel Busy Check");
-        break;
-    case ECallAction::Calling:
-        if (RadioOn()) {
-            radio_->SetFrequencies(link_.transmit_100Hz, link_.receive_100Hz);
-            radio_->SetTransmit(true);
-            link_.send = 1;
-            DrawStatusArea();
-            PublishCall();
-            ShowTimedMessage(kCallingSeconds, "Calling");
-        } else {
-            KillEquipmentTimer(kCallTimer);
-            received_.EndCall();
-            link_.callStep = 0;
-            link_.connect = link_.turn = link_.lock = 0;
-            DrawStatusArea();
-            ReportRadioOff();
-        }
-        break;
-    case ECallAction::LinkUp:
-        link_.connect = link_.turn = link_.lock = 1;
-        link_.connectTime = Services().Clock().Now();
-        LogActivity(QStringLiteral("Link connected"));
-        DrawStatusArea();
-        break;
-    case ECallAction::End:
-        KillEquipmentTimer(kCallTimer);
-        link_.callStep = 0;
-        break;
-    case ECallAction::None:
-        break;
-    }
+    if (!received_.CallSecond(RadioOn())) KillEquipmentTimer(kCallTimer);
+}
+
+void CNbdpDlg::ShowCallMessage(int seconds, const char* text) {
+    ShowTimedMessage(seconds, text);
+}
+
+void CNbdpDlg::CallTransmit() {
+    radio_->SetFrequencies(link_.transmit_100Hz, link_.receive_100Hz);
+    radio_->SetTransmit(true);
+    link_.send = 1;
+    DrawStatusArea();
+    PublishCall();
+}
+
+void CNbdpDlg::CallAbandoned() {
+    // The timer stops before the box, which would otherwise wait with the steps running on.
+    KillEquipmentTimer(kCallTimer);
+    link_.connect = link_.turn = link_.lock = 0;
+    DrawStatusArea();
+    ReportRadioOff();
+}
+
+void CNbdpDlg::CallLinkUp() {
+    link_.connect = link_.turn = link_.lock = 1;
+    link_.connectTime = Services().Clock().Now();
+    LogActivity(QStringLiteral("Link connected"));
+    DrawStatusArea();
 }
 
 // ---------------------------------------------------------------- sending a file
@@ -826,7 +806,7 @@ void CNbdpDlg::OnTraffic(const traffic::SMessage& message) {
     if (!call) return;
     // A link of the terminal's own (or a call being set up) keeps the receiver busy, but the
     // station it calls may answer it.
-    const bool busy = link_.connect != 0 || link_.callStep != 0 || inCall_;
+    const bool busy = link_.connect != 0 || received_.CallStep() != 0 || inCall_;
     if (busy && received_.TakeAnswer(*call, TheApp().OwnShip().SelCall)) return;
     const nbdp::EReceive r = received_.Receive(*call, TheApp().OwnShip().SelCall,
                                                TheApp().GetAnswerback(1), busy, RadioOn());
@@ -913,7 +893,7 @@ QStringList CNbdpDlg::DescribeState() const {
         QStringLiteral("send %1").arg(link_.send),
         QStringLiteral("error %1").arg(link_.error),
         QStringLiteral("turn %1").arg(link_.turn),
-        QStringLiteral("step %1").arg(link_.callStep),
+        QStringLiteral("step %1").arg(received_.CallStep()),
         QStringLiteral("scanning %1").arg(link_.scan),
         QStringLiteral("link %1").arg(QLatin1String(LinkKindName())),
         received_.Caller().isEmpty() ? QStringLiteral("caller")

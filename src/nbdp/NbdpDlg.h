@@ -4,8 +4,9 @@
 // Rows 2 to 7 are the status area (clock, station, flags, frequencies, link state and
 // counters); rows 8 to 24 the communication window, where the characters of the simulated
 // radio link scroll. A call selects a station, tunes the HF SSB set through ISsbControl,
-// runs its timed steps ("Channel Busy Check", "Calling", link up) and then exchanges text
-// with a simulated remote station that answers with a fixed sample. The terminal also
+// runs its timed steps ("Channel Busy Check", "Calling", link up; counted by its CNbdpLink)
+// and then exchanges text with the remote station: the station called when it answered over
+// the traffic hub, else a simulated one that answers with a fixed sample. The terminal also
 // scans the channels of a scan entry, watches the start times of timer programs and runs a
 // self test. Its four tables live in data/nbdp.dat, its setup in data/nbdpsystem.dat.
 //
@@ -101,24 +102,6 @@ struct SDialogData {
 constexpr int kModeAuto = 0, kModeArq = 1, kModeFec = 2;
 inline constexpr const char* kModeNames[] = {"Auto", "ARQ ", "FEC "};
 
-// What the call steps do, by step number (timer 4 ticks); other steps do nothing.
-enum class ECallAction { None, BusyCheck, Calling, LinkUp, End };
-struct SCallStep {
-    int step;
-    ECallAction action;
-};
-inline constexpr SCallStep kCallSteps[] = {
-    {1, ECallAction::BusyCheck},
-    {8, ECallAction::Calling},
-    {19, ECallAction::LinkUp},
-    {21, ECallAction::End},
-};
-ECallAction CallActionOf(int step);
-
-// The timed messages of the call.
-inline constexpr int kBusyCheckSeconds = 6;
-inline constexpr int kCallingSeconds = 10;
-
 // The status area: where each item goes (row, column).
 struct SScreenPos {
     int row, col;
@@ -193,7 +176,6 @@ public:
         int volume = 0;
         int arqErrors = 0;
         std::string stationName;
-        int callStep = 0;
         int samplePos = 0;
         int scanEntry = 0, scanPos = -1;
         int startedProgram = -1;
@@ -291,6 +273,11 @@ private:
     void TimerOperationStartStop();
     // The call's timed steps, calling the station with that selective call number.
     void StartCallSequence(std::int32_t called);
+    // INbdpLinkClient: the ship's own call's steps.
+    void ShowCallMessage(int seconds, const char* text) override;
+    void CallTransmit() override;
+    void CallAbandoned() override;
+    void CallLinkUp() override;
     // The ARQ call goes out on the hub (at its Calling step), so that the station may answer.
     void PublishCall();
 

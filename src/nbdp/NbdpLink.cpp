@@ -72,8 +72,48 @@ void CNbdpLink::End(const char* text, const QString& log) {
     frequency_100Hz_.reset();
 }
 
+ECallAction CallActionOf(int step) {
+    for (const SCallStep& s : kCallSteps)
+        if (s.step == step) return s.action;
+    return ECallAction::None;
+}
+
+bool CNbdpLink::CallSecond(bool radioOn) {
+    const int s = callStep_++;
+    switch (CallActionOf(s)) {
+    case ECallAction::BusyCheck:
+        client_.ShowCallMessage(kBusyCheckSeconds, "Channel Busy Check");
+        break;
+    case ECallAction::Calling:
+        if (!radioOn) {
+            callStep_ = 0;
+            EndCall();
+            client_.CallAbandoned();
+            return false;
+        }
+        client_.CallTransmit();
+        client_.ShowCallMessage(kCallingSeconds, "Calling");
+        break;
+    case ECallAction::LinkUp:
+        client_.CallLinkUp();
+        break;
+    case ECallAction::End:
+        callStep_ = 0;
+        return false;
+    case ECallAction::None:
+        break;
+    }
+    return true;
+}
+
 void CNbdpLink::BeginCall(std::int32_t called) {
+    EndCall();
     called_ = called;
+    callStep_ = 0;
+}
+
+void CNbdpLink::EndCall() {
+    called_ = 0;
     answered_ = false;
     answerback_.clear();
     answerText_.clear();

@@ -40,6 +40,24 @@ inline constexpr char kFecEnd[] = "--- End of FEC broadcast ---";
 inline constexpr char kSampleText[] = "This is a sample responce from the other user";
 inline constexpr char kRemoteAnswerback[] = "12345 ABCD X";
 
+// What the call steps do, by step number (one a second); other steps do nothing.
+enum class ECallAction { None, BusyCheck, Calling, LinkUp, End };
+struct SCallStep {
+    int step;
+    ECallAction action;
+};
+inline constexpr SCallStep kCallSteps[] = {
+    {1, ECallAction::BusyCheck},
+    {8, ECallAction::Calling},
+    {19, ECallAction::LinkUp},
+    {21, ECallAction::End},
+};
+ECallAction CallActionOf(int step);
+
+// The timed messages of the call.
+inline constexpr int kBusyCheckSeconds = 6;
+inline constexpr int kCallingSeconds = 10;
+
 class INbdpLinkClient {
 public:
     virtual ~INbdpLinkClient() = default;
@@ -48,6 +66,13 @@ public:
     // The link came up (connected, locked, this station's turn as the called station) or ended.
     virtual void ShowLink(ELinkKind kind, bool connected) = 0;
     virtual void Log(const QString& text) = 0;
+    // The ship's own call's steps: a timed message the operator sees while the step waits in it
+    // (further steps run during that wait); the Calling step keys the transmitter and sends the
+    // call; the call is abandoned at that step with the radio off; the link comes up.
+    virtual void ShowCallMessage(int /*seconds*/, const char* /*text*/) {}
+    virtual void CallTransmit() {}
+    virtual void CallAbandoned() {}
+    virtual void CallLinkUp() {}
 };
 
 class CNbdpLink {
@@ -70,10 +95,18 @@ public:
     std::optional<int> Frequency_100Hz() const { return frequency_100Hz_; }
     int LinesWaiting() const { return static_cast<int>(pending_.size()); }
 
-    // The ship's own ARQ call to `called` begins (0: a call to no number, nobody answers) or ends.
-    // Beginning forgets an answer to an earlier call.
+    // The ship's own call to `called` begins (0: a call to no number, nobody answers) or ends.
+    // Beginning forgets an answer to an earlier call and starts the call's steps from step 0.
     void BeginCall(std::int32_t called);
-    void EndCall() { BeginCall(0); }
+    // One second of the call's steps (kCallSteps): counted on before the step acts, since a
+    // timed message waits inside it while the next steps run. False when the steps are over (at
+    // their end, or the call abandoned at Calling with the radio off): the timer stops.
+    bool CallSecond(bool radioOn);
+    // The step the call has come to; 0 when no call is being set up.
+    int CallStep() const { return callStep_; }
+    // Ending forgets the number and the answer; steps still to come (after the link came up) run
+    // to their end.
+    void EndCall();
     std::int32_t Called() const { return called_; }
     // A telex call the hub delivered that is the called station's answer to the ship's own call:
     // an ARQ call to ownSelcall from the number called. True when it was taken as the answer.
@@ -104,6 +137,7 @@ private:
     std::optional<int> frequency_100Hz_;
     std::deque<QString> pending_;
     std::int32_t called_ = 0;
+    int callStep_ = 0;
     bool answered_ = false;
     QString answerback_;
     QString answerText_;

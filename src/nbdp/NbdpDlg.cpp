@@ -453,7 +453,7 @@ void CNbdpDlg::SendAnswerback(const std::string& text, bool remoteForm) {
 void CNbdpDlg::Over() {
     if (!(link_.connect || link_.mode == kModeArq) || !link_.turn) return;
     link_.turn = 0;
-    link_.samplePos = 0;
+    received_.BeginRemoteTurn();
     SetEquipmentTimer(kRemoteTimer, 250);
     link_.send = 0;
     DrawStatusArea();
@@ -461,18 +461,17 @@ void CNbdpDlg::Over() {
 
 void CNbdpDlg::RemoteAnswerStep() {
     // The called station's own answer when it gave one over the hub, else the sample.
-    const QByteArray text = received_.RemoteText().toLatin1();
-    if (link_.samplePos < text.size()) {
-        const char c = text[link_.samplePos];
-        PutLinkChar(c == '\n' ? key::kEnter : static_cast<unsigned char>(c), true);
-        ++link_.samplePos;
+    const auto asKey = [](char c) {
+        return c == '\n' ? key::kEnter : std::uint32_t(static_cast<unsigned char>(c));
+    };
+    if (const auto c = received_.RemoteChar()) {
+        PutLinkChar(asKey(*c), true);
         return;
     }
-    for (std::uint32_t k : {key::kEnter, std::uint32_t('+'), std::uint32_t('?'), key::kEnter})
-        PutLinkChar(k, true);
+    for (const char* c = kOverEnd; *c; ++c)
+        PutLinkChar(asKey(*c), true);
     link_.turn = 1;
     KillEquipmentTimer(kRemoteTimer);
-    link_.samplePos = 0;
     link_.send = 1;
     DrawStatusArea();
 }

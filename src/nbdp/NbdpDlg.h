@@ -176,7 +176,6 @@ public:
         int volume = 0;
         int arqErrors = 0;
         std::string stationName;
-        int samplePos = 0;
         int scanEntry = 0, scanPos = -1;
         int startedProgram = -1;
     };

@@ -138,6 +138,12 @@ QString CNbdpLink::RemoteAnswerback() const {
     return answered_ && !answerback_.isEmpty() ? answerback_ : QLatin1String(kRemoteAnswerback);
 }
 
+std::optional<char> CNbdpLink::RemoteChar() {
+    const QString text = RemoteText();
+    if (remotePos_ >= text.size()) return std::nullopt;
+    return text.at(remotePos_++).toLatin1();
+}
+
 QString CNbdpLink::RemoteText() const {
     return answered_ ? answerText_ : QLatin1String(kSampleText);
 }

@@ -39,6 +39,8 @@ inline constexpr char kFecEnd[] = "--- End of FEC broadcast ---";
 // The remote station's answer and answerback when no real station answered the ship's call.
 inline constexpr char kSampleText[] = "This is a sample responce from the other user";
 inline constexpr char kRemoteAnswerback[] = "12345 ABCD X";
+// What the remote station types after its text, giving the turn back.
+inline constexpr char kOverEnd[] = "\n+?\n";
 
 // What the call steps do, by step number (one a second); other steps do nothing.
 enum class ECallAction { None, BusyCheck, Calling, LinkUp, End };
@@ -116,6 +118,11 @@ public:
     // lines (one '\n' between lines) once it came, else the built-in sample's.
     QString RemoteAnswerback() const;
     QString RemoteText() const;
+    // The remote station's turn after the operator's Over: it types RemoteText one character a
+    // step ('\n' ends a line), then kOverEnd, which gives the turn back.
+    void BeginRemoteTurn() { remotePos_ = 0; }
+    // The next character of the remote's text; empty once the text is typed.
+    std::optional<char> RemoteChar();
 
     // The ship's ARQ call as it goes out on the hub: the number called, the own number, the
     // frequency it is sent on and the own answerback. Empty when those do not make a valid call.
@@ -138,6 +145,7 @@ private:
     std::deque<QString> pending_;
     std::int32_t called_ = 0;
     int callStep_ = 0;
+    int remotePos_ = 0;
     bool answered_ = false;
     QString answerback_;
     QString answerText_;

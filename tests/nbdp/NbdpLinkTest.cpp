@@ -89,6 +89,12 @@ TEST(NbdpLink, TheStationCalledAnswersOnlyThatCallAndOnlyToThisShip) {
     ASSERT_TRUE(link.TakeAnswer(answer, kOwn));
     EXPECT_EQ(link.RemoteAnswerback(), QStringLiteral("2345 PORTR X"));
     EXPECT_EQ(link.RemoteText(), QStringLiteral("QRV\nGA"));
+    // Over: the remote types its text one character a step, then its turn is over.
+    link.BeginRemoteTurn();
+    std::string typed;
+    while (const auto c = link.RemoteChar())
+        typed += *c;
+    EXPECT_EQ(typed, "QRV\nGA");
     EXPECT_EQ(client.log.back(), QStringLiteral("ARQ call answered by 2345 PORTR X"));
     link.EndCall();
     EXPECT_EQ(link.RemoteAnswerback(), QLatin1String(kRemoteAnswerback));

@@ -126,9 +126,6 @@ inline constexpr int kWindowTop = 8, kWindowBottom = 24, kWindowRows = 17;
 // A link line holds at most this many characters; the window row is padded to 71.
 inline constexpr int kLinkLineMax = 71;
 
-// Typing errors with the radio off that end a link.
-inline constexpr int kArqErrorLimit = 64;
-
 // Entry-table dialogs: the yes/no question's position per table.
 struct SYesNoPos {
     unsigned templateId;
@@ -164,17 +161,14 @@ public:
     static constexpr int kIdentifier = 15;
     static constexpr unsigned kMenuId = 55001;
 
-    // The link and operating state, as the status area shows it.
+    // The operating state, as the status area shows it; the link's own flags (connect, lock,
+    // send, error, turn) are its CNbdpLink's, read through Flags().
     struct SLink {
         std::int32_t transmit_100Hz = 0, receive_100Hz = 0;
         std::int32_t manualId = 0;
         int mode = nbdp::kModeAuto, savedMode = nbdp::kModeAuto;
-        int connect = 0, lock = 0, send = 0, error = 0;
-        int turn = 0; // this station may type on the link
         int print = 0, scan = 0, timerOp = 0, highTension = 0;
-        std::time_t connectTime = 0;
         int volume = 0;
-        int arqErrors = 0;
         std::string stationName;
         int scanEntry = 0, scanPos = -1;
         int startedProgram = -1;
@@ -211,6 +205,8 @@ public:
     const nbdp::CNbdpLink& Received() const { return received_; }
 
     const SLink& Link() const { return link_; }
+    // The link's flags, kept by the link object.
+    const nbdp::SLinkFlags& Flags() const { return received_.Flags(); }
     const nbdp::SNbdpTables& Tables() const { return tables_; }
     nbdp::SNbdpTables& MutableTables() { return tables_; }
     const std::vector<std::string>& LinkLines() const { return lines_; }

@@ -65,6 +65,7 @@ bool CNbdpLink::Disconnect() {
 void CNbdpLink::End(const char* text, const QString& log) {
     pending_.clear();
     kind_ = ELinkKind::None;
+    flags_.lock = flags_.send = flags_.connect = flags_.turn = flags_.error = 0;
     client_.PrintLine(QLatin1String(text));
     client_.Log(log);
     client_.ShowLink(ELinkKind::None, false);
@@ -78,7 +79,7 @@ ECallAction CallActionOf(int step) {
     return ECallAction::None;
 }
 
-bool CNbdpLink::CallSecond(bool radioOn) {
+bool CNbdpLink::CallSecond(bool radioOn, std::time_t now) {
     const int s = callStep_++;
     switch (CallActionOf(s)) {
     case ECallAction::BusyCheck:
@@ -87,6 +88,7 @@ bool CNbdpLink::CallSecond(bool radioOn) {
     case ECallAction::Calling:
         if (!radioOn) {
             callStep_ = 0;
+            flags_.connect = flags_.turn = flags_.lock = 0;
             EndCall();
             client_.CallAbandoned();
             return false;
@@ -95,6 +97,7 @@ bool CNbdpLink::CallSecond(bool radioOn) {
         client_.ShowCallMessage(kCallingSeconds, "Calling");
         break;
     case ECallAction::LinkUp:
+        OwnLinkUp(now);
         client_.CallLinkUp();
         break;
     case ECallAction::End:
@@ -103,6 +106,43 @@ bool CNbdpLink::CallSecond(bool radioOn) {
     case ECallAction::None:
         break;
     }
+    return true;
+}
+
+void CNbdpLink::OwnLinkUp(std::time_t now) {
+    flags_.connect = flags_.turn = flags_.lock = 1;
+    flags_.connectTime = now;
+}
+
+void CNbdpLink::ReceivedLinkUp(bool connected, std::time_t now) {
+    flags_.lock = 1;
+    // The called station answers: it may type on the link.
+    flags_.connect = flags_.turn = connected ? 1 : 0;
+    if (connected) flags_.connectTime = now;
+}
+
+void CNbdpLink::Disconnected() {
+    flags_.lock = flags_.send = flags_.connect = 0;
+    flags_.error = 0;
+}
+
+bool CNbdpLink::Over() {
+    if (!flags_.turn) return false;
+    flags_.turn = 0;
+    flags_.send = 0;
+    BeginRemoteTurn();
+    return true;
+}
+
+void CNbdpLink::RemoteTurnOver() {
+    flags_.turn = 1;
+    flags_.send = 1;
+}
+
+bool CNbdpLink::TypingError() {
+    flags_.error = 1;
+    if (++flags_.arqErrors < kArqErrorLimit) return false;
+    flags_.arqErrors = 0;
     return true;
 }
 

@@ -17,10 +17,22 @@
 
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <deque>
 #include <optional>
 
 namespace torvan::nbdp {
+
+// The link's state as the status area shows it: connected, this station sending, locked in
+// phase, a typing error, this station's turn to type; when the link came up and the typing
+// errors counted on it.
+struct SLinkFlags {
+    int connect = 0, lock = 0, send = 0, error = 0, turn = 0;
+    std::time_t connectTime = 0;
+    int arqErrors = 0;
+};
+// Typing errors with the radio off that end a link.
+inline constexpr int kArqErrorLimit = 64;
 
 // What kind of link is up, as `dump state` names it.
 enum class ELinkKind : std::uint8_t { None, Arq, Fec };
@@ -103,9 +115,28 @@ public:
     // One second of the call's steps (kCallSteps): counted on before the step acts, since a
     // timed message waits inside it while the next steps run. False when the steps are over (at
     // their end, or the call abandoned at Calling with the radio off): the timer stops.
-    bool CallSecond(bool radioOn);
+    // The link comes up (connected, locked, this station's turn) at `now`.
+    bool CallSecond(bool radioOn, std::time_t now);
     // The step the call has come to; 0 when no call is being set up.
     int CallStep() const { return callStep_; }
+
+    // The link's flags and their transitions.
+    const SLinkFlags& Flags() const { return flags_; }
+    void SetSending(bool on) { flags_.send = on ? 1 : 0; }
+    // The own call's link came up at `now`, this station's turn.
+    void OwnLinkUp(std::time_t now);
+    // A received call's link came up (an ARQ call connected; an FEC broadcast only locks).
+    void ReceivedLinkUp(bool connected, std::time_t now);
+    // The operator disconnected the own link: down, the turn left as it was.
+    void Disconnected();
+    // The operator's Over: the turn goes to the remote station, which begins to type. False when
+    // this station does not have the turn.
+    bool Over();
+    // The remote station typed kOverEnd: the turn and the sending are this station's again.
+    void RemoteTurnOver();
+    // A key typed with the radio off: the error flag, and true when that many errors end the
+    // link (the count then starts again).
+    bool TypingError();
     // Ending forgets the number and the answer; steps still to come (after the link came up) run
     // to their end.
     void EndCall();
@@ -146,6 +177,7 @@ private:
     std::int32_t called_ = 0;
     int callStep_ = 0;
     int remotePos_ = 0;
+    SLinkFlags flags_;
     bool answered_ = false;
     QString answerback_;
     QString answerText_;

@@ -61,13 +61,41 @@ TEST(NbdpLink, OwnCallStepsRunToTheirEndOrAreAbandonedAtCalling) {
         client.link = &link;
         link.BeginCall(2301);
         int seconds = 1;
-        while (link.CallSecond(c.radioOn) && seconds < 100)
+        while (link.CallSecond(c.radioOn, 1000 + seconds) && seconds < 100)
             ++seconds;
         EXPECT_EQ(seconds, c.seconds) << c.radioOn;
         EXPECT_EQ(client.steps, c.steps) << c.radioOn;
         EXPECT_EQ(link.CallStep(), 0);
         EXPECT_EQ(link.Called(), c.radioOn ? 2301 : 0) << "an abandoned call has nobody to answer";
+        EXPECT_EQ(link.Flags().connect, c.radioOn ? 1 : 0);
+        EXPECT_EQ(link.Flags().turn, c.radioOn ? 1 : 0);
+        EXPECT_EQ(link.Flags().connectTime, c.radioOn ? 1020 : 0) << "up at the 20th second";
     }
+}
+
+// The turn on the own link: Over gives it to the remote until its text is typed; typing with the
+// radio off counts errors until they end the link; disconnecting takes the link down.
+TEST(NbdpLink, TheTurnAndTheTypingErrorsOfTheOwnLink) {
+    CRecordingClient client;
+    CNbdpLink link(client);
+    EXPECT_FALSE(link.Over()) << "no link, no turn";
+    link.OwnLinkUp(100);
+    ASSERT_TRUE(link.Over());
+    EXPECT_EQ(link.Flags().turn, 0);
+    EXPECT_EQ(link.Flags().send, 0);
+    EXPECT_FALSE(link.Over()) << "the remote has the turn";
+    link.RemoteTurnOver();
+    EXPECT_EQ(link.Flags().turn, 1);
+    EXPECT_EQ(link.Flags().send, 1);
+    for (int i = 1; i < kArqErrorLimit; ++i)
+        ASSERT_FALSE(link.TypingError()) << i;
+    EXPECT_EQ(link.Flags().error, 1);
+    EXPECT_TRUE(link.TypingError()) << "the last error ends the link";
+    EXPECT_EQ(link.Flags().arqErrors, 0);
+    link.Disconnected();
+    EXPECT_EQ(link.Flags().connect, 0);
+    EXPECT_EQ(link.Flags().lock, 0);
+    EXPECT_EQ(link.Flags().error, 0);
 }
 
 TEST(NbdpLink, TheStationCalledAnswersOnlyThatCallAndOnlyToThisShip) {

@@ -142,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto present = k.Take<std::uint8_t>();
             if (present & 1) t.selcall = k.Take<std::int32_t>();
             if (present & 2) t.frequency_100Hz = k.Take<std::int32_t>() % 400000;
+            if (present & 4) t.from = k.Take<std::int32_t>();
             t.answerback = str(kMaxAnswerbackLength);
             for (int i = k.Take<std::uint8_t>() % 8; i > 0; --i)
                 t.lines.push_back(str(kTelexLineMax + 10));

@@ -15,16 +15,6 @@ namespace torvan {
 
 using namespace nbdp;
 
-namespace nbdp {
-
-ECallAction CallActionOf(int step) {
-    for (const SCallStep& s : kCallSteps)
-        if (s.step == step) return s.action;
-    return ECallAction::None;
-}
-
-} // namespace nbdp
-
 namespace {
 
 // A message file is read whole; this bounds what one may cost.
@@ -110,8 +100,8 @@ void CNbdpDlg::UpdateNow() {
 }
 
 int CNbdpDlg::ArqTime() const {
-    if (!link_.connect) return 0;
-    const auto t = Services().Clock().Now() - link_.connectTime;
+    if (!Flags().connect) return 0;
+    const auto t = Services().Clock().Now() - Flags().connectTime;
     return static_cast<int>(std::clamp<std::time_t>(t, 0, 999999));
 }
 
@@ -156,15 +146,15 @@ void CNbdpDlg::DrawStatusArea() {
                  0);
     if (Document(2).open) return;
     PutStringAbs(kStatusPos.col, kStatusPos.row, "Comm Status     : ", 0);
-    PutStringAbs(kConnectPos.col, kConnectPos.row, "Connect", link_.connect ? 1 : 0);
-    PutStringAbs(kSendPos.col, kSendPos.row, "Send", link_.send ? 1 : 0);
-    PutStringAbs(kLockPos.col, kLockPos.row, "Lock", link_.lock ? 1 : 0);
-    PutStringAbs(kErrorPos.col, kErrorPos.row, "Error", link_.error ? 1 : 0);
+    PutStringAbs(kConnectPos.col, kConnectPos.row, "Connect", Flags().connect ? 1 : 0);
+    PutStringAbs(kSendPos.col, kSendPos.row, "Send", Flags().send ? 1 : 0);
+    PutStringAbs(kLockPos.col, kLockPos.row, "Lock", Flags().lock ? 1 : 0);
+    PutStringAbs(kErrorPos.col, kErrorPos.row, "Error", Flags().error ? 1 : 0);
     const int mode = std::clamp(link_.mode, 0, 2);
     PutStringAbs(kModePos.col, kModePos.row, std::string("Comm Mode : ") + kModeNames[mode], 0);
     PutStringAbs(kCountersPos.col, kCountersPos.row,
                  Printf("Sending Volume  : %3d(%%)    ARQ Error : %2d    ARQ Time : %3d Sec",
-                        link_.volume, link_.arqErrors % 32, ArqTime()),
+                        link_.volume, Flags().arqErrors % 32, ArqTime()),
                  0);
     PutStringAbs(0, kBottomRuleRow, dashes, 0);
     RedrawWindow();
@@ -210,17 +200,15 @@ void CNbdpDlg::PutLinkLine(const std::string& line) {
 // ---------------------------------------------------------------- the link
 
 void CNbdpDlg::PutLinkChar(std::uint32_t k, bool fromRemote) {
-    if (link_.connect && fromRemote && !RadioOn()) return;
-    if (!link_.connect) return;
-    if (!fromRemote && !link_.turn) return;
+    if (Flags().connect && fromRemote && !RadioOn()) return;
+    if (!Flags().connect) return;
+    if (!fromRemote && !Flags().turn) return;
     // Only Enter ends a line; other non-character keys carry nothing over the link.
     const bool enter = k == key::kEnter;
     if (!enter && (k > 0xff || k < 0x20)) return;
     if (!fromRemote && !RadioOn()) {
-        link_.error = 1;
-        if (++link_.arqErrors >= kArqErrorLimit) {
+        if (received_.TypingError()) {
             Disconnect();
-            link_.arqErrors = 0;
             return;
         }
         DrawStatusArea();
@@ -305,7 +293,7 @@ bool CNbdpDlg::MayStart(bool starting) {
         Services().Beeper().Beep();
         return false;
     }
-    if (link_.connect) {
+    if (Flags().connect) {
         Refuse();
         return false;
     }
@@ -332,10 +320,10 @@ void CNbdpDlg::Disconnect() {
         KillEquipmentTimer(kReceiveTimer);
         return;
     }
-    if (!link_.connect) return;
+    if (!Flags().connect) return;
     if (linesToSend_ > 0 || sendFile_) CancelSending();
-    link_.lock = link_.send = link_.connect = 0;
-    link_.error = 0;
+    received_.EndCall();
+    received_.Disconnected();
     link_.mode = link_.savedMode;
     if (radio_) radio_->SetTransmit(false);
     LogActivity(QStringLiteral("Link disconnected"));
@@ -367,7 +355,7 @@ bool CNbdpDlg::OnCommand(unsigned c) {
         if (d.command != c) continue;
         if (!d.changesLink)
             RunTemplateDialog(d.templateId, nullptr);
-        else if (link_.connect)
+        else if (Flags().connect)
             Refuse();
         else if (RunTemplateDialog(d.templateId, nullptr) == kTemplateOk)
             DrawStatusArea();
@@ -410,7 +398,7 @@ bool CNbdpDlg::OnCommand(unsigned c) {
         ManualCall();
         return true;
     case nbdp::cmd::kRemoteAnswerback:
-        SendAnswerback(kRemoteAnswerback, true);
+        SendAnswerback(received_.RemoteAnswerback().toLatin1().toStdString(), true);
         return true;
     case nbdp::cmd::kOwnAnswerback:
         // The own answerback in its telex form: the telex number, the call sign and X.
@@ -439,45 +427,45 @@ bool CNbdpDlg::OnCommand(unsigned c) {
 }
 
 void CNbdpDlg::SendAnswerback(const std::string& text, bool remoteForm) {
-    if (!link_.connect && link_.mode != kModeArq) return;
+    if (!Flags().connect && link_.mode != kModeArq) return;
     if (remoteForm) {
-        link_.send = 0;
+        received_.SetSending(false);
         DrawStatusArea();
     }
+    // The remote station's answerback is shown on the link, not sent by this ship.
+    remoteAnswerback_ = remoteForm;
     PutLinkChar(key::kEnter, false);
     for (char c : text) {
         PutLinkChar(static_cast<unsigned char>(c), false);
         UpdateNow();
     }
     PutLinkChar(key::kEnter, false);
+    remoteAnswerback_ = false;
     if (remoteForm) {
-        link_.send = 1;
+        received_.SetSending(true);
         DrawStatusArea();
     }
 }
 
 void CNbdpDlg::Over() {
-    if (!(link_.connect || link_.mode == kModeArq) || !link_.turn) return;
-    link_.turn = 0;
-    link_.samplePos = 0;
+    if (!(Flags().connect || link_.mode == kModeArq) || !received_.Over()) return;
     SetEquipmentTimer(kRemoteTimer, 250);
-    link_.send = 0;
     DrawStatusArea();
 }
 
 void CNbdpDlg::RemoteAnswerStep() {
-    constexpr int n = static_cast<int>(sizeof kSampleText) - 1;
-    if (link_.samplePos < n) {
-        PutLinkChar(static_cast<unsigned char>(kSampleText[link_.samplePos]), true);
-        ++link_.samplePos;
+    // The called station's own answer when it gave one over the hub, else the sample.
+    const auto asKey = [](char c) {
+        return c == '\n' ? key::kEnter : std::uint32_t(static_cast<unsigned char>(c));
+    };
+    if (const auto c = received_.RemoteChar()) {
+        PutLinkChar(asKey(*c), true);
         return;
     }
-    for (std::uint32_t k : {key::kEnter, std::uint32_t('+'), std::uint32_t('?'), key::kEnter})
-        PutLinkChar(k, true);
-    link_.turn = 1;
+    for (const char* c = kOverEnd; *c; ++c)
+        PutLinkChar(asKey(*c), true);
+    received_.RemoteTurnOver();
     KillEquipmentTimer(kRemoteTimer);
-    link_.samplePos = 0;
-    link_.send = 1;
     DrawStatusArea();
 }
 
@@ -517,16 +505,16 @@ void CNbdpDlg::CallOperation() {
         LookupChannel(station.channel, link_.transmit_100Hz, link_.receive_100Hz);
         TuneLink();
     }
-    if (link_.connect) return; // a link came up while the dwell waited
+    if (Flags().connect) return; // a link came up while the dwell waited
     link_.savedMode = link_.mode;
     link_.mode = station.mode + 1;
     link_.stationName = station.name;
     LogActivity(QStringLiteral("Call to %1").arg(QString::fromLatin1(station.name.c_str())));
-    StartCallSequence();
+    StartCallSequence(station.identifier);
 }
 
-void CNbdpDlg::StartCallSequence() {
-    link_.callStep = 0;
+void CNbdpDlg::StartCallSequence(std::int32_t called) {
+    received_.BeginCall(called);
     DrawStatusArea();
     SetEquipmentTimer(kCallTimer, 1000);
 }
@@ -535,45 +523,35 @@ void CNbdpDlg::ManualCall() {
     if (!MayStart(inCall_)) return;
     if (RunTemplateDialog(nbdp::tpl::kManualCall, nullptr) != kTemplateOk) return;
     DrawStatusArea();
-    StartCallSequence();
+    StartCallSequence(link_.manualId);
 }
 
 void CNbdpDlg::CallStep() {
-    // The step counts on before it acts: its timed message waits inside this tick while the
-    // next steps fire nested.
-    const int s = link_.callStep++;
-    switch (CallActionOf(s)) {
-    case ECallAction::BusyCheck:
-        ShowTimedMessage(kBusyCheckSeconds, "Channel Busy Check");
-        break;
-    case ECallAction::Calling:
-        if (RadioOn()) {
-            radio_->SetFrequencies(link_.transmit_100Hz, link_.receive_100Hz);
-            radio_->SetTransmit(true);
-            link_.send = 1;
-            DrawStatusArea();
-            ShowTimedMessage(kCallingSeconds, "Calling");
-        } else {
-            KillEquipmentTimer(kCallTimer);
-            link_.callStep = 0;
-            link_.connect = link_.turn = link_.lock = 0;
-            DrawStatusArea();
-            ReportRadioOff();
-        }
-        break;
-    case ECallAction::LinkUp:
-        link_.connect = link_.turn = link_.lock = 1;
-        link_.connectTime = Services().Clock().Now();
-        LogActivity(QStringLiteral("Link connected"));
-        DrawStatusArea();
-        break;
-    case ECallAction::End:
-        KillEquipmentTimer(kCallTimer);
-        link_.callStep = 0;
-        break;
-    case ECallAction::None:
-        break;
-    }
+    if (!received_.CallSecond(RadioOn(), Services().Clock().Now())) KillEquipmentTimer(kCallTimer);
+}
+
+void CNbdpDlg::ShowCallMessage(int seconds, const char* text) {
+    ShowTimedMessage(seconds, text);
+}
+
+void CNbdpDlg::CallTransmit() {
+    radio_->SetFrequencies(link_.transmit_100Hz, link_.receive_100Hz);
+    radio_->SetTransmit(true);
+    received_.SetSending(true);
+    DrawStatusArea();
+    PublishCall();
+}
+
+void CNbdpDlg::CallAbandoned() {
+    // The timer stops before the box, which would otherwise wait with the steps running on.
+    KillEquipmentTimer(kCallTimer);
+    DrawStatusArea();
+    ReportRadioOff();
+}
+
+void CNbdpDlg::CallLinkUp() {
+    LogActivity(QStringLiteral("Link connected"));
+    DrawStatusArea();
 }
 
 // ---------------------------------------------------------------- sending a file
@@ -581,7 +559,7 @@ void CNbdpDlg::CallStep() {
 void CNbdpDlg::FileToSend() {
     if (linesToSend_ > 0 || sendFile_ || inFileStart_) return;
     link_.volume = 0;
-    if (!link_.lock) return;
+    if (!Flags().lock) return;
     inFileStart_ = true;
     std::string name = "\\nbdp\\*.*";
     const unsigned result = RunTemplateDialog(torvan::tpl::kOpenText, &name);
@@ -654,7 +632,7 @@ void CNbdpDlg::OnEquipmentTimer(unsigned id) {
         if (!IsWindow()) break;
         if (SavedScreens() == 0) DrawClock();
         if (!TemplateDialogOpen()) UpdateNow();
-        if (link_.connect && CurrentDocument() == 0 && WindowFree())
+        if (Flags().connect && CurrentDocument() == 0 && WindowFree())
             PutStringAbs(kArqTimePos.col, kArqTimePos.row, Printf("%3d", ArqTime()), 0);
         break;
     case kRemoteTimer:
@@ -815,8 +793,10 @@ traffic::SWatch CNbdpDlg::Watching() const {
 void CNbdpDlg::OnTraffic(const traffic::SMessage& message) {
     const auto* call = std::get_if<traffic::STelexCall>(&message.body);
     if (!call) return;
-    // A link of the terminal's own (or a call being set up) keeps the receiver busy.
-    const bool busy = link_.connect != 0 || link_.callStep != 0 || inCall_;
+    // A link of the terminal's own (or a call being set up) keeps the receiver busy, but the
+    // station it calls may answer it.
+    const bool busy = Flags().connect != 0 || received_.CallStep() != 0 || inCall_;
+    if (busy && received_.TakeAnswer(*call, TheApp().OwnShip().SelCall)) return;
     const nbdp::EReceive r = received_.Receive(*call, TheApp().OwnShip().SelCall,
                                                TheApp().GetAnswerback(1), busy, RadioOn());
     if (r == nbdp::EReceive::Taken) SetEquipmentTimer(kReceiveTimer, kReceiveStep_ms);
@@ -828,8 +808,6 @@ void CNbdpDlg::PrintLine(const QString& line) {
 
 void CNbdpDlg::ShowLink(nbdp::ELinkKind kind, bool connected) {
     if (kind == nbdp::ELinkKind::None) {
-        link_.lock = link_.send = link_.connect = link_.turn = 0;
-        link_.error = 0;
         link_.mode = link_.savedMode;
         DrawStatusArea();
         return;
@@ -843,15 +821,12 @@ void CNbdpDlg::ShowLink(nbdp::ELinkKind kind, bool connected) {
     link_.savedMode = link_.mode;
     link_.mode = kind == nbdp::ELinkKind::Arq ? kModeArq : kModeFec;
     link_.stationName = received_.Caller().toLatin1().toStdString();
-    link_.lock = 1;
-    // The called station answers: it may type on the link.
-    link_.connect = link_.turn = connected ? 1 : 0;
-    if (connected) link_.connectTime = Services().Clock().Now();
+    received_.ReceivedLinkUp(connected, Services().Clock().Now());
     DrawStatusArea();
 }
 
 void CNbdpDlg::PublishLine(const std::string& typed) {
-    if (!link_.connect || typed.empty()) return;
+    if (!Flags().connect || typed.empty() || remoteAnswerback_) return;
     QString line = QString::fromLatin1(typed.c_str());
     if (line.size() > traffic::kTelexLineMax) {
         LogActivity(QStringLiteral("Telex line cut from %1 to %2 characters")
@@ -872,9 +847,19 @@ void CNbdpDlg::PublishLine(const std::string& typed) {
     LogActivity(QStringLiteral("Telex line sent: %1").arg(line));
 }
 
+void CNbdpDlg::PublishCall() {
+    if (link_.mode != kModeArq) return;
+    auto* hub = TheApp().Traffic();
+    if (!hub) return;
+    const auto call =
+        nbdp::CNbdpLink::OutgoingCall(received_.Called(), TheApp().OwnShip().SelCall,
+                                      link_.transmit_100Hz, TheApp().GetAnswerback(1));
+    if (call) hub->Publish(kIdentifier, *call);
+}
+
 const char* CNbdpDlg::LinkKindName() const {
     if (received_.Active()) return nbdp::kLinkKindNames[static_cast<std::size_t>(received_.Kind())];
-    if (!link_.connect) return "none";
+    if (!Flags().connect) return "none";
     return link_.mode == kModeFec ? "fec" : "arq";
 }
 
@@ -887,12 +872,12 @@ QStringList CNbdpDlg::DescribeState() const {
         QStringLiteral("mode %1").arg(QLatin1String(link_.mode == kModeArq   ? "ARQ"
                                                     : link_.mode == kModeFec ? "FEC"
                                                                              : "Auto")),
-        QStringLiteral("connect %1").arg(link_.connect),
-        QStringLiteral("lock %1").arg(link_.lock),
-        QStringLiteral("send %1").arg(link_.send),
-        QStringLiteral("error %1").arg(link_.error),
-        QStringLiteral("turn %1").arg(link_.turn),
-        QStringLiteral("step %1").arg(link_.callStep),
+        QStringLiteral("connect %1").arg(Flags().connect),
+        QStringLiteral("lock %1").arg(Flags().lock),
+        QStringLiteral("send %1").arg(Flags().send),
+        QStringLiteral("error %1").arg(Flags().error),
+        QStringLiteral("turn %1").arg(Flags().turn),
+        QStringLiteral("step %1").arg(received_.CallStep()),
         QStringLiteral("scanning %1").arg(link_.scan),
         QStringLiteral("link %1").arg(QLatin1String(LinkKindName())),
         received_.Caller().isEmpty() ? QStringLiteral("caller")

@@ -4,8 +4,9 @@
 // Rows 2 to 7 are the status area (clock, station, flags, frequencies, link state and
 // counters); rows 8 to 24 the communication window, where the characters of the simulated
 // radio link scroll. A call selects a station, tunes the HF SSB set through ISsbControl,
-// runs its timed steps ("Channel Busy Check", "Calling", link up) and then exchanges text
-// with a simulated remote station that answers with a fixed sample. The terminal also
+// runs its timed steps ("Channel Busy Check", "Calling", link up; counted by its CNbdpLink)
+// and then exchanges text with the remote station: the station called when it answered over
+// the traffic hub, else a simulated one that answers with a fixed sample. The terminal also
 // scans the channels of a scan entry, watches the start times of timer programs and runs a
 // self test. Its four tables live in data/nbdp.dat, its setup in data/nbdpsystem.dat.
 //
@@ -101,28 +102,6 @@ struct SDialogData {
 constexpr int kModeAuto = 0, kModeArq = 1, kModeFec = 2;
 inline constexpr const char* kModeNames[] = {"Auto", "ARQ ", "FEC "};
 
-// The remote station's answer and answerback.
-inline constexpr char kSampleText[] = "This is a sample responce from the other user";
-inline constexpr char kRemoteAnswerback[] = "12345 ABCD X";
-
-// What the call steps do, by step number (timer 4 ticks); other steps do nothing.
-enum class ECallAction { None, BusyCheck, Calling, LinkUp, End };
-struct SCallStep {
-    int step;
-    ECallAction action;
-};
-inline constexpr SCallStep kCallSteps[] = {
-    {1, ECallAction::BusyCheck},
-    {8, ECallAction::Calling},
-    {19, ECallAction::LinkUp},
-    {21, ECallAction::End},
-};
-ECallAction CallActionOf(int step);
-
-// The timed messages of the call.
-inline constexpr int kBusyCheckSeconds = 6;
-inline constexpr int kCallingSeconds = 10;
-
 // The status area: where each item goes (row, column).
 struct SScreenPos {
     int row, col;
@@ -146,9 +125,6 @@ inline constexpr int kTopRuleRow = 2, kBottomRuleRow = 7;
 inline constexpr int kWindowTop = 8, kWindowBottom = 24, kWindowRows = 17;
 // A link line holds at most this many characters; the window row is padded to 71.
 inline constexpr int kLinkLineMax = 71;
-
-// Typing errors with the radio off that end a link.
-inline constexpr int kArqErrorLimit = 64;
 
 // Entry-table dialogs: the yes/no question's position per table.
 struct SYesNoPos {
@@ -185,20 +161,15 @@ public:
     static constexpr int kIdentifier = 15;
     static constexpr unsigned kMenuId = 55001;
 
-    // The link and operating state, as the status area shows it.
+    // The operating state, as the status area shows it; the link's own flags (connect, lock,
+    // send, error, turn) are its CNbdpLink's, read through Flags().
     struct SLink {
         std::int32_t transmit_100Hz = 0, receive_100Hz = 0;
         std::int32_t manualId = 0;
         int mode = nbdp::kModeAuto, savedMode = nbdp::kModeAuto;
-        int connect = 0, lock = 0, send = 0, error = 0;
-        int turn = 0; // this station may type on the link
         int print = 0, scan = 0, timerOp = 0, highTension = 0;
-        std::time_t connectTime = 0;
         int volume = 0;
-        int arqErrors = 0;
         std::string stationName;
-        int callStep = 0;
-        int samplePos = 0;
         int scanEntry = 0, scanPos = -1;
         int startedProgram = -1;
     };
@@ -234,6 +205,8 @@ public:
     const nbdp::CNbdpLink& Received() const { return received_; }
 
     const SLink& Link() const { return link_; }
+    // The link's flags, kept by the link object.
+    const nbdp::SLinkFlags& Flags() const { return received_.Flags(); }
     const nbdp::SNbdpTables& Tables() const { return tables_; }
     nbdp::SNbdpTables& MutableTables() { return tables_; }
     const std::vector<std::string>& LinkLines() const { return lines_; }
@@ -293,7 +266,15 @@ private:
     void Over();
     void ScanStartStop();
     void TimerOperationStartStop();
-    void StartCallSequence();
+    // The call's timed steps, calling the station with that selective call number.
+    void StartCallSequence(std::int32_t called);
+    // INbdpLinkClient: the ship's own call's steps.
+    void ShowCallMessage(int seconds, const char* text) override;
+    void CallTransmit() override;
+    void CallAbandoned() override;
+    void CallLinkUp() override;
+    // The ARQ call goes out on the hub (at its Calling step), so that the station may answer.
+    void PublishCall();
 
     // Timer ticks.
     void CallStep();
@@ -364,6 +345,8 @@ private:
 
     // Operations that wait inside themselves and must not start again in their own wait.
     bool inCall_ = false, inScanStart_ = false, inTimerStart_ = false, inFileStart_ = false;
+    // The remote station's answerback is being put on the link (it does not go out on the hub).
+    bool remoteAnswerback_ = false;
     // A message a timer wanted to show while the window did not exist.
     std::string pendingMessage_;
 

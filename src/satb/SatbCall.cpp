@@ -7,11 +7,12 @@ bool CSatbCall::Receive(const traffic::STelexCall& call, const QString& ownAnswe
         return false;
     const QString who =
         call.answerback.isEmpty() ? QStringLiteral("(no answerback)") : call.answerback;
-    if (busy || active_) {
+    if (busy || active_ || online_) {
         client_.Log(QStringLiteral("Telex call from %1 not answered: the line is busy").arg(who));
         return false;
     }
     active_ = true;
+    online_ = dialled_ = true;
     caller_ = call.answerback;
     pending_.assign(call.lines.begin(), call.lines.end());
     client_.Log(QStringLiteral("Telex call received from %1").arg(who));
@@ -43,6 +44,18 @@ bool CSatbCall::Clear() {
     active_ = false;
     pending_.clear();
     caller_.clear();
+    return true;
+}
+
+std::string CSatbCall::Dial(std::int32_t number) {
+    dialled_ = true;
+    return std::to_string(number) + "+\n";
+}
+
+bool CSatbCall::ClearLine() {
+    if (!online_) return false;
+    Clear();
+    online_ = dialled_ = false;
     return true;
 }
 

@@ -273,7 +273,7 @@ void CSatbDlg::ShowLogWindow(bool on) {
 // ---------------------------------------------------------------- the telex line
 
 void CSatbDlg::PutTelexChar(std::uint32_t k, bool redraw) {
-    if (!online_) return;
+    if (!received_.Online()) return;
     if (k == key::kEnter || k == 10) {
         lines_.emplace_back();
     } else if (k <= 0xff) {
@@ -285,7 +285,7 @@ void CSatbDlg::PutTelexChar(std::uint32_t k, bool redraw) {
 }
 
 void CSatbDlg::SendTelexText(const std::string& text) {
-    if (online_ && telexShown_)
+    if (received_.Online() && telexShown_)
         for (char c : text)
             PutTelexChar(static_cast<unsigned char>(c), false);
     RedrawTelexLines();
@@ -296,7 +296,7 @@ std::string CSatbDlg::OwnAnswerback() const {
 }
 
 void CSatbDlg::SendHeader(int priority) {
-    online_ = 1;
+    received_.GoOnline();
     const char* name = kPriorityNames[static_cast<std::size_t>(std::clamp(priority, 0, 2))];
     SendTelexText(std::string("\n----- +SEND+ (") + name + ") -----\n");
     const QDateTime now = Services().Clock().LocalNow();
@@ -307,8 +307,7 @@ void CSatbDlg::SendHeader(int priority) {
 }
 
 void CSatbDlg::DialNumber(std::int32_t number) {
-    dialled_ = 1;
-    SendTelexText(std::to_string(number) + "+\n");
+    SendTelexText(received_.Dial(number));
 }
 
 // ---------------------------------------------------------------- keys
@@ -325,9 +324,10 @@ void CSatbDlg::OnTerminalKey(std::uint32_t k) {
         return;
     }
     // The line the operator ends goes out on the line, as it stood before its end.
-    if ((k == key::kEnter || k == 10) && online_ && !lines_.empty()) PublishLine(lines_.back());
+    if ((k == key::kEnter || k == 10) && received_.Online() && !lines_.empty())
+        PublishLine(lines_.back());
     PutTelexChar(k, true);
-    if (!dialled_ && CurrentDocument() != 0) EditorKeyHandling(k);
+    if (!received_.Dialled() && CurrentDocument() != 0) EditorKeyHandling(k);
 }
 
 void CSatbDlg::LogKey(std::uint32_t k) {
@@ -376,7 +376,7 @@ bool CSatbDlg::OnCommand(unsigned command) {
         DialStation();
         return true;
     case satbcmd::kSendFile:
-        if (online_ || dialled_) SendMessageFile();
+        if (received_.Online() || received_.Dialled()) SendMessageFile();
         return true;
     case satbcmd::kLogWindow:
         ShowLogWindow(!logShown_);
@@ -386,16 +386,16 @@ bool CSatbDlg::OnCommand(unsigned command) {
         return true;
     case satbcmd::kBdeuSetup:
         // The below-deck unit is set up only while no call is set up.
-        if (!online_ && !dialled_) {
+        if (!received_.Online() && !received_.Dialled()) {
             satb::SDialogData none;
             RunDialog(satbtpl::kCommSetup, none);
         }
         return true;
     case satbcmd::kRemoteAnswerback:
-        if (dialled_) SendTelexText(kRemoteAnswerback);
+        if (received_.Dialled()) SendTelexText(kRemoteAnswerback);
         return true;
     case satbcmd::kOwnAnswerback:
-        if (dialled_) SendTelexText(OwnAnswerback());
+        if (received_.Dialled()) SendTelexText(OwnAnswerback());
         return true;
     case satbcmd::kClearCall:
         ClearCall();
@@ -467,7 +467,7 @@ void CSatbDlg::CallLandEarthStation() {
 
 void CSatbDlg::DialStation() {
     satb::SDialogData choice;
-    if (RunDialog(satbtpl::kCallStat, choice) != kTemplateOk || !online_) return;
+    if (RunDialog(satbtpl::kCallStat, choice) != kTemplateOk || !received_.Online()) return;
     const int station = choice.chosen;
     if (const auto number = StationNumber(station)) {
         LogActivity(
@@ -486,7 +486,7 @@ void CSatbDlg::SendMessageFile() {
     // The whole file goes on the line at once; the window is drawn once at the end.
     for (const satb::SMessagePiece& piece :
          satb::ReadMessageFile(ReadFileBounded(path, satb::kMaxMessageFile))) {
-        if (!online_ || !telexShown_) break;
+        if (!received_.Online() || !telexShown_) break;
         for (char c : piece.text)
             PutTelexChar(static_cast<unsigned char>(c), false);
         if (piece.lineEnd) PutTelexChar('\n', false);
@@ -495,10 +495,9 @@ void CSatbDlg::SendMessageFile() {
 }
 
 void CSatbDlg::ClearCall() {
-    if (!online_) return;
-    if (received_.Clear()) KillEquipmentTimer(kReceiveTimer);
-    online_ = 0;
-    dialled_ = 0;
+    const bool receiving = received_.Active();
+    if (!received_.ClearLine()) return;
+    if (receiving) KillEquipmentTimer(kReceiveTimer);
     LogActivity(QStringLiteral("Telex call cleared"));
     // The box waits for a key; with no window there is nobody to see it.
     satb::SDialogData none;
@@ -519,7 +518,7 @@ traffic::SWatch CSatbDlg::Watching() const {
 void CSatbDlg::OnTraffic(const traffic::SMessage& message) {
     const auto* call = std::get_if<traffic::STelexCall>(&message.body);
     if (!call) return;
-    if (received_.Receive(*call, QString::fromLatin1(OwnAnswerback().c_str()), online_ != 0))
+    if (received_.Receive(*call, QString::fromLatin1(OwnAnswerback().c_str()), false))
         SetEquipmentTimer(kReceiveTimer, kReceiveStep_ms);
 }
 
@@ -528,13 +527,11 @@ void CSatbDlg::OnEquipmentTimer(unsigned id) {
 }
 
 void CSatbDlg::CallStarted() {
-    online_ = 1;
-    dialled_ = 1;
     ShowTelexWindow(true);
 }
 
 void CSatbDlg::PrintLine(const QString& line) {
-    if (!online_) return;
+    if (!received_.Online()) return;
     // A line of its own: what stood on the last line is not run on.
     if (!lines_.empty() && !lines_.back().empty()) lines_.emplace_back();
     if (lines_.empty()) lines_.emplace_back();
@@ -590,8 +587,8 @@ int CSatbDlg::OnTemplateDialog(unsigned id, int phase, std::uint32_t k, CTemplat
 }
 
 QStringList CSatbDlg::DescribeState() const {
-    return {QStringLiteral("online %1").arg(online_),
-            QStringLiteral("dialled %1").arg(dialled_),
+    return {QStringLiteral("online %1").arg(received_.Online() ? 1 : 0),
+            QStringLiteral("dialled %1").arg(received_.Dialled() ? 1 : 0),
             QStringLiteral("telex %1").arg(telexShown_),
             QStringLiteral("log %1").arg(logShown_),
             QStringLiteral("lines %1").arg(lines_.size()),

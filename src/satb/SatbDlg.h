@@ -116,8 +116,8 @@ public:
     void ShowLogWindow(bool on);
 
     // State, for the driver and the tests.
-    bool Online() const { return online_ != 0; }
-    bool Dialled() const { return dialled_ != 0; }
+    bool Online() const { return received_.Online(); }
+    bool Dialled() const { return received_.Dialled(); }
     bool TelexShown() const { return telexShown_ != 0; }
     bool LogShown() const { return logShown_ != 0; }
     const std::vector<std::string>& TelexLines() const { return lines_; }
@@ -194,8 +194,6 @@ private:
     // Draws the focused field again after a dialog opened over it; the key is taken.
     int RedrawFocus(CTemplateDlg& dlg);
 
-    int online_ = 0;
-    int dialled_ = 0;
     int telexShown_ = 0;
     int logShown_ = 0;
     std::vector<std::string> lines_; // the telex lines of the call traffic

@@ -58,8 +58,8 @@ bool Hears(const SCoastStation& s, EDscOn on) {
 // One row, or the reason it is refused.
 std::optional<SCoastStation> ParseRow(const QString& line, QString& why) {
     const QStringList f = line.split(QLatin1Char(','));
-    if (f.size() != 8) {
-        why = QStringLiteral("%1 fields, not 8").arg(f.size());
+    if (f.size() != 8 && f.size() != 10) {
+        why = QStringLiteral("%1 fields, not 8 or 10").arg(f.size());
         return std::nullopt;
     }
     SCoastStation s;
@@ -140,6 +140,25 @@ std::optional<SCoastStation> ParseRow(const QString& line, QString& why) {
         why = QStringLiteral("capabilities (none given)");
         return std::nullopt;
     }
+    if (f.size() == 10) {
+        const QString selcall = f[8].trimmed();
+        const QString answerback = f[9].trimmed();
+        const bool digits = (selcall.size() == 4 || selcall.size() == 5) &&
+                            std::all_of(selcall.begin(), selcall.end(), [](QChar c) {
+                                return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+                            });
+        if (!s.hf || !digits) {
+            why = QStringLiteral("radiotelex selective call number (4 or 5 digits, hf only)");
+            return std::nullopt;
+        }
+        if (answerback.isEmpty() || answerback.size() > kMaxAnswerbackLength ||
+            !std::all_of(answerback.begin(), answerback.end(), IsNameChar)) {
+            why = QStringLiteral("answerback");
+            return std::nullopt;
+        }
+        s.nbdpSelcall = selcall.toInt();
+        s.answerback = answerback;
+    }
     return s;
 }
 
@@ -184,10 +203,14 @@ SCoastTable ParseCoastTable(const QByteArray& bytes) {
         bytes, kMaxCoastTableBytes, kMaxCoastStations, table.stations,
         [](const QString& line, QString& why) { return ParseRow(line, why); },
         [](const std::vector<SCoastStation>& kept, const SCoastStation& s) {
-            return std::any_of(kept.begin(), kept.end(),
-                               [&](const SCoastStation& o) { return o.mmsi == s.mmsi; })
-                       ? QStringLiteral("identity given twice")
-                       : QString();
+            if (std::any_of(kept.begin(), kept.end(),
+                            [&](const SCoastStation& o) { return o.mmsi == s.mmsi; }))
+                return QStringLiteral("identity given twice");
+            if (s.nbdpSelcall && std::any_of(kept.begin(), kept.end(), [&](const SCoastStation& o) {
+                    return o.nbdpSelcall == s.nbdpSelcall;
+                }))
+                return QStringLiteral("selective call number given twice");
+            return QString();
         });
     return table;
 }
@@ -284,6 +307,10 @@ void CCoastStations::OnPublished(const SMessage& message) {
     if (!enabled_) return;
     if (const auto* shore = std::get_if<SShoreMessage>(&message.body)) {
         AnswerShore(*shore);
+        return;
+    }
+    if (const auto* telex = std::get_if<STelexCall>(&message.body)) {
+        AnswerTelex(*telex);
         return;
     }
     const auto* call = std::get_if<SDscCall>(&message.body);
@@ -669,6 +696,53 @@ void CCoastStations::AnswerShore(const SShoreMessage& sent) {
     env.source = ESource::Coast;
     const std::int64_t now = hub_.Now_ms();
     const std::uint64_t id = hub_.Post(env, note, delay_s * std::int64_t{1000});
+    std::erase_if(posted_, [now](const auto& p) { return p.second < now; });
+    if (id) posted_.emplace_back(id, now + delay_s * std::int64_t{1000});
+}
+
+// --- radiotelex ---------------------------------------------------------------------------------
+
+void CCoastStations::AnswerTelex(const STelexCall& call) {
+    // Only a ship's call itself is answered, not the lines it sends on a link; the ship must
+    // name its own number, or there is nobody to address the answer to.
+    if (call.link != ETelexLink::Arq || call.direction != EDirection::Out || !call.lines.empty() ||
+        !call.selcall || !call.from || !call.frequency_100Hz)
+        return;
+    // A coast station keeps its telex watch on HF.
+    if (BandOf(*call.frequency_100Hz) == 0) return;
+    const auto station = std::find_if(stations_.begin(), stations_.end(), [&](const auto& s) {
+        return s.hf && s.nbdpSelcall && *s.nbdpSelcall == *call.selcall;
+    });
+    if (station == stations_.end()) return;
+    const int delay_s = Draw(kTelexAnswerMin_s, kTelexAnswerMax_s);
+    SEnvelope env;
+    env.source = ESource::Coast;
+    env.origin = station->position;
+    const STelexCall answer =
+        TelexAnswer(*station, *call.from, hub_.Now_ms() + delay_s * std::int64_t{1000});
+    Remember(hub_.Post(env, answer, delay_s * std::int64_t{1000}), delay_s);
+}
+
+STelexCall CCoastStations::TelexAnswer(const SCoastStation& station, std::int32_t ship,
+                                       std::int64_t now_ms) {
+    STelexCall answer;
+    answer.link = ETelexLink::Arq;
+    answer.direction = EDirection::In;
+    answer.selcall = ship;
+    answer.from = station.nbdpSelcall;
+    answer.answerback = station.answerback;
+    const QString name = station.name.toUpper();
+    answer.lines = {
+        QStringLiteral("THIS IS %1 %2").arg(name, DateTimeGroup(now_ms)).left(kTelexLineMax),
+        QStringLiteral("YOUR CALL RECEIVED, NO TRAFFIC ON HAND FOR YOU"),
+        QStringLiteral("GO AHEAD WITH YOUR MESSAGE, WE ARE READY TO RECEIVE"),
+    };
+    return answer;
+}
+
+void CCoastStations::Remember(std::uint64_t id, int delay_s) {
+    const std::int64_t now = hub_.Now_ms();
+    // Forget what is on the air already, so a week of answers keeps this list short.
     std::erase_if(posted_, [now](const auto& p) { return p.second < now; });
     if (id) posted_.emplace_back(id, now + delay_s * std::int64_t{1000});
 }

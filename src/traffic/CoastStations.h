@@ -38,12 +38,17 @@ struct SCoastStation {
     std::vector<int> vhfChannels;               // working channels it offers, first preferred
     std::optional<SFrequencyPair_100Hz> mfPair; // the ship's transmit / receive on MF
     std::vector<SFrequencyPair_100Hz> hfPairs;  // one per HF band it works
+    // The radiotelex identity of a station that works HF: its selective call number (4 or 5
+    // digits) and its answerback. A station without one does not answer telex calls.
+    std::optional<std::int32_t> nbdpSelcall;
+    QString answerback;
     friend bool operator==(const SCoastStation&, const SCoastStation&) = default;
 };
 
 // Reads the table (share/data/coast.csv, data/coast.csv in the tree). Any bytes: a row that
 // does not parse whole refuses the table with its line number, so a broken file is never half
-// used.
+// used. A row has eight fields, or ten when it ends with a radiotelex selective call number and
+// answerback (an HF station only).
 struct SCoastTable {
     std::vector<SCoastStation> stations;
     QString error; // empty when the table was read whole
@@ -84,6 +89,10 @@ public:
     static constexpr int kRelayAfterAck_s = 30;
     static constexpr int kCallAnswerMin_s = 5;
     static constexpr int kCallAnswerMax_s = 20;
+    // A radiotelex ARQ call to a station is answered this long after the ship's call went out:
+    // inside the call's set-up time, so that the answer is there when the link comes up.
+    static constexpr int kTelexAnswerMin_s = 3;
+    static constexpr int kTelexAnswerMax_s = 8;
 
     // NAVTEX: each station broadcasts in its own ten-minute slot of every four hours (the slot
     // of B1 A begins at 0000 UTC, of B 0010, and so on, Y and Z sharing the slots of A and B).
@@ -130,6 +139,10 @@ public:
     static constexpr int kDeliveryMax_s = 90;
 
     void OnPublished(const SMessage& message) override;
+    // What a station sends back on an ARQ call to it: its answerback and a short text,
+    // addressed to the calling ship, sent at nowMs.
+    static STelexCall TelexAnswer(const SCoastStation& station, std::int32_t ship,
+                                  std::int64_t now_ms);
 
 private:
     const SCoastStation* Nearest(EDscOn on, const std::optional<SPosition>& from) const;
@@ -152,6 +165,8 @@ private:
     std::int64_t nextNavtex_ms_ = INT64_MAX; // the next slot of any station
     void ScheduleNavtex(std::int64_t now_ms);
     void AnswerShore(const SShoreMessage& message);
+    void AnswerTelex(const STelexCall& call);
+    void Remember(std::uint64_t id, int delay_s);
     void ScheduleSafetyNet(std::int64_t now_ms);
     std::int64_t safetyNetSince_ms_ = 0;
     std::int64_t nextSafetyNet_ms_ = INT64_MAX;

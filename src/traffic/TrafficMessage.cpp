@@ -1000,6 +1000,10 @@ SParseResult ParseTelexKeys(QStringView keys, bool allowDelay) {
                          const auto n = Digits(v, 9, false);
                          if (!n || v.size() < 4) return QStringLiteral("not 4 to 9 digits");
                          t.selcall = *n;
+                     } else if (key == QLatin1String("from")) {
+                         const auto n = Digits(v, 9, false);
+                         if (!n || v.size() < 4) return QStringLiteral("not 4 to 9 digits");
+                         t.from = *n;
                      } else if (key == QLatin1String("freq")) {
                          const auto f = Frequency(v);
                          if (!f || !IsMaritimeFrequency(*f))
@@ -1066,6 +1070,7 @@ QString FormatTelex(const STelexCall& t) {
     QString s = QStringLiteral("telex link=%1 dir=%2")
                     .arg(NameOf(kTelexLinkNames, t.link), NameOf(kDirectionNames, t.direction));
     if (t.selcall) s += QStringLiteral(" to=%1").arg(*t.selcall, 4, 10, QLatin1Char('0'));
+    if (t.from) s += QStringLiteral(" from=%1").arg(*t.from, 4, 10, QLatin1Char('0'));
     if (t.frequency_100Hz) s += QStringLiteral(" freq=") + FormatFrequency(*t.frequency_100Hz);
     if (!t.answerback.isEmpty()) s += QStringLiteral(" answerback=") + QuoteValue(t.answerback);
     if (!t.lines.empty()) {
@@ -1147,6 +1152,10 @@ std::optional<SFieldError> ValidateTelex(const STelexCall& t) {
     if (!InTable(kDirectionNames, t.direction)) return Error("dir", QStringLiteral("out of range"));
     if (t.selcall && (*t.selcall < 0 || *t.selcall > 999999999))
         return Error("to", QStringLiteral("not 4 to 9 digits"));
+    if (t.from && (*t.from < 0 || *t.from > 999999999))
+        return Error("from", QStringLiteral("not 4 to 9 digits"));
+    if (t.from && t.link == ETelexLink::SatB)
+        return Error("from", QStringLiteral("an Inmarsat-B call has no selective call number"));
     if (t.frequency_100Hz && !IsMaritimeFrequency(*t.frequency_100Hz))
         return Error("freq", QStringLiteral("outside the MF/HF maritime bands"));
     if (t.link == ETelexLink::Fec && !t.frequency_100Hz)

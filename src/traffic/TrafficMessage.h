@@ -263,11 +263,13 @@ inline constexpr int kTelexLinesMax = 500;
 inline constexpr int kMaxAnswerbackLength = 20;
 
 // A telex call and its lines: the caller's answerback and what it sends (in), or the lines one
-// of the ship's terminals sends (out).
+// of the ship's terminals sends (out). An outgoing ARQ call without lines is the ship calling
+// `selcall`; it names its own number in `from` so that the called station can answer it.
 struct STelexCall {
     ETelexLink link = ETelexLink::Arq;
     EDirection direction = EDirection::In;
     std::optional<std::int32_t> selcall; // the called number, 4 to 9 digits
+    std::optional<std::int32_t> from;    // the calling number, 4 to 9 digits
     std::optional<int> frequency_100Hz;  // where it is sent; required for FEC
     QString answerback;
     std::vector<QString> lines;

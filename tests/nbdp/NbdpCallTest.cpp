@@ -52,7 +52,7 @@ TEST_F(NbdpTest, ArqCallWithTheHfSsbSetRunsItsTimeline) {
     EXPECT_EQ(timed[0].second, 2000);
     EXPECT_EQ(timed[1].first, "Calling");
     EXPECT_EQ(timed[1].second, 9000);
-    EXPECT_EQ(nbdp->Link().connectTime * 1000 - start, 20000);
+    EXPECT_EQ(nbdp->Flags().connectTime * 1000 - start, 20000);
     EXPECT_TRUE(HfLit(hf, "T")) << "transmitting from the Calling step on";
     EXPECT_EQ(State(QStringLiteral("connect")), QStringLiteral("1"));
     EXPECT_EQ(State(QStringLiteral("lock")), QStringLiteral("1"));

@@ -4,6 +4,7 @@
 
 #include "NbdpFixture.h"
 
+#include "traffic/CoastStations.h"
 #include "traffic/TrafficHub.h"
 
 namespace torvan::test {
@@ -138,6 +139,82 @@ TEST_F(NbdpReceptionTest, FecBroadcastIsPrintedOnlyWhenTunedToItsFrequency) {
     Post("telex link=fec freq=8376.5 answerback=\"PORTR\" text=AGAIN");
     Seconds(2);
     EXPECT_EQ(WindowText().size(), 4u);
+}
+
+// The ship's own ARQ call goes out on the hub; with coast stations answering, the station called
+// gives its own answerback and text on the link in place of the sample, and nobody else can.
+TEST_F(NbdpReceptionTest, ACoastStationCalledAnswersInPlaceOfTheSample) {
+    struct Case {
+        const char* name;
+        bool coast;
+        const char* id;
+        const char* answerback; // what Remote Answerback gives
+        const char* first;      // the remote's first line after Over
+    } cases[] = {
+        {"coast station called", true, "2301", "2301 MARROW X", "THIS IS MARROWBY RADIO "},
+        {"coast stations off", false, "2301", nbdp::kRemoteAnswerback, nbdp::kSampleText},
+        {"no such station", true, "2399", nbdp::kRemoteAnswerback, nbdp::kSampleText},
+    };
+    for (const auto& c : cases) {
+        Start();
+        app->App().Coast()->SetEnabled(c.coast);
+        // The 8 MHz pair the ship works on.
+        Queue({key::kDelete, key::kDelete, key::kDelete});
+        QueueText("8382.0");
+        Queue({key::kTab, key::kDelete, key::kDelete, key::kDelete});
+        QueueText("8422.0");
+        Queue({key::kEnter});
+        Cmd(nbdp::cmd::kSetFrequency);
+        Queue({key::kTab});
+        QueueText(c.id);
+        Queue({key::kEnter});
+        Cmd(nbdp::cmd::kManualCall);
+        Seconds(25);
+        ASSERT_EQ(State("connect"), "1") << c.name;
+        const auto& published = app->App().Traffic()->Published();
+        ASSERT_FALSE(published.empty()) << c.name;
+        EXPECT_EQ(traffic::FormatBody(published.front().body).toStdString(),
+                  std::string("telex link=arq dir=out to=") + c.id +
+                      " from=46673 freq=8382.0 answerback=\"46673 GCGF X\"")
+            << c.name;
+        Cmd(nbdp::cmd::kRemoteAnswerback);
+        EXPECT_EQ(published.size(), 1u) << c.name << ": the remote's answerback is not sent";
+        Cmd(nbdp::cmd::kOver);
+        Seconds(60);
+        ASSERT_EQ(State("turn"), "1") << c.name << ": the remote gave the turn back";
+        const auto& lines = nbdp->LinkLines();
+        ASSERT_GE(lines.size(), 4u) << c.name;
+        EXPECT_EQ(lines[0], c.answerback) << c.name;
+        EXPECT_EQ(lines[1].rfind(c.first, 0), 0u) << c.name << ": " << lines[1];
+        EXPECT_EQ(lines[lines.size() - 2], "+?") << c.name;
+        Stop();
+    }
+}
+
+// An answer that does not come from the station called, or comes to another ship, is not taken
+// for the called station's.
+TEST_F(NbdpReceptionTest, OnlyTheStationCalledAnswersTheCall) {
+    Start();
+    TuneReceive("8376.5");
+    Queue({key::kTab});
+    QueueText("2301");
+    Queue({key::kEnter});
+    Cmd(nbdp::cmd::kManualCall);
+    Seconds(12);
+    Post("telex link=arq to=46673 from=2302 answerback=\"2302 OTHER X\" text=WRONG");
+    Post("telex link=arq to=12345 from=2301 answerback=\"2301 MARROW X\" text=WRONG");
+    Seconds(13);
+    ASSERT_EQ(State("connect"), "1");
+    EXPECT_FALSE(nbdp->Received().Answered());
+    Post("telex link=arq to=46673 from=2301 answerback=\"2301 MARROW X\" text=RIGHT");
+    Ticks(1);
+    EXPECT_TRUE(nbdp->Received().Answered());
+    EXPECT_EQ(nbdp->Received().RemoteText(), QStringLiteral("RIGHT"));
+    EXPECT_EQ(State("link"), "arq") << "the own link, not a received call";
+    EXPECT_EQ(State("caller"), "");
+    // The answer belongs to that call: after disconnecting the next call has the sample again.
+    Cmd(nbdp::cmd::kDisconnect);
+    EXPECT_FALSE(nbdp->Received().Answered());
 }
 
 } // namespace

@@ -24,6 +24,33 @@ traffic::STelexCall Call(std::vector<QString> lines) {
     return c;
 }
 
+// The ship's own call: on line, a number dialled, the line cleared; a call from shore finds the
+// line busy while it is on, and clearing the line ends a received call still coming in.
+TEST(SatbCall, OwnCallDialsAndClearsAndKeepsTheLineBusy) {
+    CRecordingClient client;
+    CSatbCall call(client);
+    EXPECT_FALSE(call.ClearLine()) << "nothing on the line";
+    call.GoOnline();
+    EXPECT_TRUE(call.Online());
+    EXPECT_FALSE(call.Dialled());
+    EXPECT_EQ(call.Dial(2394229), "2394229+\n");
+    EXPECT_TRUE(call.Dialled());
+    EXPECT_FALSE(call.Receive(Call({"ETA PLS"}), "1115143 GCGF X", false));
+    EXPECT_EQ(client.log.back(),
+              QStringLiteral("Telex call from 51234 HARBR G not answered: the line is busy"));
+    EXPECT_TRUE(call.ClearLine());
+    EXPECT_FALSE(call.Online());
+    EXPECT_FALSE(call.Dialled());
+
+    ASSERT_TRUE(call.Receive(Call({"ETA PLS", "BRGDS"}), "1115143 GCGF X", false));
+    EXPECT_TRUE(call.Online());
+    EXPECT_TRUE(call.Dialled());
+    EXPECT_TRUE(call.ClearLine());
+    EXPECT_FALSE(call.Active());
+    EXPECT_FALSE(call.Second()) << "nothing more comes after the line was cleared";
+    EXPECT_EQ(client.printed.size(), 3) << "the header and the answerbacks only";
+}
+
 TEST(SatbCall, CallReceivedPrintedAndClearedByTheCaller) {
     CRecordingClient client;
     CSatbCall call(client);

@@ -14,12 +14,14 @@ using namespace torvan::traffic;
 
 namespace {
 
-// Two VHF stations 20 and 25 miles from the ship, one MF/HF station far off.
+// Two VHF stations 20 and 25 miles from the ship, one MF/HF station far off that also keeps a
+// radiotelex watch.
 constexpr char kTable[] =
     "# name,identity,lat,lon,caps,vhf,mf,hf\n"
     "Near Radio,009900001,5420N,00700E,vhf mf,26 27,2049.0/1869.0,\n"
     "Other Radio,009900002,5425N,00700E,vhf,25,,\n"
-    "Far Radio,009900003,5100N,00200W,mf hf,,2056.0/1925.0,4068.0/4360.0 8198.0/8722.0\r\n";
+    "Far Radio,009900003,5100N,00200W,mf hf,,2056.0/1925.0,4068.0/4360.0 8198.0/8722.0,"
+    "2301,2301 FARRAD X\r\n";
 
 SDscCall Call(const char* keys) {
     const auto r = ParseDscKeys(QString::fromUtf8(keys), false);
@@ -34,6 +36,7 @@ struct SShip : ITrafficSet {
         SWatch w;
         for (const auto& row : kDscOnTable)
             w.Add(row.on);
+        w.AddTelex(84165);
         return w;
     }
     void OnTraffic(const SMessage& m) override { heard << FormatBody(m.body); }
@@ -200,10 +203,52 @@ TEST_F(CoastFixture, CallsNotForAStationAreNotAnswered) {
     EXPECT_TRUE(ship.heard.isEmpty()) << ship.heard.join(QLatin1Char('\n')).toStdString();
 }
 
+STelexCall Telex(const char* keys) {
+    const auto r = ParseTelexKeys(QString::fromUtf8(keys), false);
+    EXPECT_TRUE(r.traffic) << keys << ": " << r.error.key.toStdString();
+    return std::get<STelexCall>(r.traffic->body);
+}
+
+TEST_F(CoastFixture, AnArqCallToAStationsTelexNumberIsAnsweredWithItsAnswerbackAndText) {
+    random.script = {0}; // the shortest delay
+    hub.Publish(9, Telex("link=arq dir=out to=2301 from=46673 freq=8416.5 answerback=\"46673 "
+                         "GCGF X\""));
+    Seconds(CCoastStations::kTelexAnswerMin_s - 1);
+    EXPECT_TRUE(ship.heard.isEmpty());
+    Seconds(1);
+    ASSERT_EQ(ship.heard.size(), 1);
+    const auto answer = ParseTrafficLine(ship.heard[0], false);
+    ASSERT_TRUE(answer.traffic) << ship.heard[0].toStdString();
+    const auto& t = std::get<STelexCall>(answer.traffic->body);
+    EXPECT_EQ(t.direction, EDirection::In);
+    EXPECT_EQ(t.selcall, 46673) << "addressed to the calling ship";
+    EXPECT_EQ(t.from, 2301);
+    EXPECT_EQ(t.answerback, QStringLiteral("2301 FARRAD X"));
+    ASSERT_FALSE(t.lines.empty());
+    EXPECT_TRUE(t.lines[0].startsWith(QStringLiteral("THIS IS FAR RADIO ")))
+        << ship.heard[0].toStdString();
+    EXPECT_FALSE(ValidateTelex(t));
+}
+
+TEST_F(CoastFixture, TelexNotCallingAStationIsNotAnswered) {
+    for (const char* keys : {
+             "link=arq dir=out to=2302 from=46673 freq=8416.5",          // no such station
+             "link=arq dir=out to=2301 freq=8416.5",                     // no number to answer
+             "link=arq dir=out to=2301 from=46673 freq=2174.5",          // MF, not its watch
+             "link=arq dir=out to=2301 from=46673 freq=8416.5 text=QRV", // a line, not a call
+             "link=arq dir=in to=2301 from=46673 freq=8416.5",
+             "link=fec dir=out freq=8416.5 text=CQ",
+         })
+        hub.Publish(9, Telex(keys));
+    Seconds(60);
+    EXPECT_TRUE(ship.heard.isEmpty()) << ship.heard.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(CoastFixture, SwitchedOffTheyAnswerNothingAndTakeBackWhatWasWaiting) {
     hub.Publish(3, Call("format=distress from=232136000 on=ch70"));
     hub.Publish(3, Call("format=individual from=232136000 to=009900001 tc1=SMP on=ch70"));
-    EXPECT_EQ(hub.PendingCount(), 3u);
+    hub.Publish(9, Telex("link=arq dir=out to=2301 from=46673 freq=8416.5"));
+    EXPECT_EQ(hub.PendingCount(), 4u);
     coast.SetEnabled(false);
     EXPECT_EQ(hub.PendingCount(), 0u);
     hub.Publish(3, Call("format=distress from=232136000 on=ch70"));
@@ -255,6 +300,9 @@ TEST(CoastTable, TheShippedTableIsReadWhole) {
     }
     EXPECT_EQ(FormatCoastStation(t.stations.front()).toStdString(),
               "coast \"Marrowby Radio\" 009800101 5406N 00012W vhf mf hf");
+    // Every HF station answers radiotelex calls.
+    for (const auto& s : t.stations)
+        EXPECT_EQ(s.hf, s.nbdpSelcall.has_value()) << s.name.toStdString();
 }
 
 TEST(CoastTable, ABrokenRowRefusesTheTableNamingItsLine) {
@@ -279,6 +327,11 @@ TEST(CoastTable, ABrokenRowRefusesTheTableNamingItsLine) {
          "d Radio,009900009,5420N,00700E,vhf,26,,",
          "name"},
         {"Near Radio,009900001,5420N,00700E,vhf,26,,", "twice"},
+        {"Bad Radio,009900009,5420N,00700E,vhf,26,,,2302,2302 BAD X", "radiotelex"},
+        {"Bad Radio,009900009,5420N,00700E,hf,,,4068.0/4360.0,230,230 BAD X", "radiotelex"},
+        {"Bad Radio,009900009,5420N,00700E,hf,,,4068.0/4360.0,2302,", "answerback"},
+        {"Bad Radio,009900009,5420N,00700E,hf,,,4068.0/4360.0,2302", "fields"},
+        {"Bad Radio,009900009,5420N,00700E,hf,,,4068.0/4360.0,2301,2301 BAD X", "twice"},
     };
     for (const auto& c : cases) {
         const QByteArray bytes = QByteArray(kTable) + c.row + "\n";

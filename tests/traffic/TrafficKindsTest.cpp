@@ -44,6 +44,8 @@ TEST(KindLines, ParseAndPrintTheDumpForm) {
          "telex link=fec dir=in freq=8416.5 text=\"MSI 0800\""},
         {"telex link=satb dir=out answerback=OWNSHIP",
          "telex link=satb dir=out answerback=OWNSHIP"},
+        {"telex link=arq dir=out from=46673 to=2301 freq=12481.5 answerback=\"46673 GCGF X\"",
+         "telex link=arq dir=out to=2301 from=46673 freq=12481.5 answerback=\"46673 GCGF X\""},
     };
     for (const auto& c : cases) {
         const auto r = ParseTrafficLine(QString::fromUtf8(c.in), true);
@@ -93,6 +95,8 @@ TEST(KindLines, RefusalNamesTheKey) {
         {"telex link=fec freq=518", "freq"},
         {"telex link=satb freq=8416.5", "freq"},
         {"telex link=arq to=123", "to"},
+        {"telex link=arq dir=out to=2301 from=466", "from"},
+        {"telex link=satb from=46673", "from"},
         {"telex link=arq to=12345 answerback=\"123456789012345678901\"", "answerback"},
         {"fax x=1", "kind"},
     };

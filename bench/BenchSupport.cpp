@@ -1,6 +1,8 @@
 #include "BenchSupport.h"
 
 #include "platform/FakeServices.h"
+#include "shell/LogsDlg.h"
+#include "support/FactoryOverride.h"
 
 #include <QApplication>
 
@@ -30,6 +32,60 @@ CEquipmentDlg& ShowInTree(SEquipmentFactory factory, int id) {
     app->OpenConsole();
     app->ShowEquipment(id);
     return *app->GetEquipment(id);
+}
+
+CLoggedShell::CLoggedShell(int entries, const Fill& fill) {
+    auto fakes = std::make_unique<CFakeServices>();
+    CFakeServices& f = *fakes;
+    f.FakeProfile().WriteString(QStringLiteral("TORVAN"), QStringLiteral("basepath"),
+                                empty_.path());
+    app_ = std::make_unique<CSimulatorApp>(std::move(fakes), PlaceholderFactory());
+    app_->Startup();
+    app_->OpenConsole();
+    std::mt19937 rng(5);
+    for (int i = 0; i < entries; ++i)
+        fill(*app_, f, rng);
+}
+
+CLoggedShell::~CLoggedShell() = default;
+
+void BenchLogsOpen(benchmark::State& state, CSimulatorApp& app) {
+    for (auto _ : state) {
+        app.ShowEquipment(CSimulatorApp::kShowLogs);
+        const QImage first = app.ShownWindow()->Render();
+        benchmark::DoNotOptimize(first.constBits());
+        state.PauseTiming();
+        app.ShowEquipment(2);
+        state.ResumeTiming();
+    }
+}
+
+void BenchLogsSort(benchmark::State& state, CSimulatorApp& app, int column, bool rankedBefore) {
+    if (rankedBefore) {
+        app.ShowEquipment(CSimulatorApp::kShowLogs);
+        app.LogsDlg().SortByColumn(column);
+        app.ShowEquipment(2);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        app.ShowEquipment(CSimulatorApp::kShowLogs);
+        state.ResumeTiming();
+        app.LogsDlg().SortByColumn(column);
+        const QImage shown = app.ShownWindow()->Render();
+        benchmark::DoNotOptimize(shown.constBits());
+        state.PauseTiming();
+        app.ShowEquipment(2);
+        state.ResumeTiming();
+    }
+}
+
+void BenchLogsFirstSort(benchmark::State& state, const std::vector<SLogEntry>& log) {
+    for (auto _ : state) {
+        CLogTable table;
+        table.Reset(&log);
+        table.Sort(2);
+        benchmark::DoNotOptimize(table.At(0).time);
+    }
 }
 
 } // namespace torvan::bench

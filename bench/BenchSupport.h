@@ -15,8 +15,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QTemporaryDir>
+
 #include <functional>
 #include <memory>
+#include <random>
+#include <vector>
+
+namespace torvan {
+class CFakeServices;
+struct SLogEntry;
+} // namespace torvan
 
 namespace torvan::bench {
 
@@ -68,5 +77,27 @@ template <class T> void TimeWholePaint(benchmark::State& state, T& equipment, QS
         benchmark::DoNotOptimize(window.constBits());
     }
 }
+
+// The whole shell on the fake services over an empty base path, its console open, with a
+// session's log of `entries` entries: fill adds one entry (it may advance the fake clock), drawn
+// from a generator seeded alike in every run.
+class CLoggedShell {
+public:
+    using Fill = std::function<void(CSimulatorApp&, CFakeServices&, std::mt19937&)>;
+    CLoggedShell(int entries, const Fill& fill);
+    ~CLoggedShell();
+    CSimulatorApp& App() { return *app_; }
+
+private:
+    QTemporaryDir empty_;
+    std::unique_ptr<CSimulatorApp> app_;
+};
+
+// The Logs window's figures: opened in the equipment area and painted once; a click on a
+// heading of a freshly opened window and the repaint that shows it (with rankedBefore, the texts
+// were ranked at an earlier sort); the first sort of a new table over the log.
+void BenchLogsOpen(benchmark::State& state, CSimulatorApp& app);
+void BenchLogsSort(benchmark::State& state, CSimulatorApp& app, int column, bool rankedBefore);
+void BenchLogsFirstSort(benchmark::State& state, const std::vector<SLogEntry>& log);
 
 } // namespace torvan::bench

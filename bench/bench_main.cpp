@@ -125,90 +125,44 @@ BENCHMARK(BM_PaintPanelStretched1280x768)->Unit(benchmark::kMicrosecond);
 
 // The whole shell on the fake services with a session's log of 100,000 entries: every set
 // logging switch-ons, calls and messages with texts that differ, over a day of virtual time.
-class CLoggedSession {
-public:
-    static constexpr int kEntries = 100000;
-    CLoggedSession() {
-        auto fakes = std::make_unique<torvan::CFakeServices>();
-        fakes_ = fakes.get();
-        fakes->FakeProfile().WriteString(QStringLiteral("TORVAN"), QStringLiteral("basepath"),
-                                         empty_.path());
-        app_ =
-            std::make_unique<torvan::CSimulatorApp>(std::move(fakes), torvan::PlaceholderFactory());
-        app_->Startup();
-        app_->OpenConsole();
-        std::mt19937 rng(5);
-        const char* verbs[] = {"switched on",  "switched off",          "Distress alert sent",
-                               "Test started", "Message received from", "Call to"};
-        const int ids[] = {3, 4, 5, 7, 8, 9, 13, 14, 15, 16};
-        for (int i = 0; i < kEntries; ++i) {
-            if (rng() % 4 == 0) fakes_->FakeClock().AdvanceMs(1000);
-            app_->AddLogEntry(ids[rng() % 10], QStringLiteral("%1 %2")
-                                                   .arg(QString::fromLatin1(verbs[rng() % 6]))
-                                                   .arg(rng() % 1000000));
-        }
-    }
-    torvan::CSimulatorApp& App() { return *app_; }
-
-private:
-    QTemporaryDir empty_;
-    torvan::CFakeServices* fakes_ = nullptr;
-    std::unique_ptr<torvan::CSimulatorApp> app_;
-};
+constexpr int kSessionEntries = 100000;
+void SessionEntry(torvan::CSimulatorApp& app, torvan::CFakeServices& fakes, std::mt19937& rng) {
+    static const char* const verbs[] = {"switched on",           "switched off",
+                                        "Distress alert sent",   "Test started",
+                                        "Message received from", "Call to"};
+    static const int ids[] = {3, 4, 5, 7, 8, 9, 13, 14, 15, 16};
+    if (rng() % 4 == 0) fakes.FakeClock().AdvanceMs(1000);
+    app.AddLogEntry(
+        ids[rng() % 10],
+        QStringLiteral("%1 %2").arg(QString::fromLatin1(verbs[rng() % 6])).arg(rng() % 1000000));
+}
 
 // Made at its first use, ended before the Qt application (its windows need it).
-std::unique_ptr<CLoggedSession> gSession;
-CLoggedSession& Session() {
-    if (!gSession) gSession = std::make_unique<CLoggedSession>();
+std::unique_ptr<torvan::bench::CLoggedShell> gSession;
+torvan::bench::CLoggedShell& Session() {
+    if (!gSession)
+        gSession = std::make_unique<torvan::bench::CLoggedShell>(kSessionEntries, SessionEntry);
     return *gSession;
 }
 
 // Opening the Logs window in the equipment area and painting it once, as the operator sees it.
 void BM_LogsOpen100k(benchmark::State& state) {
-    torvan::CSimulatorApp& app = Session().App();
-    for (auto _ : state) {
-        app.ShowEquipment(17);
-        const QImage first = app.ShownWindow()->Render();
-        benchmark::DoNotOptimize(first.constBits());
-        state.PauseTiming();
-        app.ShowEquipment(2);
-        state.ResumeTiming();
-    }
+    torvan::bench::BenchLogsOpen(state, Session().App());
 }
 BENCHMARK(BM_LogsOpen100k)->Unit(benchmark::kMillisecond);
 
 // A click on a heading of a freshly opened Logs window, and the repaint that shows it.
-void SortLogs(benchmark::State& state, int column) {
-    torvan::CSimulatorApp& app = Session().App();
-    for (auto _ : state) {
-        state.PauseTiming();
-        app.ShowEquipment(17);
-        state.ResumeTiming();
-        app.LogsDlg().SortByColumn(column);
-        const QImage shown = app.ShownWindow()->Render();
-        benchmark::DoNotOptimize(shown.constBits());
-        state.PauseTiming();
-        app.ShowEquipment(2);
-        state.ResumeTiming();
-    }
-}
 void BM_LogsSortActivity100k(benchmark::State& state) {
-    SortLogs(state, 2);
+    torvan::bench::BenchLogsSort(state, Session().App(), 2, false);
 }
 BENCHMARK(BM_LogsSortActivity100k)->Unit(benchmark::kMillisecond);
 // The first sort by Activity of a log of 100,000 entries: the texts ranked, then sorted.
 void BM_LogsSortActivityFirst100k(benchmark::State& state) {
-    const std::vector<torvan::SLogEntry>& log = Session().App().Log();
-    for (auto _ : state) {
-        torvan::CLogTable table;
-        table.Reset(&log);
-        table.Sort(2);
-        benchmark::DoNotOptimize(table.At(0).time);
-    }
+    torvan::bench::BenchLogsFirstSort(state, Session().App().Log());
 }
 BENCHMARK(BM_LogsSortActivityFirst100k)->Unit(benchmark::kMillisecond);
 void BM_LogsSortName100k(benchmark::State& state) {
-    SortLogs(state, 1);
+    torvan::bench::BenchLogsSort(state, Session().App(), 1, false);
 }
 BENCHMARK(BM_LogsSortName100k)->Unit(benchmark::kMillisecond);
 

@@ -28,111 +28,62 @@ namespace {
 // The whole shell on the fake services with a log of a million entries: every set logging
 // switch-ons, tests, calls and messages, most texts repeated as a session's are, some with a
 // number that makes them differ, over days of virtual time.
-class CLongSession {
-public:
-    static constexpr int kEntries = 1000000;
-    CLongSession() {
-        auto fakes = std::make_unique<torvan::CFakeServices>();
-        fakes_ = fakes.get();
-        fakes->FakeProfile().WriteString(QStringLiteral("TORVAN"), QStringLiteral("basepath"),
-                                         empty_.path());
-        app_ =
-            std::make_unique<torvan::CSimulatorApp>(std::move(fakes), torvan::PlaceholderFactory());
-        app_->Startup();
-        app_->OpenConsole();
-        std::mt19937 rng(5);
-        const char* fixed[] = {"SSB RadioTelephone turned on",
-                               "BDU turned On",
-                               "Testing 2182 Test Button",
-                               "EPIRB self-test started",
-                               "SART test ended",
-                               "Logging in",
-                               "Link connected",
-                               "Scan started"};
-        const char* numbered[] = {"Distress alert sent", "Message received from", "Call to",
-                                  "Telex number"};
-        const int ids[] = {3, 4, 5, 6, 7, 8, 9, 11, 13, 14, 15, 16};
-        for (int i = 0; i < kEntries; ++i) {
-            if (rng() % 4 == 0) fakes_->FakeClock().AdvanceMs(1000);
-            const int id = ids[rng() % 12];
-            if (rng() % 3 == 0)
-                app_->AddLogEntry(id, QStringLiteral("%1 %2")
-                                          .arg(QString::fromLatin1(numbered[rng() % 4]))
-                                          .arg(rng() % 1000000));
-            else
-                app_->AddLogEntry(id, QString::fromLatin1(fixed[rng() % 8]));
-        }
-    }
-    torvan::CSimulatorApp& App() { return *app_; }
-
-private:
-    QTemporaryDir empty_;
-    torvan::CFakeServices* fakes_ = nullptr;
-    std::unique_ptr<torvan::CSimulatorApp> app_;
-};
+constexpr int kLongSessionEntries = 1000000;
+void LongSessionEntry(torvan::CSimulatorApp& app, torvan::CFakeServices& fakes, std::mt19937& rng) {
+    static const char* const fixed[] = {"SSB RadioTelephone turned on",
+                                        "BDU turned On",
+                                        "Testing 2182 Test Button",
+                                        "EPIRB self-test started",
+                                        "SART test ended",
+                                        "Logging in",
+                                        "Link connected",
+                                        "Scan started"};
+    static const char* const numbered[] = {"Distress alert sent", "Message received from",
+                                           "Call to", "Telex number"};
+    static const int ids[] = {3, 4, 5, 6, 7, 8, 9, 11, 13, 14, 15, 16};
+    if (rng() % 4 == 0) fakes.FakeClock().AdvanceMs(1000);
+    const int id = ids[rng() % 12];
+    if (rng() % 3 == 0)
+        app.AddLogEntry(id, QStringLiteral("%1 %2")
+                                .arg(QString::fromLatin1(numbered[rng() % 4]))
+                                .arg(rng() % 1000000));
+    else
+        app.AddLogEntry(id, QString::fromLatin1(fixed[rng() % 8]));
+}
 
 // Made at its first use, ended before the Qt application (its windows need it).
-std::unique_ptr<CLongSession> gSession;
-CLongSession& Session() {
-    if (!gSession) gSession = std::make_unique<CLongSession>();
+std::unique_ptr<torvan::bench::CLoggedShell> gSession;
+torvan::bench::CLoggedShell& Session() {
+    if (!gSession)
+        gSession =
+            std::make_unique<torvan::bench::CLoggedShell>(kLongSessionEntries, LongSessionEntry);
     return *gSession;
 }
 
 // Opening the Logs window in the equipment area and painting it once, as the operator sees it.
 void BM_LogsOpen1M(benchmark::State& state) {
-    torvan::CSimulatorApp& app = Session().App();
-    for (auto _ : state) {
-        app.ShowEquipment(17);
-        const QImage first = app.ShownWindow()->Render();
-        benchmark::DoNotOptimize(first.constBits());
-        state.PauseTiming();
-        app.ShowEquipment(2);
-        state.ResumeTiming();
-    }
+    torvan::bench::BenchLogsOpen(state, Session().App());
 }
 BENCHMARK(BM_LogsOpen1M)->Unit(benchmark::kMillisecond);
 
 // The first click on Activity after the log grew: its texts ranked, then the rows sorted.
 void BM_LogsSortActivityFirst1M(benchmark::State& state) {
-    const std::vector<torvan::SLogEntry>& log = Session().App().Log();
-    for (auto _ : state) {
-        torvan::CLogTable table;
-        table.Reset(&log);
-        table.Sort(2);
-        benchmark::DoNotOptimize(table.At(0).time);
-    }
+    torvan::bench::BenchLogsFirstSort(state, Session().App().Log());
 }
 BENCHMARK(BM_LogsSortActivityFirst1M)->Unit(benchmark::kMillisecond);
 
 // A click on a heading of a freshly opened Logs window, and the repaint that shows it; the
 // texts were ranked at an earlier sort.
-void SortLogs(benchmark::State& state, int column) {
-    torvan::CSimulatorApp& app = Session().App();
-    app.ShowEquipment(17);
-    app.LogsDlg().SortByColumn(column);
-    app.ShowEquipment(2);
-    for (auto _ : state) {
-        state.PauseTiming();
-        app.ShowEquipment(17);
-        state.ResumeTiming();
-        app.LogsDlg().SortByColumn(column);
-        const QImage shown = app.ShownWindow()->Render();
-        benchmark::DoNotOptimize(shown.constBits());
-        state.PauseTiming();
-        app.ShowEquipment(2);
-        state.ResumeTiming();
-    }
-}
 void BM_LogsSortActivity1M(benchmark::State& state) {
-    SortLogs(state, 2);
+    torvan::bench::BenchLogsSort(state, Session().App(), 2, true);
 }
 BENCHMARK(BM_LogsSortActivity1M)->Unit(benchmark::kMillisecond);
 void BM_LogsSortName1M(benchmark::State& state) {
-    SortLogs(state, 1);
+    torvan::bench::BenchLogsSort(state, Session().App(), 1, true);
 }
 BENCHMARK(BM_LogsSortName1M)->Unit(benchmark::kMillisecond);
 void BM_LogsSortTime1M(benchmark::State& state) {
-    SortLogs(state, 0);
+    torvan::bench::BenchLogsSort(state, Session().App(), 0, true);
 }
 BENCHMARK(BM_LogsSortTime1M)->Unit(benchmark::kMillisecond);
 

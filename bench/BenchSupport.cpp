@@ -34,6 +34,16 @@ CEquipmentDlg& ShowInTree(SEquipmentFactory factory, int id) {
     return *app->GetEquipment(id);
 }
 
+void CFigureReporter::ReportRuns(const std::vector<Run>& runs) {
+    for (const Run& r : runs)
+        if (!r.error_occurred && r.run_type == Run::RT_Iteration) {
+            const double unit = benchmark::GetTimeUnitMultiplier(r.time_unit);
+            us[r.benchmark_name()] = r.GetAdjustedRealTime() / unit * 1e6;
+            cpu_us[r.benchmark_name()] = r.GetAdjustedCPUTime() / unit * 1e6;
+        }
+    ConsoleReporter::ReportRuns(runs);
+}
+
 CLoggedShell::CLoggedShell(int entries, const Fill& fill) {
     auto fakes = std::make_unique<CFakeServices>();
     CFakeServices& f = *fakes;

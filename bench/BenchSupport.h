@@ -18,8 +18,10 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace torvan {
@@ -91,6 +93,15 @@ public:
 private:
     QTemporaryDir empty_;
     std::unique_ptr<CSimulatorApp> app_;
+};
+
+// The console report, keeping every iteration run's real and CPU time in microseconds by name
+// for a program's summary of ratios and goals.
+class CFigureReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override;
+    std::map<std::string, double> us;     // real time
+    std::map<std::string, double> cpu_us; // CPU time
 };
 
 // The Logs window's figures: opened in the equipment area and painted once; a click on a

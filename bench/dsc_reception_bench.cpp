@@ -113,18 +113,6 @@ void BM_HubDeliveryBare(benchmark::State& state) {
 }
 BENCHMARK(BM_HubDeliveryBare)->Unit(benchmark::kMicrosecond);
 
-class CSummaryReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                us[r.benchmark_name()] =
-                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e6;
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> us;
-};
-
 bool PrintSummary(const std::map<std::string, double>& us) {
     if (!us.count("BM_DscReceptionBothModels")) return true; // filtered out
     const double v = us.at("BM_DscReceptionBothModels");
@@ -143,7 +131,7 @@ bool PrintSummary(const std::map<std::string, double>& us) {
 } // namespace
 
 int main(int argc, char** argv) {
-    CSummaryReporter reporter;
+    torvan::bench::CFigureReporter reporter;
     bool met = true;
     const int rc = torvan::bench::RunBenchmarks(argc, argv, &reporter, [&] {
         met = PrintSummary(reporter.us);

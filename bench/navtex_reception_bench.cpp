@@ -47,7 +47,7 @@ void BM_NavtexReceiveAndPrint(benchmark::State& state) {
     SNavtexMessage m;
     m.b1 = 'G';
     m.b2 = 'A';
-    m.position = SPosition{54 * 60 + 6, -12};
+    m.position = SPosition{36 * 60 + 40, 14 * 60 + 30}; // in range of the own ship
     m.text = QStringLiteral(
         "MARROWBY RADIO NAV WARNING NR 17\n190800 UTC DEC 26\nCOASTAL WATERS OFF MARROWBY.\n"
         "LIGHT BUOY IN POSITION 54-18N 000-32W UNLIT.\n"
@@ -105,18 +105,6 @@ void BM_NavtexWeekOfBroadcasts(benchmark::State& state) {
 }
 BENCHMARK(BM_NavtexWeekOfBroadcasts)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-class CSummaryReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                us[r.benchmark_name()] =
-                    r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e6;
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> us;
-};
-
 bool PrintSummary(const std::map<std::string, double>& us) {
     auto has = [&us](const char* n) { return us.count(n) != 0; };
     bool met = true;
@@ -147,10 +135,10 @@ bool PrintSummary(const std::map<std::string, double>& us) {
 } // namespace
 
 int main(int argc, char** argv) {
-    CSummaryReporter reporter;
+    torvan::bench::CFigureReporter reporter;
     bool met = true;
     const int rc = torvan::bench::RunBenchmarks(argc, argv, &reporter, [&] {
-        met = PrintSummary(reporter.us);
+        met = PrintSummary(reporter.cpu_us);
         std::fflush(stdout);
     });
     return rc != 0 ? rc : (met ? 0 : 1);

@@ -198,19 +198,6 @@ void RegisterAll() {
     }
 }
 
-// Keeps every run's time in microseconds for the summary of ratios and goals.
-class CRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                us[r.benchmark_name()] =
-                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e6;
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> us;
-};
-
 bool PrintSummary(const std::map<std::string, double>& us) {
     bool met = true;
     std::printf("\n| Paint | Frame (device px) | Paint us | memcpy us | Ratio | Goal |\n"
@@ -236,7 +223,7 @@ bool PrintSummary(const std::map<std::string, double>& us) {
 } // namespace
 
 int main(int argc, char** argv) {
-    CRatioReporter reporter;
+    torvan::bench::CFigureReporter reporter;
     bool met = true;
     const int rc = bench::RunBenchmarks(argc, argv, &reporter, [&reporter, &met] {
         met = PrintSummary(reporter.us);

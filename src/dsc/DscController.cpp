@@ -531,7 +531,7 @@ void CDscController::ExitPosition(bool cancel) {
         if (position_.withUtc) p.utc = position_.utc;
         // The set-up menu's position is the one the DISTRESS key sends from now on.
         if (position_.back.screen == 2 && position_.field == EPositionField::kComposedDistress)
-            positionEntered_ = true;
+            positionEntered_ = true, positionEnteredAt_ = client_.LocalNow();
     }
     SetScreenStep(position_.back.screen, position_.back.step);
     Dispatch(cancel ? kKeyCancel : kKeyEnt);
@@ -602,7 +602,15 @@ std::array<std::string, 2> CDscController::PeekLines() const {
     return {Format("Position %02d %02d%c %03d %02d%c", lat / 100, lat % 100,
                    c.distressLat < 0 ? 'S' : 'N', lon / 100, lon % 100,
                    c.distressLong < 0 ? 'W' : 'E'),
-            Format("    UTC : %02d:%02d", c.distressUtc / 100 % 100, c.distressUtc % 100)};
+            PeekTimeLine(c.distressUtc)};
+}
+
+std::string CDscController::PeekTimeLine(int utc) const {
+    // A position older than the warning age shows how old it is, in whole hours.
+    if (const std::int64_t age_s = PositionAge_s(); age_s > kPositionWarningAge_s)
+        return Format("UTC %02d:%02d  AGE %dH", utc / 100 % 100, utc % 100,
+                      static_cast<int>(std::min<std::int64_t>(age_s / 3600, 999)));
+    return Format("    UTC : %02d:%02d", utc / 100 % 100, utc % 100);
 }
 
 QStringList CDscController::Describe() const {
@@ -617,8 +625,29 @@ QStringList CDscController::Describe() const {
     for (const SScreenStep& h : walk_.history)
         history += QStringLiteral(" %1/%2").arg(h.screen).arg(h.step);
     lines << history << dscrx::DescribeReception(static_cast<dscrx::EAlarm>(alarm_), received_);
+    // An exercise runs minutes: the age shows here whenever the GPS feed is stopped.
+    bool manual = false;
+    if (const std::int64_t age_s = PositionAge_s(&manual); age_s >= 0)
+        lines << QStringLiteral("position age %1%2")
+                     .arg(age_s / 60)
+                     .arg(manual ? QStringLiteral(" manual") : QString());
     DescribeModel(lines);
     return lines;
+}
+
+std::int64_t CDscController::PositionAge_s(bool* manual) const {
+    if (manual) *manual = false;
+    const std::int64_t own_s = client_.PositionAge_s();
+    if (own_s < 0) return -1;
+    if (positionEnteredAt_) {
+        const std::int64_t entered_s =
+            std::max<std::int64_t>(0, positionEnteredAt_->secsTo(client_.LocalNow()));
+        if (entered_s < own_s) {
+            if (manual) *manual = true;
+            return entered_s;
+        }
+    }
+    return own_s;
 }
 
 } // namespace torvan

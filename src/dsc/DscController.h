@@ -332,6 +332,9 @@ public:
     virtual dscrx::SOwnShip OwnShip() const { return {}; }
     // A line for the activity log (what the set heard).
     virtual void Log(const QString& text) { (void)text; }
+    // Seconds since the own position was last updated by the ship's GPS or by hand in the
+    // own vessel parameters; -1 while the GPS keeps it up to date.
+    virtual std::int64_t PositionAge_s() const { return -1; }
 };
 
 class CDscController {
@@ -393,7 +396,14 @@ public:
     int ShownPageCount() const { return static_cast<int>(rxPages_.size()); }
     // What the position peek shows (key 1 held on the idle screen), and whether it shows.
     std::array<std::string, 2> PeekLines() const;
+    std::string PeekTimeLine(int utc) const;
     bool Peeking() const { return peeking_; }
+    // The age of the set's position in seconds, -1 while the GPS keeps it current: counted
+    // from the own position's last update or the set-up menu's entry, whichever is newer;
+    // `manual` says the entry is.
+    std::int64_t PositionAge_s(bool* manual = nullptr) const;
+    // A position older than this shows its age on the watch display, as real sets warn.
+    static constexpr std::int64_t kPositionWarningAge_s = 4 * 3600;
     // The state lines of `dump state`: the shared ones, then the model's.
     QStringList Describe() const;
 
@@ -510,6 +520,8 @@ protected:
     dsc::SCall call_;
     // The operator confirmed a position in the set-up menu; the DISTRESS key sends it.
     bool positionEntered_ = false;
+    // When the operator last confirmed a position in the set-up menu (for its age).
+    std::optional<QDateTime> positionEnteredAt_;
     dsc::SSettings settings_;
     dsc::SPositionEntry position_;
     dscrx::CReceivedCalls received_;

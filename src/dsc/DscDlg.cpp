@@ -140,6 +140,10 @@ dscrx::SOwnShip CDscDlg::OwnShip() const {
     return own;
 }
 
+std::int64_t CDscDlg::PositionAge_s() const {
+    return HasApp() ? TheApp().OwnPositionAge_s() : -1;
+}
+
 void CDscDlg::Log(const QString& text) {
     if (!text.isEmpty()) LogActivity(text);
 }

@@ -69,6 +69,7 @@ public:
     QDateTime LocalNow() const override;
     void Send(const traffic::SDscCall& call) override;
     dscrx::SOwnShip OwnShip() const override;
+    std::int64_t PositionAge_s() const override;
     void Log(const QString& text) override;
 
     // Joins the application's traffic hub (at construction: the application starts the hub

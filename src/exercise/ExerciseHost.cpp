@@ -234,6 +234,7 @@ void CExerciseHost::ApplyStart(const SExercise& e) {
 }
 
 void CExerciseHost::RestoreOwnShip() {
+    app_.FreezeOwnPosition(false);
     if (savedOwnShip_) app_.MutableOwnShip() = *savedOwnShip_;
     savedOwnShip_.reset();
     if (savedCoast_ && app_.Coast()) app_.Coast()->SetEnabled(*savedCoast_);
@@ -303,9 +304,11 @@ void CExerciseHost::ApplyFault(const SInject& inject) {
             paper->RunOutOfPaper();
         break;
     case EFault::Position:
+        // The GPS feed stops: the sets show their position ageing until the operator enters
+        // one by hand or the exercise ends.
+        app_.FreezeOwnPosition(true);
+        break;
     case EFault::None:
-        // The sets do not yet show the age of their position: the drill is in the journal and
-        // on the timeline only.
         break;
     }
 }

@@ -97,6 +97,10 @@ public:
     // The traffic hub through which the sets hear remote parties and report what they send;
     // null before start-up.
     virtual traffic::CTrafficHub* Traffic() const { return nullptr; }
+
+    // Seconds since the own ship's position was last updated while a position fault stops
+    // the ship's GPS feeding it; -1 while the GPS keeps it up to date.
+    virtual std::int64_t OwnPositionAge_s() const { return -1; }
 };
 
 // The application object. Set while a CSimulatorApp exists.

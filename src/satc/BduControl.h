@@ -6,6 +6,8 @@
 // it into test mode for the communication-unit test. The terminal depends on these operations
 // only, not on the panel, so a recording fake stands in for it in tests.
 
+#include <functional>
+
 namespace torvan {
 
 class CAppContext;
@@ -28,6 +30,9 @@ public:
     // Enters (true) or leaves (false) the test mode in which lamps 2 to 7 blink together.
     // Entering is refused (false) while the BDU is switched off; leaving always succeeds.
     virtual bool SetTestMode(bool on) = 0;
+    // Called each time the supply goes (the power switch, or a supply failure): the
+    // communication unit loses its login with it. One listener; null removes it.
+    virtual void SetSupplyLostListener(std::function<void()> listener) { (void)listener; }
 };
 
 // The BDU of the application (equipment 13), or null when there is none. The message

@@ -97,6 +97,7 @@ void CSatCBduDlg::SwitchOff() {
     LogActivity(QStringLiteral("BDU turned Off"));
     KillEquipmentTimer(kTimerLampTest);
     KillEquipmentTimer(kTimerReady);
+    if (supplyLost_) supplyLost_();
 }
 
 void CSatCBduDlg::StepLampTest() {

@@ -115,6 +115,9 @@ public:
 
     // IBduControl
     bool IsSwitchedOn() const override { return lamps_[satcbdu::kLampPower]; }
+    void SetSupplyLostListener(std::function<void()> listener) override {
+        supplyLost_ = std::move(listener);
+    }
     void SetLamp(int lamp, bool on) override;
     bool SetTestMode(bool on) override;
 
@@ -142,6 +145,7 @@ private:
 
     std::array<bool, satcbdu::kLamps + 1> lamps_{}; // index = lamp number, 0 unused
     std::array<bool, satcbdu::kLamps + 1> saved_{};
+    std::function<void()> supplyLost_; // the message terminal's, told after power-off
     int brightness_ = satcbdu::kBrightnessStart;
     int countdown_ = 0;
     bool testMode_ = false;

@@ -480,6 +480,18 @@ QStringList CSatCTerminalDlg::DescribeState() const {
     s << queue;
     s << QStringLiteral("egc %1").arg(mes_.Egc().size());
     s << QStringLiteral("received %1").arg(mes_.ReceivedCount());
+    // The EGC set-up as reception reads it from the stored file (so a set-up the dialog could
+    // not save does not show): areas as numbers (0 none), the coastal stations' letters or
+    // "-", and each service switch 1 on, 0 off.
+    const SEgcSelection egc = const_cast<CSatCTerminalDlg*>(this)->EgcSelection();
+    s << QStringLiteral("egcsetup NAVAREA %1 METAREA %2 COASTAL %3 NAV %4 MET %5 SAR %6")
+             .arg(egc.navarea)
+             .arg(egc.metarea)
+             .arg(egc.coastal.empty() ? QStringLiteral("-")
+                                      : QString::fromLatin1(egc.coastal.c_str()))
+             .arg(egc.navWarnings ? 1 : 0)
+             .arg(egc.metWarnings ? 1 : 0)
+             .arg(egc.sar ? 1 : 0);
     s << CTerminalDlg::DescribeState();
     return s;
 }

@@ -134,8 +134,12 @@ public:
     CSatCTerminalDlg();
     ~CSatCTerminalDlg() override;
 
-    // Connects the terminal to the BDU (set by the application's link step).
-    void SetBdu(IBduControl* bdu) { mes_.SetBdu(bdu); }
+    // Connects the terminal to the BDU (set by the application's link step). Both live for
+    // the whole run, so the BDU may keep the supply-loss listener that points back here.
+    void SetBdu(IBduControl* bdu) {
+        mes_.SetBdu(bdu);
+        if (bdu) bdu->SetSupplyLostListener([this] { mes_.SupplyLost(); });
+    }
 
     // The mobile earth station this terminal shows.
     CSatcStation& Mes() { return mes_; }

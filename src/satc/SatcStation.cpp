@@ -227,6 +227,20 @@ void CSatcStation::LoggedOut() {
     currentRegion_ = kRegionNone;
 }
 
+void CSatcStation::SupplyLost() {
+    // A login script left running would log the dead unit in on its next step.
+    const bool registered = loggedIn_ != 0 || currentRegion_ != kRegionNone ||
+                            running_[kProcLogin] || running_[kProcLogout];
+    for (int p : {kProcLogin, kProcLogout, kProcScan})
+        if (running_[static_cast<std::size_t>(p)]) StopProcedure(p);
+    if (!registered) return;
+    LoggedOut();
+    sync_ = 0;
+    progress_.clear();
+    client_.Log(QStringLiteral("Supply to the communication unit lost: logged out"));
+    client_.StatusChanged();
+}
+
 SListedMessage* CSatcStation::Message(int handle) {
     if (handle == 0) return nullptr;
     for (SListedMessage& m : messages_)

@@ -124,6 +124,9 @@ public:
     void BeginLogout();
     // A logout confirmed by the Logout command: idle, logged out, no region.
     void LoggedOut();
+    // The BDU's supply went: a login or logout under way stops, and a station logged in (or
+    // logging out) is logged out, so the operator must log in again once the supply is back.
+    void SupplyLost();
     void SelectRegion(int region) { selectedRegion_ = region; }
     // A script timer expired.
     void OnScriptTimer(unsigned timerId);

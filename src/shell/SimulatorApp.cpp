@@ -17,13 +17,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QLockFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace torvan {
@@ -495,7 +496,19 @@ bool CSimulatorApp::SaveShipDetails() {
     // The record applies for the run even when the store could not be written, so the room
     // sees the new identity either way.
     if (room_) room_->UpdateIdentity(SeatIdentity());
+    // The position typed in is the newest the sets have, GPS or not.
+    positionUpdated_s_ = services_->Clock().Now();
     return ownShip_->SaveToProfile(services_->Profile());
+}
+
+void CSimulatorApp::FreezeOwnPosition(bool frozen) {
+    if (frozen && !positionFrozen_) positionUpdated_s_ = services_->Clock().Now();
+    positionFrozen_ = frozen;
+}
+
+std::int64_t CSimulatorApp::OwnPositionAge_s() const {
+    if (!positionFrozen_) return -1;
+    return std::max<std::int64_t>(0, services_->Clock().Now() - positionUpdated_s_);
 }
 
 QString CSimulatorApp::GetLatitudeText() const {

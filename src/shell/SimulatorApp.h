@@ -21,6 +21,7 @@
 class QLockFile;
 
 #include <array>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -161,6 +162,11 @@ public:
     // Writes the own-ship record to the profile store; false when the store could not be
     // written.
     bool SaveShipDetails();
+    // A position fault: the ship's GPS stops (true) or resumes (false) updating the own
+    // position. While it is stopped, the position's age counts from the fault or from the
+    // last save of the own vessel parameters, whichever is later.
+    void FreezeOwnPosition(bool frozen);
+    std::int64_t OwnPositionAge_s() const override;
     void LoadProfile();
 
     // The classroom. A seat with a broker configured (and not left) joins at start-up with
@@ -234,6 +240,8 @@ private:
     std::array<std::unique_ptr<CEquipmentDlg>, kLastEquipment - kFirstEquipment + 1> equipment_;
     std::vector<int> creationOrder_;
     std::unique_ptr<COwnShipDlg> ownShip_;
+    bool positionFrozen_ = false;
+    std::time_t positionUpdated_s_ = 0; // when the own position was last updated
     std::unique_ptr<CLogsDlg> logs_;
     std::unique_ptr<CConsoleDlg> console_;
     std::unique_ptr<COpeningDlg> opening_;

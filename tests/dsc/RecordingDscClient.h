@@ -64,6 +64,8 @@ public:
         if (sent.back().from == 0) sent.back().from = own.mmsi;
     }
     dscrx::SOwnShip OwnShip() const override { return own; }
+    std::int64_t positionAge_s = -1; // the own position's age; -1 while the GPS feeds it
+    std::int64_t PositionAge_s() const override { return positionAge_s; }
     void Log(const QString& text) override { log << text; }
     // The lines of what was sent, as `dump traffic` prints them.
     QStringList SentLines() const {

@@ -35,6 +35,15 @@ public:
         testMode = enter;
         return true;
     }
+    void SetSupplyLostListener(std::function<void()> listener) override {
+        supplyLost = std::move(listener);
+    }
+    // The supply fails: switched off, and the terminal is told as the real BDU tells it.
+    void CutSupply() {
+        on = false;
+        if (supplyLost) supplyLost();
+    }
+    std::function<void()> supplyLost;
     // The lamps as a string of 0/1 for lamps 3..6 ("0100"), for compact expectations.
     QString LampText() const {
         QString text;

@@ -701,6 +701,26 @@ TEST_F(SatcDialogs, NcsSelectionLogsInToTheChosenRegion) {
     EXPECT_EQ(bdu.LampText(), QStringLiteral("1000"));
 }
 
+TEST_F(SatcDialogs, SupplyLossLogsTheStationOutAndStopsALoginUnderWay) {
+    LogIn();
+    bdu.CutSupply();
+    EXPECT_FALSE(term->LoggedIn());
+    EXPECT_EQ(State(QStringLiteral("region")), QStringLiteral("4"));
+    EXPECT_TRUE(
+        LogTexts().contains(QStringLiteral("Supply to the communication unit lost: logged out")));
+
+    // Back on, a login started and cut half way never completes on its own.
+    bdu.on = true;
+    Queue({key::kEnter, 'x'});
+    Command(satccmd::kLogin);
+    app->Seconds(5);
+    bdu.CutSupply();
+    bdu.on = true;
+    app->Seconds(30);
+    EXPECT_FALSE(term->LoggedIn());
+    LogIn();
+}
+
 TEST_F(SatcDialogs, ScanDialogStartsFromTheChosenRegionAndStaysOpen) {
     Queue({key::kDown, key::kDown, key::kDown, key::kDown, key::kEnter, key::kEnter});
     app->Pump().QueueTicks(8);

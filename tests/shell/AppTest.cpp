@@ -279,3 +279,18 @@ TEST(App, AMissingTreeStartsWithEmptyPicturesAndAFontMessage) {
     t.App().ShowEquipment(10);
     EXPECT_EQ(t.App().ShownWindow()->WindowRect(), t.App().Console()->GetEquipmentArea());
 }
+
+TEST(App, OwnPositionAgesOnlyWhileFrozenAndASaveOfTheParametersRenewsIt) {
+    CTestApp t;
+    EXPECT_EQ(t.App().OwnPositionAge_s(), -1) << "the GPS keeps it current";
+    t.App().FreezeOwnPosition(true);
+    t.Seconds(90);
+    EXPECT_EQ(t.App().OwnPositionAge_s(), 90);
+    t.App().FreezeOwnPosition(true); // a second fault does not restart the count
+    EXPECT_EQ(t.App().OwnPositionAge_s(), 90);
+    t.App().SaveShipDetails();
+    t.Seconds(30);
+    EXPECT_EQ(t.App().OwnPositionAge_s(), 30);
+    t.App().FreezeOwnPosition(false);
+    EXPECT_EQ(t.App().OwnPositionAge_s(), -1);
+}

@@ -51,3 +51,34 @@ TEST(VhfDscController, AsksTheRadioForChannel70AndBackInOrder) {
         EXPECT_FALSE(b.client.radio.Transmitting()) << r.name;
     }
 }
+
+TEST(VhfDscController, PositionAgeShowsWhileTheGpsFeedIsStoppedAndAHandEntryRenewsIt) {
+    const auto ageLine = [](const CVhfRig& b) {
+        for (const QString& line : b.d.Describe())
+            if (line.startsWith(QStringLiteral("position age"))) return line;
+        return QString();
+    };
+    CVhfRig b;
+    b.Keys(QStringLiteral("19"));
+    EXPECT_EQ(ageLine(b), QString()) << "GPS feeding the set";
+    EXPECT_EQ(b.d.PeekLines()[1].find("AGE"), std::string::npos);
+
+    // Just under the warning age the watch shows no age yet; just over, in whole hours.
+    b.client.positionAge_s = CVhfDscController::kPositionWarningAge_s;
+    EXPECT_EQ(ageLine(b), QStringLiteral("position age 240"));
+    EXPECT_EQ(b.d.PeekLines()[1].find("AGE"), std::string::npos);
+    b.client.positionAge_s = 5 * 3600 + 59;
+    EXPECT_NE(b.d.PeekLines()[1].find("AGE 5H"), std::string::npos) << b.d.PeekLines()[1];
+
+    // A position confirmed in the set-up menu is the newer one, and ages from its entry.
+    b.Keys(QStringLiteral("14 1 15"));
+    EXPECT_EQ(ageLine(b), QStringLiteral("position age 0 manual"));
+    b.client.now = b.client.now.addSecs(10 * 60);
+    b.client.positionAge_s += 10 * 60;
+    EXPECT_EQ(ageLine(b), QStringLiteral("position age 10 manual"));
+    EXPECT_EQ(b.d.PeekLines()[1].find("AGE"), std::string::npos);
+
+    // A newer own position (the own vessel parameters saved) wins over the hand entry.
+    b.client.positionAge_s = 60;
+    EXPECT_EQ(ageLine(b), QStringLiteral("position age 1"));
+}

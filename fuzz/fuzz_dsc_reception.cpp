@@ -3,6 +3,7 @@
 // models with an own ship and settings from the bytes. No display line is ever other than 24
 // characters, an automatic answer always passes the message checks, and the memory keeps its
 // bounds.
+#include "FuzzDscCall.h"
 #include "dsc/DscReception.h"
 
 #include <cstddef>
@@ -15,18 +16,7 @@ namespace {
 using namespace torvan::traffic;
 using namespace torvan::dscrx;
 
-struct SBytes {
-    const std::uint8_t* p;
-    std::size_t n;
-    template <typename T> T Take() {
-        T v{};
-        const std::size_t k = std::min(sizeof(T), n);
-        std::memcpy(&v, p, k);
-        p += k;
-        n -= k;
-        return v;
-    }
-};
+using torvan::fuzz::SBytes;
 
 CReceivedCalls memory;
 
@@ -77,27 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (parsed.traffic) Hear(std::get<SDscCall>(parsed.traffic->body), own, settings, now_min);
 
     // Every field from the bytes, enumerations included.
-    SDscCall c;
-    c.type = static_cast<EDscType>(b.Take<std::uint8_t>() % 5);
-    c.format = static_cast<EDscFormat>(b.Take<std::uint8_t>() % 8);
-    c.category = static_cast<EDscCategory>(b.Take<std::uint8_t>() % 6);
-    c.from = b.Take<std::int32_t>();
-    const auto present = b.Take<std::uint16_t>();
-    if (present & 1) c.to = b.Take<std::int32_t>();
-    if (present & 2)
-        c.area = SArea{b.Take<std::int8_t>(), b.Take<std::int16_t>(), b.Take<std::int8_t>(),
-                       b.Take<std::int8_t>()};
-    if (present & 4) c.tc1 = static_cast<ETelecommand>(b.Take<std::uint8_t>() % 24);
-    if (present & 8) c.tc2 = static_cast<ETelecommand>(b.Take<std::uint8_t>() % 24);
-    if (present & 16) c.reason = static_cast<EUnableReason>(b.Take<std::uint8_t>() % 7);
-    if (present & 32) c.nature = static_cast<EDscNature>(b.Take<std::uint8_t>() % 14);
-    if (present & 64) c.position = SPosition{b.Take<std::int16_t>(), b.Take<std::int16_t>()};
-    if (present & 128) c.utc_min = b.Take<std::int16_t>();
-    if (present & 256) c.channel = b.Take<std::int16_t>();
-    if (present & 512)
-        c.frequency = SFrequencyPair_100Hz{b.Take<std::int32_t>(), b.Take<std::int32_t>()};
-    if (present & 1024) c.distress = b.Take<std::int32_t>();
-    c.on = static_cast<EDscOn>(b.Take<std::uint8_t>() % 9);
+    const SDscCall c = torvan::fuzz::DscCallFromBytes(b, false);
     Hear(c, own, settings, now_min);
     return 0;
 }

@@ -3,6 +3,7 @@
 // parses back to the same message, or a refusal naming a key; a message built field by field
 // from the bytes is either refused by the checks (after its texts are cut to their bounds) or
 // prints and parses back whole; the hub delivers only what passes, to a set that hears it.
+#include "FuzzDscCall.h"
 #include "traffic/CoastStations.h"
 
 #include <cstddef>
@@ -14,18 +15,7 @@ namespace {
 
 using namespace torvan::traffic;
 
-struct SBytes {
-    const std::uint8_t* p;
-    std::size_t n;
-    template <typename T> T Take() {
-        T v{};
-        const std::size_t k = std::min(sizeof(T), n);
-        std::memcpy(&v, p, k);
-        p += k;
-        n -= k;
-        return v;
-    }
-};
+using torvan::fuzz::SBytes;
 
 void RoundTrip(const SDscCall& call) {
     const auto back = ParseTrafficLine(FormatDsc(call), false);
@@ -163,28 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Every field from the bytes, enumerations included, as a peer could send them.
     SBytes b{data, size};
-    SDscCall c;
-    c.type = static_cast<EDscType>(b.Take<std::uint8_t>() % 5);
-    c.format = static_cast<EDscFormat>(b.Take<std::uint8_t>() % 8);
-    c.category = static_cast<EDscCategory>(b.Take<std::uint8_t>() % 6);
-    c.from = b.Take<std::int32_t>();
-    const auto present = b.Take<std::uint16_t>();
-    if (present & 1) c.to = b.Take<std::int32_t>();
-    if (present & 2)
-        c.area = SArea{b.Take<std::int8_t>(), b.Take<std::int16_t>(), b.Take<std::int8_t>(),
-                       b.Take<std::int8_t>()};
-    if (present & 4) c.tc1 = static_cast<ETelecommand>(b.Take<std::uint8_t>() % 24);
-    if (present & 8) c.tc2 = static_cast<ETelecommand>(b.Take<std::uint8_t>() % 24);
-    if (present & 16) c.reason = static_cast<EUnableReason>(b.Take<std::uint8_t>() % 7);
-    if (present & 32) c.nature = static_cast<EDscNature>(b.Take<std::uint8_t>() % 14);
-    if (present & 64) c.position = SPosition{b.Take<std::int16_t>(), b.Take<std::int16_t>()};
-    if (present & 128) c.utc_min = b.Take<std::int16_t>();
-    if (present & 256) c.channel = b.Take<std::int16_t>();
-    if (present & 512)
-        c.frequency =
-            SFrequencyPair_100Hz{b.Take<std::int32_t>() % 400000, b.Take<std::int32_t>() % 400000};
-    if (present & 1024) c.distress = b.Take<std::int32_t>();
-    c.on = static_cast<EDscOn>(b.Take<std::uint8_t>() % 9);
+    const SDscCall c = torvan::fuzz::DscCallFromBytes(b, true);
     if (!ValidateDsc(c)) {
         RoundTrip(c);
         if (!hub.Post({}, c, 0) || !hub.Publish(3, c)) std::abort();

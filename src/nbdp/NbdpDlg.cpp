@@ -254,14 +254,7 @@ bool CNbdpDlg::LookupChannel(std::int32_t channel, std::int32_t& transmit,
 }
 
 unsigned CNbdpDlg::RunDialog(unsigned templateId, nbdp::SDialogData& data) {
-    nbdp::SDialogData* const outer = dialogData_;
-    dialogData_ = &data;
-    struct SRestore {
-        nbdp::SDialogData*& slot;
-        nbdp::SDialogData* outer;
-        ~SRestore() { slot = outer; }
-    } restore{dialogData_, outer};
-    return RunTemplateDialog(templateId, nullptr);
+    return RunDialogWith(templateId, dialogData_, data);
 }
 
 void CNbdpDlg::ShowTimedMessage(int seconds, const std::string& text) {

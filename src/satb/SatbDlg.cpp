@@ -430,14 +430,7 @@ std::optional<std::int32_t> CSatbDlg::StationNumber(int station) const {
 }
 
 unsigned CSatbDlg::RunDialog(unsigned templateId, satb::SDialogData& data) {
-    satb::SDialogData* const outer = dialogData_;
-    dialogData_ = &data;
-    struct SRestore {
-        satb::SDialogData*& slot;
-        satb::SDialogData* outer;
-        ~SRestore() { slot = outer; }
-    } restore{dialogData_, outer};
-    return RunTemplateDialog(templateId, nullptr);
+    return RunDialogWith(templateId, dialogData_, data);
 }
 
 void CSatbDlg::AutomaticTelex() {

@@ -127,6 +127,18 @@ public:
     std::vector<int> TitleColumns() const;
 
     // ---- template dialogs ----
+    // A template dialog whose handlers read their typed data through slot: the slot points at
+    // data while the dialog runs and at what it held before once it ends, so a dialog opened
+    // inside another finds its own data and gives the outer one's back.
+    template <class T> unsigned RunDialogWith(unsigned templateId, T*& slot, T& data) {
+        struct SRestore {
+            T*& slot;
+            T* outer;
+            ~SRestore() { slot = outer; }
+        } restore{slot, slot};
+        slot = &data;
+        return RunTemplateDialog(templateId, nullptr);
+    }
     unsigned RunTemplateDialog(unsigned templateId, void* data, int xOverride = -1,
                                int yOverride = -1);
     int DefaultTemplateHandling(int phase, std::uint32_t keyCode, CTemplateDlg& dlg);
